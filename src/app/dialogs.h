@@ -1,0 +1,36 @@
+// The one seam through which every message box and the save dialog pass, so that tests can read
+// what would be shown and answer it without blocking.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+enum class MessageKind { INFORMATION, WARNING, ERROR };
+
+struct ShownMessage {
+    MessageKind kind;
+    QString title;
+    QString text;
+};
+
+// Shows a modal message box (or hands it to the installed hook) and returns when it is closed.
+void show_message(QWidget* parent, MessageKind kind, const QString& title, const QString& text);
+
+struct SaveDialogRequest {
+    QString default_suffix;  // without the dot, e.g. "txt"
+    QStringList filters;     // in order, e.g. "Текстовые файлы (*.txt)"
+    QString proposed_name;
+};
+
+// Asks for a path to save to; an empty string when cancelled.
+QString ask_save_file_name(QWidget* parent, const SaveDialogRequest& request);
+
+using MessageHook = std::function<void(const ShownMessage&)>;
+using SaveDialogHook = std::function<QString(const SaveDialogRequest&)>;
+
+// Tests: replace the real boxes and dialog (an empty function restores them).
+void set_message_hook(MessageHook hook);
+void set_save_dialog_hook(SaveDialogHook hook);

@@ -1,0 +1,30 @@
+// Screen size and tiers, read through one seam so that tests can set any screen.
+#pragma once
+
+#include <QSize>
+#include <optional>
+
+enum class ScreenTier { WIDE, MEDIUM, NARROW };
+
+// Wide: width > 1920; medium: 1366 < width <= 1920; narrow: width <= 1366.
+ScreenTier screen_tier_for_width(int width);
+
+// The primary screen's size in pixels, or the override when one is set.
+QSize screen_size();
+// The tier of screen_size(); read afresh on every call.
+ScreenTier screen_tier();
+
+// Tests: pretend the screen has this size (std::nullopt restores the real screen).
+void set_screen_size_override(std::optional<QSize> size);
+
+// The value for the current tier, given in the order wide, medium, narrow.
+template <typename T>
+T by_tier(T wide, T medium, T narrow)
+{
+    switch (screen_tier()) {
+    case ScreenTier::WIDE: return wide;
+    case ScreenTier::MEDIUM: return medium;
+    case ScreenTier::NARROW: break;
+    }
+    return narrow;
+}

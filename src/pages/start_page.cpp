@@ -1,0 +1,3 @@
+#include "start_page.h"
+
+StartPage::StartPage(QWidget* parent, MainApp* controller) : QFrame(parent), controller(controller) {}

@@ -1,0 +1,137 @@
+// The walk: state, records, one step, and the statistics the charts read.
+#pragma once
+
+#include "custom_distribution.h"
+#include "histogram.h"
+#include "line_fit.h"
+#include "movement_mode.h"
+#include "random_source.h"
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <vector>
+
+struct FixedRange {
+    double min;
+    double max;
+};
+
+// Chart ranges that never change.
+struct FixedRanges {
+    FixedRange velocity{0.0, 5.0};
+    FixedRange position{-10.0, 10.0};
+    FixedRange msd{0.0, 100.0};
+};
+
+// Index of the first squared-displacement record that enters the fit.
+inline constexpr std::size_t fit_first_record = 20;
+
+// Delay in whole milliseconds for an animation speed in [0.1, 5.0]: trunc(100 / speed).
+int animation_delay_for_speed(double speed);
+
+class Walk {
+public:
+    Walk();
+
+    // --- state read and written by the page -----------------------------------------------
+    MovementMode mode() const { return mode_; }
+    // Sets the mode; the speed histogram's range follows (0 to the last drawn speed in CUSTOM with
+    // a drawing, else the fixed 0 to 5.0) and is recounted if it changed. Does not reset.
+    void set_mode(MovementMode mode);
+
+    int dimension() const { return dimension_; }
+    // Sets the dimension (1, 2, 3 or 8); callers reset right after, before any step.
+    void set_dimension(int dimension);
+
+    double dt() const { return dt_; }
+    void set_dt(double dt) { dt_ = dt; }
+
+    double time() const { return time_; }
+    long long steps() const { return steps_; }
+    const std::vector<double>& position() const { return position_; }
+
+    int bin_count() const { return bin_count_; }
+    // 5..50; recounts both histograms from the records.
+    void set_bin_count(int bin_count);
+
+    double sigma() const { return sigma_; }
+    const FixedRanges& fixed_ranges() const { return fixed_ranges_; }
+
+    char histogram_axis() const { return histogram_axis_; }
+    // 'x', 'y' or 'z'; empties `positions` (only) and its histogram.
+    void set_histogram_axis(char axis);
+
+    bool running = false;
+    bool guessing_mode = false;
+    std::optional<MovementMode> current_secret_mode;
+    int animation_delay = 100;  // milliseconds
+
+    // The drawn distribution (empty until the first save). Setting it re-ranges the speed
+    // histogram when the mode is CUSTOM.
+    const CustomDistribution& custom_distribution() const { return custom_; }
+    void set_custom_distribution(CustomDistribution custom);
+
+    // --- records (each grows by one entry per step; cleared by reset) ----------------------
+    std::size_t record_count() const { return velocities_.size(); }
+    // Position after step i, `dimension()` components.
+    std::span<const double> trajectory(std::size_t i) const;
+    // All trajectory records, flat, `dimension()` doubles per record.
+    const std::vector<double>& trajectory_flat() const { return trajectory_; }
+    const std::vector<double>& velocities() const { return velocities_; }
+    const std::vector<double>& positions() const { return positions_; }
+    // msd_data as two parallel lists: time before the step, squared distance after it.
+    const std::vector<double>& msd_times() const { return msd_times_; }
+    const std::vector<double>& msd_values() const { return msd_values_; }
+
+    // --- statistics kept up to date per step -------------------------------------------------
+    const Histogram& speed_histogram() const { return speed_histogram_; }
+    const Histogram& position_histogram() const { return position_histogram_; }
+    // Fit over the msd records from index fit_first_record on.
+    const LineFit& msd_fit() const { return msd_fit_; }
+
+    // --- operations --------------------------------------------------------------------------
+    MovementMode effective_mode() const;
+    double generate_velocity(Rng& rng) const;
+    // Displacement of length v * dt in a uniformly random direction (zero vector for unknown
+    // dimensions). Written into `out`, resized to dimension().
+    void generate_displacement(double v, Rng& rng, std::vector<double>& out) const;
+
+    // One step's record keeping: draw speed and displacement, move, append to every record and
+    // statistic, advance time and steps. Does not look at `running`.
+    void step(Rng& rng);
+
+    // Stops and empties: running false, time 0, steps 0, position zero of the current dimension,
+    // all records and statistics empty. Keeps mode, dt, bins, axis, game state, delay, drawing.
+    void reset();
+
+    // Capacity hint for long walks.
+    void reserve(std::size_t records);
+
+private:
+    void rerange_speed_histogram();
+
+    MovementMode mode_ = MovementMode::BROWNIAN_2D;
+    int dimension_ = 2;
+    double dt_ = 0.1;
+    double time_ = 0.0;
+    long long steps_ = 0;
+    std::vector<double> position_;
+    int bin_count_ = 50;
+    double sigma_ = 1.0;
+    FixedRanges fixed_ranges_;
+    char histogram_axis_ = 'x';
+    CustomDistribution custom_;
+
+    std::vector<double> trajectory_;
+    std::vector<double> velocities_;
+    std::vector<double> positions_;
+    std::vector<double> msd_times_;
+    std::vector<double> msd_values_;
+
+    Histogram speed_histogram_;
+    Histogram position_histogram_;
+    LineFit msd_fit_;
+
+    std::vector<double> displacement_;  // scratch, avoids an allocation per step
+};
