@@ -6,7 +6,8 @@
 
 class Histogram {
 public:
-    Histogram() = default;
+    Histogram() : Histogram(0.0, 1.0, 1) {}
+    // `bin_count` below 1 is taken as 1.
     Histogram(double lo, double hi, int bin_count);
 
     double lo() const { return lo_; }
@@ -36,4 +37,6 @@ private:
     std::vector<std::uint64_t> counts_;
     std::uint64_t counted_ = 0;
     std::uint64_t max_count_ = 0;
+    std::vector<double> edges_;  // edge(0..bin_count), cached for bin_of
+    double scale_ = 0.0;         // bin_count / (hi - lo), only for the first guess in bin_of
 };

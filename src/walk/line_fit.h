@@ -10,7 +10,8 @@ public:
     void clear();
 
     std::uint64_t count() const { return n_; }
-    // Valid once count() >= 2 and the t values are not all equal.
+    // Valid once count() >= 2 and the t values are not all equal; 0 (a flat line through the mean)
+    // otherwise.
     double slope() const;
     double intercept() const;
     double first_t() const { return first_t_; }

@@ -1,4 +1,4 @@
-// The process-wide random source.
+// The process-wide random source and the variates the model draws from it.
 #pragma once
 
 #include <random>
@@ -11,3 +11,16 @@ Rng& process_rng();
 
 // A uniform variate on [0, 1), built from 53 random bits (never 1.0).
 double uniform01(Rng& rng);
+
+// A uniform variate on the open interval (0, 1): the 53-bit grid shifted by half a step, so that
+// logarithms and inverse CDFs of it are always finite.
+double uniform_open01(Rng& rng);
+
+// normal(0, 1), exact law (ziggurat with 128 layers; the tail and wedges are sampled exactly).
+double standard_normal(Rng& rng);
+
+// exponential with mean `scale`: -scale * ln(1 - u), u on [0, 1), so finite and >= 0.
+double exponential(Rng& rng, double scale);
+
+// Laplace(0, scale) by inverse CDF from one uniform on (0, 1).
+double laplace(Rng& rng, double scale);

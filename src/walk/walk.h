@@ -41,7 +41,9 @@ public:
     void set_mode(MovementMode mode);
 
     int dimension() const { return dimension_; }
-    // Sets the dimension (1, 2, 3 or 8); callers reset right after, before any step.
+    // Sets the dimension (1, 2, 3 or 8). A change empties the walk at once (as reset() does), so
+    // that records of different lengths never mix; values below 1 (the traits' 0 of CUSTOM) leave
+    // the dimension as it was.
     void set_dimension(int dimension);
 
     double dt() const { return dt_; }
@@ -52,7 +54,7 @@ public:
     const std::vector<double>& position() const { return position_; }
 
     int bin_count() const { return bin_count_; }
-    // 5..50; recounts both histograms from the records.
+    // 5..50 (values below 1 are taken as 1); recounts both histograms from the records.
     void set_bin_count(int bin_count);
 
     double sigma() const { return sigma_; }
