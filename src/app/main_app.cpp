@@ -9,20 +9,36 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+QSize main_window_size(QSize screen)
+{
+    struct Share {
+        ScreenTier tier;
+        double width, height;
+    };
+    static constexpr Share SHARES[] = {
+        {ScreenTier::WIDE, 0.8, 0.8}, {ScreenTier::MEDIUM, 0.9, 0.85}, {ScreenTier::NARROW, 0.95, 0.9}};
+    const ScreenTier tier = screen_tier_for_width(screen.width());
+    for (const Share& share : SHARES)
+        if (share.tier == tier) return QSize(int(share.width * screen.width()), int(share.height * screen.height()));
+    return screen;
+}
+
 MainApp::MainApp(QWidget* root) : root_(root)
 {
     root_->setWindowTitle(QStringLiteral("Скиталия"));
-    const QSize screen = screen_size();
-    const double fw = by_tier(0.8, 0.9, 0.95), fh = by_tier(0.8, 0.85, 0.9);
-    root_->resize(int(fw * screen.width()), int(fh * screen.height()));
+    root_->resize(main_window_size(screen_size()));
 
     auto* outer = new QVBoxLayout(root_);
     outer->setContentsMargins(0, 0, 0, 0);
+    // The window may be made as small as the user likes; the pages' own minimum sizes must not stop it.
+    outer->setSizeConstraint(QLayout::SetNoConstraint);
+    root_->setMinimumSize(0, 0);
     container_ = new QWidget(root_);
     outer->addWidget(container_);
     stack_ = new QStackedLayout(container_);
     stack_->setContentsMargins(0, 0, 0, 0);
 
+    // Each page is registered under its class name and is complete before the next one is started.
     auto add = [this](const QString& name, QWidget* page) {
         page->setObjectName(name);
         pages_.insert(name, page);

@@ -2,21 +2,28 @@
 #pragma once
 
 #include <QMap>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
 class QStackedLayout;
 
+// The main window's size for a screen of `screen` pixels: by tier 0.8 x 0.8 (wide), 0.9 x 0.85
+// (medium), 0.95 x 0.9 (narrow) of the screen's width and height, each truncated toward zero.
+QSize main_window_size(QSize screen);
+
 class MainApp {
 public:
-    // Titles and sizes `root`, builds the four pages in order and shows "StartPage".
+    // Titles and sizes `root` (resizable, no minimum size), builds the four pages in the order
+    // StartPage, SimulationPage, TheoryPage, AuthorsPage, each registered under its class name, in one
+    // stretching cell of the page container, and shows "StartPage".
     explicit MainApp(QWidget* root);
     ~MainApp();
     MainApp(const MainApp&) = delete;
     MainApp& operator=(const MainApp&) = delete;
 
     // Brings the page registered under `page_name` ("StartPage", "SimulationPage", "TheoryPage",
-    // "AuthorsPage") to the front; every page keeps its state.
+    // "AuthorsPage") to the front; every page keeps its state. Any other name changes nothing.
     void show_page(const QString& page_name);
 
     QWidget* root() const { return root_; }
@@ -28,5 +35,5 @@ private:
     QWidget* root_;
     QWidget* container_ = nullptr;
     QStackedLayout* stack_ = nullptr;
-    QMap<QString, QWidget*> pages_;
+    QMap<QString, QWidget*> pages_;  // owned through the container, which lives as long as root
 };

@@ -1,15 +1,35 @@
-// AuthorsPage.
+// The authors page: the institution and the faculty between the two logos, the two authors side by
+// side (photograph and name), the supervisor, and "Назад". Unlike the other pages it scales every size
+// continuously with the screen, which is read once, when the page is built.
 #pragma once
 
 #include <QFrame>
+#include <QSize>
 
 class MainApp;
+
+// min(width / 1920, height / 1080, 1.2) for a screen of `screen` pixels.
+double authors_scale_factor(QSize screen);
+// Less than 1024 pixels wide or less than 768 high: every band then gets the small-screen spacing.
+bool is_small_screen(QSize screen);
+// int(n x factor), truncated toward zero.
+int scale_by(int n, double factor);
 
 class AuthorsPage : public QFrame {
     Q_OBJECT
 public:
     AuthorsPage(QWidget* parent, MainApp* controller);
 
+    double scale_factor = 1.0;
+    // A base size in pixels or points under the page's scale factor.
+    int scaled_size(int n) const { return scale_by(n, scale_factor); }
+
+public slots:
+    void return_to_menu();  // shows "StartPage"
+
 private:
+    void setup_ui();
+
     MainApp* controller;
+    QWidget* parent;
 };

@@ -1,15 +1,28 @@
-// StartPage.
+// The start menu: the institution and the course between two logos, the program's title, and the
+// buttons to the simulation, the theory, the authors and out of the program. Built once; the screen
+// tier is read only then.
 #pragma once
 
 #include <QFrame>
 
 class MainApp;
+class QPushButton;
 
 class StartPage : public QFrame {
     Q_OBJECT
 public:
     StartPage(QWidget* parent, MainApp* controller);
 
+public slots:
+    void start_demo();    // shows "SimulationPage" as it was left, a running walk included
+    void open_theory();   // shows "TheoryPage"
+    void open_authors();  // shows "AuthorsPage"
+    void exit_app();      // leaves the event loop at once; nothing is asked or saved
+
 private:
     MainApp* controller;
+    QPushButton* demo_button = nullptr;
+    QPushButton* theory_button = nullptr;
+    QPushButton* authors_button = nullptr;
+    QPushButton* exit_button = nullptr;
 };

@@ -1,0 +1,7 @@
+// Widths given in characters, as the pages size their buttons.
+#pragma once
+
+class QFont;
+
+// `characters` times the average character width of `font`, in pixels.
+int characters_to_pixels(const QFont& font, int characters);
