@@ -37,3 +37,5 @@ inline double ks_distance(std::vector<double> sample, const std::function<double
 
 // Model texts as QString, so that a failed comparison prints them.
 inline QString qtext(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+Q_DECLARE_METATYPE(std::vector<CanvasPoint>)

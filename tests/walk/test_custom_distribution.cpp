@@ -1,0 +1,158 @@
+// The drawn distribution: canvas conversion with its refusals, the density and the sampler.
+#include "custom_distribution.h"
+#include "walk_test_support.h"
+
+#include <QtTest>
+
+using Points = std::vector<SpeedPoint>;
+
+class TestCustomDistribution : public QObject {
+    Q_OBJECT
+private slots:
+    void density_data();
+    void density();
+    void sampler_data();
+    void sampler();
+    void sampler_matches_linear_scan();
+    void conversion_maps_the_medium_canvas();
+    void conversion_refusals_data();
+    void conversion_refusals();
+};
+
+void TestCustomDistribution::density_data()
+{
+    QTest::addColumn<Points>("points");
+    QTest::addColumn<double>("v");
+    QTest::addColumn<double>("expected");
+    const Points ramp{{0, 0}, {10, 0.2}}, flat{{2, 0.5}, {4, 0.5}}, peak{{1, 0}, {3, 1}, {5, 0}};
+    QTest::newRow("ramp at 5") << ramp << 5.0 << 0.1;
+    QTest::newRow("ramp at its last point") << ramp << 10.0 << 0.0;
+    QTest::newRow("ramp at 0") << ramp << 0.0 << 0.0;
+    QTest::newRow("flat below the first point") << flat << 1.0 << 0.5;
+    QTest::newRow("flat inside") << flat << 3.0 << 0.5;
+    QTest::newRow("flat at its last point") << flat << 4.0 << 0.0;
+    QTest::newRow("flat beyond") << flat << 7.0 << 0.0;
+    QTest::newRow("peak at 2") << peak << 2.0 << 0.25;
+    QTest::newRow("peak at its apex") << peak << 3.0 << 0.5;
+    QTest::newRow("all heights 0: nothing normalised") << Points{{1, 0}, {2, 0}} << 1.5 << 0.0;
+    QTest::newRow("below zero speed") << peak << -0.001 << 0.0;
+}
+
+void TestCustomDistribution::density()
+{
+    QFETCH(Points, points);
+    QFETCH(double, v);
+    QFETCH(double, expected);
+    QCOMPARE(CustomDistribution(points).pdf(v), expected);
+}
+
+void TestCustomDistribution::sampler_data()
+{
+    QTest::addColumn<Points>("points");
+    QTest::addColumn<double>("r");
+    QTest::addColumn<double>("expected");
+    const Points flat{{2, 0.5}, {4, 0.5}}, peak{{1, 0}, {3, 1}, {5, 0}};
+    QTest::newRow("flat, r = 0.25") << flat << 0.25 << 2.5;
+    QTest::newRow("flat, r = 0") << flat << 0.0 << 2.0;
+    QTest::newRow("peak, r = 0.1: linear in the area") << peak << 0.1 << 1.4;
+    QTest::newRow("peak, r = 0.5") << peak << 0.5 << 3.0;
+    QTest::newRow("peak, r = 0.75") << peak << 0.75 << 4.0;
+    QTest::newRow("floored at 0.01") << Points{{0, 1}, {1, 1}} << 0.001 << 0.01;
+    QTest::newRow("all heights 0, r > 0") << Points{{1, 0}, {2, 0}, {3, 0}} << 0.4 << 2.0;
+    QTest::newRow("all heights 0, r = 0") << Points{{1, 0}, {2, 0}, {3, 0}} << 0.0 << 1.0;
+    QTest::newRow("r at the end of a segment") << Points{{1, 1}, {2, 0}, {3, 0}, {4, 1}} << 0.5 << 2.0;
+    QTest::newRow("zero-area first segment, r = 0: t = 0") << Points{{1, 0}, {2, 0}, {3, 1}} << 0.0 << 1.0;
+}
+
+void TestCustomDistribution::sampler()
+{
+    QFETCH(Points, points);
+    QFETCH(double, r);
+    QFETCH(double, expected);
+    QCOMPARE(CustomDistribution(points).sample_from_uniform(r), expected);
+}
+
+void TestCustomDistribution::sampler_matches_linear_scan()
+{
+    // A long jagged drawing with flat (zero-area) stretches: the segment search must pick the same
+    // segment as a scan for the first C_i >= r.
+    Rng rng(5);
+    Points points;
+    for (int i = 0; i < 2000; ++i) points.push_back({i * 0.005, (i / 50) % 3 == 0 ? 0.0 : uniform01(rng)});
+    const CustomDistribution custom(points);
+    std::vector<double> c(points.size(), 0.0), h(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) h[i] = points[i].height / custom.area();
+    for (std::size_t i = 1; i < points.size(); ++i)
+        c[i] = c[i - 1] + (points[i].speed - points[i - 1].speed) * (h[i] + h[i - 1]) / 2.0;
+    const auto n = std::ptrdiff_t(points.size());
+    for (int trial = 0; trial < 20000; ++trial) {
+        const double r = trial < 2000 ? c[std::size_t(trial) % c.size()] : uniform01(rng);
+        std::ptrdiff_t k = n - 2;
+        for (std::ptrdiff_t i = 0; i < n; ++i)
+            if (c[std::size_t(i)] >= r) { k = i - 1; break; }
+        k = std::clamp(k, std::ptrdiff_t(0), n - 2);
+        const auto j = std::size_t(k);
+        const double t = c[j + 1] > c[j] ? (r - c[j]) / (c[j + 1] - c[j]) : 0.0;
+        const double expected = std::max(points[j].speed + t * (points[j + 1].speed - points[j].speed), 0.01);
+        QCOMPARE(custom.sample_from_uniform(r), expected);
+    }
+}
+
+void TestCustomDistribution::conversion_maps_the_medium_canvas()
+{
+    // The 580 x 300 canvas of a 1920 x 1080 screen; points recorded out of order, two strokes.
+    const std::vector<CanvasPoint> recorded{{290, 150}, {550, 30}, {30, 270}, {82, 126}};
+    const Conversion c = convert_canvas_points(recorded, 580, 300);
+    QCOMPARE(int(c.outcome), int(ConversionOutcome::SAVED));
+    QCOMPARE(c.points.size(), std::size_t(4));
+    QCOMPARE(c.points[0].speed, 0.0);   // on the height axis
+    QCOMPARE(c.points[0].height, 0.0);  // on the speed axis
+    QCOMPARE(c.points[1].speed, 52 * 10.0 / 520);
+    QCOMPARE(c.points[1].height, 144 * 1.0 / 240);
+    QCOMPARE(c.points[2].speed, 5.0);
+    QCOMPARE(c.points[2].height, 0.5);
+    QCOMPARE(c.points[3].speed, 10.0);
+    QCOMPARE(c.points[3].height, 1.0);  // top edge
+    QVERIFY(refusal_text(c.outcome).empty());
+
+    // Heights beyond the plot area are clamped into [0, 1].
+    const Conversion clamped = convert_canvas_points({{100, 10}, {200, 290}}, 580, 300);
+    QCOMPARE(clamped.points[0].height, 1.0);
+    QCOMPARE(clamped.points[1].height, 0.0);
+}
+
+void TestCustomDistribution::conversion_refusals_data()
+{
+    QTest::addColumn<std::vector<CanvasPoint>>("recorded");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("text");
+    const auto none = int(ConversionOutcome::NO_POINTS), few = int(ConversionOutcome::TOO_FEW_POINTS);
+    const auto repeated = int(ConversionOutcome::NOT_SINGLE_VALUED);
+    const QString none_text = QStringLiteral("Нет точек для сохранения");
+    const QString few_text = QStringLiteral("Недостаточно точек в допустимом диапазоне");
+    const QString repeated_text = QStringLiteral("Функция должна быть однозначной!");
+    QTest::newRow("nothing drawn") << std::vector<CanvasPoint>{} << 580 << none << none_text;
+    QTest::newRow("a single click") << std::vector<CanvasPoint>{{100, 100}} << 580 << few << few_text;
+    QTest::newRow("two strokes over one column")
+        << std::vector<CanvasPoint>{{100, 100}, {120, 90}, {60, 200}, {100, 150}} << 580 << repeated << repeated_text;
+    QTest::newRow("only one point inside the speed range")
+        << std::vector<CanvasPoint>{{100, 100}, {600, 100}} << 580 << few << few_text;
+    QTest::newRow("canvas without a plot area")
+        << std::vector<CanvasPoint>{{30, 100}, {31, 100}} << 60 << few << few_text;
+}
+
+void TestCustomDistribution::conversion_refusals()
+{
+    QFETCH(std::vector<CanvasPoint>, recorded);
+    QFETCH(int, width);
+    QFETCH(int, outcome);
+    QFETCH(QString, text);
+    const Conversion c = convert_canvas_points(recorded, width, 300);
+    QCOMPARE(int(c.outcome), outcome);
+    QVERIFY(c.points.empty());
+    QCOMPARE(qtext(refusal_text(c.outcome)), text);
+}
+
+QTEST_APPLESS_MAIN(TestCustomDistribution)
+#include "test_custom_distribution.moc"
