@@ -1,0 +1,352 @@
+// The walk: displacement, the step's records and statistics, and what survives resets and
+// changes of mode, axis, bins and drawing.
+#include "walk.h"
+#include "walk_test_support.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+double length(std::span<const double> v)
+{
+    double s = 0.0;
+    for (double x : v) s += x * x;
+    return std::sqrt(s);
+}
+
+std::size_t recorded_axis(char axis, int dimension)
+{
+    if (axis == 'y' && dimension >= 2) return 1;
+    if (axis == 'z' && dimension >= 3) return 2;
+    return 0;
+}
+
+// Everything the step keeps incrementally, recomputed from the records.
+void check_consistent(const Walk& walk)
+{
+    const auto n = std::size_t(walk.steps());
+    const auto d = std::size_t(walk.dimension());
+    QCOMPARE(walk.record_count(), n);
+    QCOMPARE(walk.velocities().size(), n);
+    QCOMPARE(walk.trajectory_flat().size(), n * d);
+    QCOMPARE(walk.msd_times().size(), n);
+    QCOMPARE(walk.msd_values().size(), n);
+    QVERIFY(walk.positions().size() <= n);
+    QCOMPARE(walk.position().size(), d);
+    if (n == 0) return;
+
+    const auto last = walk.trajectory(n - 1);
+    QVERIFY(std::equal(last.begin(), last.end(), walk.position().begin()));
+    QCOMPARE(walk.time(), walk.msd_times().back() + walk.dt());
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto p = walk.trajectory(i);
+        double r2 = 0.0;
+        for (double x : p) r2 += x * x;
+        QCOMPARE(walk.msd_values()[i], r2);
+        if (i > 0) QVERIFY(walk.msd_times()[i] > walk.msd_times()[i - 1]);
+    }
+    // The coordinate records are the chosen axis of the latest trajectory records.
+    const std::size_t axis = recorded_axis(walk.histogram_axis(), walk.dimension());
+    const std::size_t first = n - walk.positions().size();
+    for (std::size_t i = first; i < n; ++i) QCOMPARE(walk.positions()[i - first], walk.trajectory(i)[axis]);
+
+    const bool drawn_range = walk.mode() == MovementMode::CUSTOM && !walk.custom_distribution().empty();
+    const double speed_hi = drawn_range ? walk.custom_distribution().max_speed() : 5.0;
+    Histogram speeds(0.0, speed_hi, walk.bin_count());
+    speeds.recount(walk.velocities());
+    QCOMPARE(walk.speed_histogram().hi(), speed_hi);
+    QCOMPARE(walk.speed_histogram().counts(), speeds.counts());
+    QCOMPARE(walk.speed_histogram().counted(), speeds.counted());
+    QCOMPARE(walk.speed_histogram().max_count(), speeds.max_count());
+    Histogram coordinates(-10.0, 10.0, walk.bin_count());
+    coordinates.recount(walk.positions());
+    QCOMPARE(walk.position_histogram().counts(), coordinates.counts());
+    QCOMPARE(walk.position_histogram().counted(), coordinates.counted());
+
+    LineFit direct;
+    for (std::size_t i = fit_first_record; i < n; ++i) direct.add(walk.msd_times()[i], walk.msd_values()[i]);
+    QCOMPARE(walk.msd_fit().count(), direct.count());
+    if (direct.count() >= 2) {
+        QVERIFY(std::fabs(walk.msd_fit().slope() - direct.slope()) <= 1e-12 * std::fabs(direct.slope()));
+        QCOMPARE(walk.msd_fit().first_t(), walk.msd_times()[fit_first_record]);
+        QCOMPARE(walk.msd_fit().last_t(), walk.msd_times().back());
+    }
+}
+
+void run(Walk& walk, Rng& rng, int steps)
+{
+    for (int i = 0; i < steps; ++i) walk.step(rng);
+}
+
+}  // namespace
+
+class TestWalk : public QObject {
+    Q_OBJECT
+private slots:
+    void displacement_has_length_v_dt_data();
+    void displacement_has_length_v_dt();
+    void directions_are_uniform();
+    void recorded_coordinate_data();
+    void recorded_coordinate();
+    void animation_delay_data();
+    void animation_delay();
+    void first_steps();
+    void long_walk_with_changes_stays_consistent();
+    void speed_histogram_range_follows_mode_and_drawing();
+    void reset_keeps_the_settings();
+};
+
+void TestWalk::displacement_has_length_v_dt_data()
+{
+    QTest::addColumn<int>("dimension");
+    QTest::addColumn<double>("dt");
+    for (int d : {1, 2, 3, 8})
+        for (double dt : {0.1, 0.46}) QTest::addRow("%dD, dt %.2f", d, dt) << d << dt;
+}
+
+void TestWalk::displacement_has_length_v_dt()
+{
+    QFETCH(int, dimension);
+    QFETCH(double, dt);
+    Walk walk;
+    walk.set_dimension(dimension);
+    walk.set_dt(dt);
+    Rng rng(17);
+    std::vector<double> out;
+    for (double v : {0.0, 0.01, 0.7, 3.0, 12.5}) {
+        for (int i = 0; i < 200; ++i) {
+            walk.generate_displacement(v, rng, out);
+            QCOMPARE(out.size(), std::size_t(dimension));
+            QVERIFY2(std::fabs(length(out) - v * dt) <= 1e-14 * std::max(1.0, v * dt),
+                     qPrintable(QStringLiteral("%1 vs %2").arg(length(out), 0, 'g', 17).arg(v * dt, 0, 'g', 17)));
+        }
+    }
+    // A step moves by exactly speed * dt; in 8D every component moves.
+    run(walk, rng, 50);
+    for (std::size_t i = 1; i < walk.record_count(); ++i) {
+        std::vector<double> delta(walk.position().size());
+        for (std::size_t k = 0; k < delta.size(); ++k) delta[k] = walk.trajectory(i)[k] - walk.trajectory(i - 1)[k];
+        QVERIFY(std::fabs(length(delta) - walk.velocities()[i] * dt) <= 1e-9);
+        if (dimension == 8) QVERIFY(std::all_of(delta.begin(), delta.end(), [](double x) { return x != 0.0; }));
+    }
+}
+
+void TestWalk::directions_are_uniform()
+{
+    // 1D: each sign half the time; 2D: the angle uniform on a circle; 3D: by Archimedes the last
+    // component of a uniform direction is uniform on [-1, 1]; 8D: a component of a uniform
+    // direction has |g| <= 1 and E g^2 = 1/8.
+    Rng rng(23);
+    std::vector<double> out;
+    const int n = 200000;
+    Walk walk;
+
+    walk.set_dimension(1);
+    int positive = 0;
+    for (int i = 0; i < n; ++i) walk.generate_displacement(1.0, rng, out), positive += out[0] > 0.0;
+    QVERIFY(std::abs(positive - n / 2) < 2000);
+
+    walk.set_dimension(2);
+    walk.set_dt(1.0);
+    std::vector<double> angles;
+    for (int i = 0; i < n; ++i) walk.generate_displacement(1.0, rng, out), angles.push_back(std::atan2(out[1], out[0]));
+    QVERIFY(ks_distance(angles, [](double a) { return (a + std::numbers::pi) / (2.0 * std::numbers::pi); }) < 0.01);
+
+    walk.set_dimension(3);
+    std::vector<double> heights, azimuths;
+    for (int i = 0; i < n; ++i) {
+        walk.generate_displacement(1.0, rng, out);
+        heights.push_back(out[2]);
+        azimuths.push_back(std::atan2(out[1], out[0]));
+    }
+    QVERIFY(ks_distance(heights, [](double z) { return std::clamp((z + 1.0) / 2.0, 0.0, 1.0); }) < 0.01);
+    QVERIFY(ks_distance(azimuths, [](double a) { return (a + std::numbers::pi) / (2.0 * std::numbers::pi); }) < 0.01);
+
+    walk.set_dimension(8);
+    std::vector<double> sum2(8, 0.0);
+    for (int i = 0; i < n; ++i) {
+        walk.generate_displacement(1.0, rng, out);
+        for (std::size_t k = 0; k < 8; ++k) sum2[k] += out[k] * out[k];
+    }
+    for (double s : sum2) QVERIFY(std::fabs(s / n - 0.125) < 0.003);
+
+    walk.set_dimension(5);  // no rule for it: the particle stays
+    walk.generate_displacement(2.0, rng, out);
+    QCOMPARE(out, std::vector<double>(5, 0.0));
+}
+
+void TestWalk::recorded_coordinate_data()
+{
+    QTest::addColumn<int>("dimension");
+    QTest::addColumn<char>("axis");
+    QTest::addColumn<int>("component");
+    const std::array<std::tuple<int, char, int>, 12> rows{{
+        {1, 'x', 0}, {1, 'y', 0}, {1, 'z', 0}, {2, 'x', 0}, {2, 'y', 1}, {2, 'z', 0},
+        {3, 'x', 0}, {3, 'y', 1}, {3, 'z', 2}, {8, 'x', 0}, {8, 'y', 1}, {8, 'z', 2},
+    }};
+    for (const auto& [d, a, c] : rows) QTest::addRow("%dD, %c", d, a) << d << a << c;
+}
+
+void TestWalk::recorded_coordinate()
+{
+    QFETCH(int, dimension);
+    QFETCH(char, axis);
+    QFETCH(int, component);
+    Walk walk;
+    walk.set_dimension(dimension);
+    walk.set_histogram_axis(axis);
+    Rng rng(29);
+    run(walk, rng, 100);
+    for (std::size_t i = 0; i < walk.record_count(); ++i)
+        QCOMPARE(walk.positions()[i], walk.trajectory(i)[std::size_t(component)]);
+}
+
+void TestWalk::animation_delay_data()
+{
+    QTest::addColumn<double>("speed");
+    QTest::addColumn<int>("delay");
+    QTest::newRow("0.1x") << 0.1 << 1000;
+    QTest::newRow("0.3x") << 0.3 << 333;
+    QTest::newRow("1.0x") << 1.0 << 100;
+    QTest::newRow("3.0x") << 3.0 << 33;
+    QTest::newRow("5.0x") << 5.0 << 20;
+}
+
+void TestWalk::animation_delay()
+{
+    QFETCH(double, speed);
+    QTEST(animation_delay_for_speed(speed), "delay");
+}
+
+void TestWalk::first_steps()
+{
+    Walk walk;
+    Rng rng(31);
+    walk.step(rng);
+    QCOMPARE(walk.steps(), 1LL);
+    QCOMPARE(walk.time(), 0.1);
+    QCOMPARE(walk.msd_times()[0], 0.0);
+    const double v = walk.velocities()[0];
+    QVERIFY(std::fabs(walk.msd_values()[0] - v * 0.1 * v * 0.1) <= 1e-12 * v * v);
+    walk.step(rng);
+    walk.step(rng);
+    QCOMPARE(QString::number(walk.time(), 'f', 2), QStringLiteral("0.30"));
+    QVERIFY(!walk.running);  // the step leaves the run flag to its caller
+}
+
+void TestWalk::long_walk_with_changes_stays_consistent()
+{
+    Rng rng(37);
+    Walk walk;
+    walk.running = true;
+    run(walk, rng, 400);
+    check_consistent(walk);
+
+    walk.set_histogram_axis('y');  // only the coordinate records start afresh
+    QVERIFY(walk.positions().empty());
+    QCOMPARE(walk.position_histogram().counted(), std::uint64_t(0));
+    QCOMPARE(walk.record_count(), std::size_t(400));
+    run(walk, rng, 400);
+    check_consistent(walk);
+
+    walk.set_mode(MovementMode::CHEETAH);  // the axis stays: the second component goes on
+    walk.set_bin_count(7);
+    check_consistent(walk);
+    run(walk, rng, 300);
+    walk.set_custom_distribution(CustomDistribution({{0.5, 0.2}, {1.5, 1.0}, {3.0, 0.1}}));
+    check_consistent(walk);
+    walk.set_mode(MovementMode::CUSTOM);
+    check_consistent(walk);  // speeds recounted over 0..3
+    run(walk, rng, 500);
+    walk.set_dt(0.46);
+    run(walk, rng, 300);
+    check_consistent(walk);
+    QVERIFY(walk.running);
+
+    // A new dimension never mixes record lengths: the walk is emptied at once.
+    walk.set_dimension(3);
+    QCOMPARE(walk.record_count(), std::size_t(0));
+    QVERIFY(!walk.running);
+    walk.set_mode(MovementMode::BROWNIAN_3D);
+    walk.set_histogram_axis('z');
+    run(walk, rng, 600);
+    check_consistent(walk);
+
+    walk.set_dimension(traits(MovementMode::CUSTOM).dimension);  // 0: left as it was
+    QCOMPARE(walk.dimension(), 3);
+    QCOMPARE(walk.record_count(), std::size_t(600));
+
+    walk.set_mode(MovementMode::BROWNIAN_8D);
+    walk.set_dimension(8);
+    walk.set_bin_count(50);
+    run(walk, rng, 600);
+    check_consistent(walk);
+}
+
+void TestWalk::speed_histogram_range_follows_mode_and_drawing()
+{
+    Rng rng(41);
+    Walk walk;
+    const CustomDistribution drawing({{0.0, 1.0}, {2.5, 0.0}});
+    walk.set_mode(MovementMode::CUSTOM);  // nothing drawn yet: exponential speeds over 0..5
+    QCOMPARE(walk.speed_histogram().hi(), 5.0);
+    run(walk, rng, 2000);
+    const std::uint64_t counted_fixed = walk.speed_histogram().counted();
+
+    walk.set_custom_distribution(drawing);  // a save while in CUSTOM re-ranges at once
+    QCOMPARE(walk.speed_histogram().hi(), 2.5);
+    QVERIFY(walk.speed_histogram().counted() < counted_fixed);
+    check_consistent(walk);
+
+    walk.set_mode(MovementMode::GUESSING_EASY);
+    QCOMPARE(walk.speed_histogram().hi(), 5.0);
+    QCOMPARE(walk.speed_histogram().counted(), counted_fixed);
+
+    walk.set_custom_distribution({});  // stays on the fixed range outside CUSTOM
+    walk.set_custom_distribution(drawing);
+    QCOMPARE(walk.speed_histogram().hi(), 5.0);
+    walk.set_mode(MovementMode::CUSTOM);
+    QCOMPARE(walk.speed_histogram().hi(), 2.5);
+    check_consistent(walk);
+}
+
+void TestWalk::reset_keeps_the_settings()
+{
+    Rng rng(43);
+    Walk walk;
+    walk.set_mode(MovementMode::GUESSING_EASY);
+    walk.guessing_mode = true;
+    walk.current_secret_mode = MovementMode::MOUSE;
+    walk.set_dt(0.3);
+    walk.set_bin_count(12);
+    walk.set_histogram_axis('y');
+    walk.animation_delay = 333;
+    walk.set_custom_distribution(CustomDistribution({{1.0, 1.0}, {2.0, 1.0}}));
+    walk.running = true;
+    run(walk, rng, 300);
+
+    walk.reset();
+    QVERIFY(!walk.running);
+    QCOMPARE(walk.time(), 0.0);
+    QCOMPARE(walk.steps(), 0LL);
+    QCOMPARE(walk.position(), std::vector<double>(2, 0.0));
+    QVERIFY(walk.positions().empty());
+    QCOMPARE(walk.speed_histogram().counted(), std::uint64_t(0));
+    QCOMPARE(walk.msd_fit().count(), std::uint64_t(0));
+    check_consistent(walk);
+
+    QCOMPARE(int(walk.mode()), int(MovementMode::GUESSING_EASY));
+    QVERIFY(walk.guessing_mode);
+    QVERIFY(walk.current_secret_mode == MovementMode::MOUSE);
+    QCOMPARE(walk.dt(), 0.3);
+    QCOMPARE(walk.bin_count(), 12);
+    QCOMPARE(walk.histogram_axis(), 'y');
+    QCOMPARE(walk.animation_delay, 333);
+    QCOMPARE(walk.custom_distribution().points().size(), std::size_t(2));
+}
+
+QTEST_APPLESS_MAIN(TestWalk)
+#include "test_walk.moc"
