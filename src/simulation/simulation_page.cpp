@@ -430,7 +430,9 @@ void SimulationPage::toggle_control_panel()
     control_container_frame->setVisible(!control_frame_hidden);
     chart_layout_->setStretchFactor(stats_frame, control_frame_hidden ? 1 : 0);
     toggle_button->setText(control_frame_hidden ? QStringLiteral(">>") : QStringLiteral("<<"));
-    layout()->activate();
+    // Outer layouts first, so that each inner one works with its frame's new size.
+    for (QLayout* level : {layout(), vis_stats_container->parentWidget()->layout(), static_cast<QLayout*>(chart_layout_)})
+        level->activate();
 }
 
 void SimulationPage::on_bin_change(double value)
