@@ -3,12 +3,11 @@
 #include "dialogs.h"
 #include "main_app.h"
 #include "pdf_document.h"
+#include "resource_path.h"
 #include "screen.h"
 #include "spread_canvas.h"
 #include "spread_layout.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -19,22 +18,11 @@ namespace {
 // Long enough to swallow a burst of resize events from a dragged window edge, short enough not
 // to be noticed.
 constexpr int redraw_delay_ms = 15;
-
-// Shipped files lie under images/ of the current directory, or directly in it.
-QString lookup_theory_pdf()
-{
-    const QDir base(QDir::currentPath());
-    const QString under_images = base.filePath(QStringLiteral("images/theory.pdf"));
-    if (QFileInfo::exists(under_images)) return under_images;
-    const QString beside = base.filePath(QStringLiteral("theory.pdf"));
-    if (QFileInfo::exists(beside)) return beside;
-    return under_images;
-}
 }  // namespace
 
 TheoryPage::TheoryPage(QWidget* parent, MainApp* controller) : QFrame(parent), controller(controller)
 {
-    pdf_path = lookup_theory_pdf();
+    pdf_path = get_resource_path({QStringLiteral("images"), QStringLiteral("theory.pdf")});
     auto document = std::make_unique<PdfDocument>();
     const QString error = document->open(pdf_path);
     if (!error.isEmpty()) {

@@ -16,7 +16,7 @@ class SpreadCanvas;
 class TheoryPage : public QFrame {
     Q_OBJECT
 public:
-    // Opens images/theory.pdf (looked up from the current directory) once. If it cannot be used,
+    // Opens the shipped images/theory.pdf once (see get_resource_path). If it cannot be used,
     // shows the "Ошибка PDF" box and the page holds only a red error label from then on.
     TheoryPage(QWidget* parent, MainApp* controller);
     ~TheoryPage() override;
