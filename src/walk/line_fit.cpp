@@ -7,8 +7,9 @@ void LineFit::add(double t, double s)
     ++n_;
     const double dt = t - mean_t_;
     const double ds = s - mean_s_;
-    mean_t_ += dt / double(n_);
-    mean_s_ += ds / double(n_);
+    const double weight = 1.0 / double(n_);
+    mean_t_ += dt * weight;
+    mean_s_ += ds * weight;
     m2_t_ += dt * (t - mean_t_);
     c_ts_ += dt * (s - mean_s_);
 }

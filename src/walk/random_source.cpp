@@ -14,7 +14,8 @@ double uniform01(Rng& rng) { return double(rng() >> 11) * 0x1.0p-53; }
 
 double uniform_open01(Rng& rng) { return (double(rng() >> 11) + 0.5) * 0x1.0p-53; }
 
-double exponential(Rng& rng, double scale) { return -scale * std::log(1.0 - uniform01(rng)); }
+// 0 - ln rather than -ln, so that u = 0 gives +0 and not -0.
+double exponential(Rng& rng, double scale) { return scale * (0.0 - std::log(1.0 - uniform01(rng))); }
 
 double laplace(Rng& rng, double scale)
 {

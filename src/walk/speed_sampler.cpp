@@ -15,6 +15,12 @@ double normal(Rng& rng, double mean, double sd) { return mean + sd * standard_no
 
 double floored(double x) { return std::max(0.01, x); }
 
+// Uniform on (0, 1]: its logarithm is finite.
+double open_above(Rng& rng) { return 1.0 - uniform01(rng); }
+
+// -ln(x) for x in (0, 1], written so that x = 1 gives +0 rather than -0.
+double minus_log(double x) { return 0.0 - std::log(x); }
+
 // Length of a vector of `n` independent normal(0, sigma) components.
 double chi(Rng& rng, int n, double sigma)
 {
@@ -38,13 +44,18 @@ double generate_velocity(MovementMode effective, double sigma, const CustomDistr
         return std::fabs(normal(rng, 0.0, sigma));
     case MovementMode::BROWNIAN_2D:
         // gamma(2, sigma) as the sum of two independent exponentials with mean sigma.
-        return -sigma * std::log((1.0 - uniform01(rng)) * (1.0 - uniform01(rng)));
+        return sigma * minus_log(open_above(rng) * open_above(rng));
     case MovementMode::BROWNIAN_2DD:
-        return std::sqrt(-2.0 * sigma * sigma * std::log(1.0 - uniform01(rng)));
+        return std::sqrt(2.0 * sigma * sigma * minus_log(1.0 - uniform01(rng)));
     case MovementMode::BROWNIAN_3D:
         return chi(rng, 3, sigma);
-    case MovementMode::BROWNIAN_8D:
-        return chi(rng, 8, sigma);
+    case MovementMode::BROWNIAN_8D: {
+        // The squared length of 8 normal(0, 1) components is chi-square with 8 degrees of
+        // freedom, that is twice the sum of four exponentials with mean 1: same law, a fifth of
+        // the cost.
+        const double product = open_above(rng) * open_above(rng) * open_above(rng) * open_above(rng);
+        return sigma * std::sqrt(2.0 * minus_log(product));
+    }
     case MovementMode::CHEETAH: {
         double x;
         do x = normal(rng, 2.0, 0.3);
