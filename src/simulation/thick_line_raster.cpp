@@ -1,0 +1,128 @@
+#include "thick_line_raster.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr std::int16_t no_line = -32000;
+
+}  // namespace
+
+void ThickLineRaster::reset(QSize size, double width_px, QColor colour)
+{
+    if (skeleton_.size() != size) {
+        skeleton_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        layer_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        skeleton_.fill(Qt::transparent);
+        layer_.fill(Qt::transparent);
+    } else if (!ink_.isEmpty() || !dirty_.isEmpty()) {
+        // Only the touched part needs clearing: a full clear of a large raster per redraw adds up.
+        QPainter p(&skeleton_);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(ink_ | dirty_, Qt::transparent);
+        p.end();
+        QPainter q(&layer_);
+        q.setCompositionMode(QPainter::CompositionMode_Source);
+        q.fillRect(ink_ | dirty_, Qt::transparent);
+    }
+    dirty_ = ink_ = QRect();
+
+    const double rho = std::max(0.0, (width_px - 1.0) / 2.0);
+    reach_ = int(std::lround(255.0 * rho));
+    radius_ = int(std::ceil(1.0 + rho)) - 1;
+    radius_ = std::max(radius_, 1);
+    taps_.clear();
+    for (int dy = -radius_; dy <= radius_; ++dy)
+        for (int dx = -radius_; dx <= radius_; ++dx) {
+            const double d = std::hypot(dx, dy);
+            if (d < 1.0 + rho) taps_.push_back({dx, dy, int(std::lround(255.0 * d))});
+        }
+
+    const QColor c = colour.toRgb();
+    for (int k = 0; k < 256; ++k) {
+        const double a = c.alphaF() * k / 255.0;
+        colour_lut_[std::size_t(k)] = qRgba(int(std::lround(c.red() * a)), int(std::lround(c.green() * a)),
+                                            int(std::lround(c.blue() * a)), int(std::lround(255 * a)));
+    }
+}
+
+void ThickLineRaster::add_polyline(const QPointF* points, std::size_t count)
+{
+    if (count < 2 || skeleton_.isNull()) return;
+    QPainter p(&skeleton_);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(Qt::black, 0));
+    constexpr std::size_t chunk = 4096;  // keeps every call's path small
+    double x0 = points[0].x(), x1 = x0, y0 = points[0].y(), y1 = y0;
+    for (std::size_t first = 0; first + 1 < count; first += chunk) {
+        const std::size_t n = std::min(chunk + 1, count - first);
+        p.drawPolyline(points + first, int(n));
+    }
+    for (std::size_t i = 1; i < count; ++i) {
+        x0 = std::min(x0, points[i].x());
+        x1 = std::max(x1, points[i].x());
+        y0 = std::min(y0, points[i].y());
+        y1 = std::max(y1, points[i].y());
+    }
+    const QRect touched = QRect(QPoint(int(std::floor(x0)) - 2, int(std::floor(y0)) - 2),
+                                QPoint(int(std::ceil(x1)) + 2, int(std::ceil(y1)) + 2));
+    dirty_ |= touched & skeleton_.rect();
+}
+
+void ThickLineRaster::widen(QRect area)
+{
+    area &= layer_.rect();
+    if (area.isEmpty()) return;
+    const int w = area.width();
+    const int span = w + 2 * radius_;
+    const int row_count = area.height() + 2 * radius_;
+    rows_.assign(std::size_t(span) * std::size_t(row_count), no_line);
+    best_.resize(std::size_t(w));
+    for (int r = 0; r < row_count; ++r) {
+        const int y = area.top() - radius_ + r;
+        if (y < 0 || y >= skeleton_.height()) continue;
+        const auto* src = reinterpret_cast<const std::uint32_t*>(skeleton_.constScanLine(y));
+        std::int16_t* dst = rows_.data() + std::size_t(r) * std::size_t(span);
+        const int xs = std::max(0, area.left() - radius_);
+        const int xe = std::min(skeleton_.width(), area.right() + radius_ + 1);
+        for (int x = xs; x < xe; ++x) {
+            const int a = int(src[x] >> 24);
+            dst[x - (area.left() - radius_)] = a ? std::int16_t(a) : no_line;
+        }
+    }
+    for (int r = 0; r < area.height(); ++r) {
+        std::fill(best_.begin(), best_.end(), no_line);
+        for (const Tap& t : taps_) {
+            const std::int16_t* row = rows_.data() + std::size_t(r + radius_ + t.dy) * std::size_t(span) +
+                                      std::size_t(radius_ + t.dx);
+            const auto pen = std::int16_t(t.penalty);
+            for (int x = 0; x < w; ++x) best_[std::size_t(x)] = std::max<std::int16_t>(best_[std::size_t(x)], std::int16_t(row[x] - pen));
+        }
+        auto* out = reinterpret_cast<std::uint32_t*>(layer_.scanLine(area.top() + r)) + area.left();
+        for (int x = 0; x < w; ++x) {
+            const int v = std::clamp(best_[std::size_t(x)] + reach_, 0, 255);
+            out[x] = colour_lut_[std::size_t(v)];
+        }
+    }
+}
+
+const QImage& ThickLineRaster::layer()
+{
+    if (!dirty_.isEmpty()) {
+        const QRect area = dirty_.adjusted(-radius_, -radius_, radius_, radius_) & layer_.rect();
+        widen(area);
+        ink_ |= area;
+        dirty_ = QRect();
+    }
+    return layer_;
+}
+
+void ThickLineRaster::paint(QPainter& painter, QPointF origin)
+{
+    const QImage& image = layer();
+    if (ink_.isEmpty()) return;
+    painter.drawImage(origin + QPointF(ink_.topLeft()), image, ink_);
+}

@@ -1,0 +1,58 @@
+// A thick, antialiased polyline kept as a raster that grows segment by segment.
+//
+// Segments are drawn as 1-px antialiased "skeleton" lines; the thick line is derived from the
+// skeleton by a small max-plus filter (each skeleton pixel of coverage s says the line passes
+// about 1 - s px from it, so a pixel at distance d from it is covered by w/2 + 0.5 - d - (1 - s)).
+// Adding a segment therefore recomputes only its neighbourhood, and a raster grown step by step
+// equals one drawn at once up to the antialiasing of shared vertices. The skeleton is drawn with
+// cosmetic pens, which avoids the slow stroking of wide pens: a rebuild of 10^5 segments costs a
+// few milliseconds.
+//
+// The layer is composited once with the line's colour and alpha, so crossings do not darken: the
+// look of one translucent path.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QRect>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class QPainter;
+
+class ThickLineRaster {
+public:
+    // Empties the raster; `size` in pixels, `width_px` the line width (>= 1), `colour` with alpha.
+    void reset(QSize size, double width_px, QColor colour);
+    QSize size() const { return skeleton_.size(); }
+
+    // Adds the segments between consecutive points (pixel coordinates, origin at the raster's
+    // top-left corner). A single point adds nothing.
+    void add_polyline(const QPointF* points, std::size_t count);
+
+    // Composites the line with the raster's top-left corner at `origin`.
+    void paint(QPainter& painter, QPointF origin);
+
+    // The composited layer (premultiplied colour times coverage), for tests.
+    const QImage& layer();
+
+private:
+    void widen(QRect area);
+
+    QImage skeleton_;  // ARGB32_Premultiplied; only the alpha (coverage) is used
+    QImage layer_;     // ARGB32_Premultiplied
+    QRect dirty_;      // skeleton changed here since the last widening
+    QRect ink_;        // layer pixels that may be non-transparent
+    int radius_ = 1;
+    int reach_ = 0;    // 255 * (w - 1) / 2
+    struct Tap {
+        int dx, dy, penalty;
+    };
+    std::vector<Tap> taps_;
+    std::array<std::uint32_t, 256> colour_lut_{};
+    std::vector<std::int16_t> rows_;  // skeleton coverage of the rows in reach, -32000 where 0
+    std::vector<std::int16_t> best_;
+};
