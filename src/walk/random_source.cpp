@@ -10,8 +10,6 @@ Rng& process_rng()
     return rng;
 }
 
-double uniform01(Rng& rng) { return double(rng() >> 11) * 0x1.0p-53; }
-
 double uniform_open01(Rng& rng) { return (double(rng() >> 11) + 0.5) * 0x1.0p-53; }
 
 // 0 - ln rather than -ln, so that u = 0 gives +0 and not -0.

@@ -9,8 +9,9 @@ using Rng = std::mt19937_64;
 // model function takes a generator by reference so that tests can pass a seeded one instead.
 Rng& process_rng();
 
-// A uniform variate on [0, 1), built from 53 random bits (never 1.0).
-double uniform01(Rng& rng);
+// A uniform variate on [0, 1), built from 53 random bits (never 1.0). Inline: every step draws
+// several.
+inline double uniform01(Rng& rng) { return double(rng() >> 11) * 0x1.0p-53; }
 
 // A uniform variate on the open interval (0, 1): the 53-bit grid shifted by half a step, so that
 // logarithms and inverse CDFs of it are always finite.
