@@ -128,23 +128,25 @@ void TestStatistics::recount_equals_incremental_counts()
 void TestStatistics::fit_equals_two_pass_least_squares_data()
 {
     QTest::addColumn<double>("t0");
+    QTest::addColumn<double>("spacing");
     QTest::addColumn<int>("n");
     // A long walk: 10^7 records up to t = 10^6. A late window: times near 10^6 with a small
-    // spread, where raw sums of squares lose nearly every digit of the slope.
-    QTest::newRow("10^7 records") << 2.0 << 10'000'000;
-    QTest::newRow("late window") << 1e6 << 100'000;
+    // spread, where raw sums of squares lose most digits of the slope.
+    QTest::newRow("10^7 records") << 2.0 << 0.1 << 10'000'000;
+    QTest::newRow("late window") << 1e6 << 0.01 << 100'000;
 }
 
 void TestStatistics::fit_equals_two_pass_least_squares()
 {
     QFETCH(double, t0);
+    QFETCH(double, spacing);
     QFETCH(int, n);
     Rng rng(11);
     const auto count = std::size_t(n);
     std::vector<double> t(count), s(count);
     LineFit fit;
     for (std::size_t i = 0; i < t.size(); ++i) {
-        t[i] = t0 + 0.1 * double(i);
+        t[i] = t0 + spacing * double(i);
         s[i] = 1e4 + 0.37 * t[i] + 50.0 * standard_normal(rng);
         fit.add(t[i], s[i]);
     }
