@@ -39,7 +39,8 @@ std::string_view refusal_text(ConversionOutcome outcome);
 class CustomDistribution {
 public:
     CustomDistribution() = default;
-    // `points`: at least two pairs sorted by strictly growing speed, or empty.
+    // `points`: at least two pairs with pairwise different speeds, or empty; they are kept sorted
+    // by speed (a stable sort, so an already sorted list stays as it is).
     explicit CustomDistribution(std::vector<SpeedPoint> points);
 
     bool empty() const { return points_.empty(); }
@@ -54,7 +55,7 @@ public:
     double pdf(double v) const;
 
     // The speed for a given uniform r in [0, 1): linear in the cumulative area within a segment,
-    // floored at 0.01. Must not be called when empty.
+    // floored at 0.01. A single pair gives its own speed, an empty distribution 0.01 (both floored).
     double sample_from_uniform(double r) const;
 
     // One step speed: exponential with mean 1 (no floor) when empty, else sample_from_uniform of one

@@ -13,7 +13,8 @@ public:
     double lo() const { return lo_; }
     double hi() const { return hi_; }
     int bin_count() const { return int(counts_.size()); }
-    // Left edge of bin i (i in 0..bin_count), lo + i * (hi - lo) / bin_count; edge(bin_count) == hi.
+    // Left edge of bin i (i in 0..bin_count), lo + i * (hi - lo) / bin_count; edge(bin_count) is hi
+    // exactly. Every user of the edges (charts included) must take them from here.
     double edge(int i) const;
     double bin_width() const;
 

@@ -6,7 +6,11 @@
 #include <cmath>
 #include <numbers>
 
-int animation_delay_for_speed(double speed) { return int(100.0 / speed); }
+int animation_delay_for_speed(double speed)
+{
+    constexpr double slowest = 0.1;  // the speed slider's minimum
+    return int(100.0 / (speed >= slowest ? speed : slowest));
+}
 
 namespace {
 

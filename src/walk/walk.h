@@ -27,7 +27,9 @@ struct FixedRanges {
 // Index of the first squared-displacement record that enters the fit.
 inline constexpr std::size_t fit_first_record = 20;
 
-// Delay in whole milliseconds for an animation speed in [0.1, 5.0]: trunc(100 / speed).
+// Delay in whole milliseconds for an animation speed in [0.1, 5.0]: trunc(100 / speed). Speeds
+// below 0.1 (0, negative, NaN) count as 0.1, so the result is always a finite 20..1000 for the
+// slider's range and never more than 1000.
 int animation_delay_for_speed(double speed);
 
 class Walk {

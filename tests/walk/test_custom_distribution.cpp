@@ -61,6 +61,7 @@ void TestCustomDistribution::sampler_data()
     QTest::newRow("all heights 0, r > 0") << Points{{1, 0}, {2, 0}, {3, 0}} << 0.4 << 2.0;
     QTest::newRow("all heights 0, r = 0") << Points{{1, 0}, {2, 0}, {3, 0}} << 0.0 << 1.0;
     QTest::newRow("r at the end of a segment") << Points{{1, 1}, {2, 0}, {3, 0}, {4, 1}} << 0.5 << 2.0;
+    QTest::newRow("a single pair: its speed") << Points{{3, 0.5}} << 0.7 << 3.0;
     QTest::newRow("zero-area first segment, r = 0: t = 0") << Points{{1, 0}, {2, 0}, {3, 1}} << 0.0 << 1.0;
 }
 

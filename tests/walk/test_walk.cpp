@@ -213,6 +213,8 @@ void TestWalk::animation_delay_data()
     QTest::newRow("1.0x") << 1.0 << 100;
     QTest::newRow("3.0x") << 3.0 << 33;
     QTest::newRow("5.0x") << 5.0 << 20;
+    QTest::newRow("0 (never from the slider): slowest") << 0.0 << 1000;
+    QTest::newRow("NaN: slowest") << std::nan("") << 1000;
 }
 
 void TestWalk::animation_delay()
