@@ -1,0 +1,187 @@
+// The main window: its size by screen tier, the four pages in their one cell, and moving between
+// them with the real buttons.
+#include "app_test_support.h"
+#include "main_app.h"
+#include "screen.h"
+#include "simulation/simulation_page.h"
+
+#include <QEventLoop>
+#include <QLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+void click(QWidget* page, const QString& text)
+{
+    QPushButton* button = find_by_text<QPushButton>(page, text);
+    QVERIFY2(button, qPrintable(text));
+    QVERIFY2(button->isVisible(), qPrintable(text));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// A two-page theory document, so that the theory page is built with its navigation bar.
+void write_theory_document(const QString& path)
+{
+    QPdfWriter writer(path);
+    QPainter painter(&writer);
+    painter.drawText(QPointF(100, 100), "1");
+    writer.newPage();
+    painter.drawText(QPointF(100, 100), "2");
+}
+
+QWidget* front_page(const MainApp& app)
+{
+    return static_cast<QStackedLayout*>(app.container()->layout())->currentWidget();
+}
+}  // namespace
+
+class MainAppTest : public QObject {
+    Q_OBJECT
+    std::optional<ScratchWorkingDir> scratch;
+private slots:
+    void init()
+    {
+        scratch.emplace();
+        QDir().mkpath(scratch->path("images"));
+        write_theory_document(scratch->path("images/theory.pdf"));
+    }
+    void cleanup()
+    {
+        scratch.reset();
+        set_screen_size_override(std::nullopt);
+    }
+    void window_sized_by_tier_data();
+    void window_sized_by_tier();
+    void pages_built_in_order_start_page_in_front();
+    void every_page_reachable_and_back_by_its_buttons();
+    void pages_keep_their_state_when_shown_again();
+    void exit_leaves_the_event_loop();
+};
+
+void MainAppTest::window_sized_by_tier_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("1920x1080 medium") << QSize(1920, 1080) << QSize(1728, 918);
+    QTest::newRow("2560x1440 wide") << QSize(2560, 1440) << QSize(2048, 1152);
+    QTest::newRow("1366x768 narrow") << QSize(1366, 768) << QSize(1297, 691);
+    QTest::newRow("1921x1080 wide, narrower than 1920") << QSize(1921, 1080) << QSize(1536, 864);
+}
+
+void MainAppTest::window_sized_by_tier()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QSize, window);
+    set_screen_size_override(screen);
+    MessageRecorder messages;
+    QWidget root;
+    MainApp app(&root);
+
+    QCOMPARE(root.windowTitle(), QString("Скиталия"));
+    QCOMPARE(root.size(), window);
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    // Resizable with no minimum: the pages' contents must not hold the window open.
+    QCOMPARE(root.minimumSize(), QSize(0, 0));
+    root.resize(200, 150);
+    QCOMPARE(root.size(), QSize(200, 150));
+    QCOMPARE(front_page(app)->size(), app.container()->size());
+}
+
+void MainAppTest::pages_built_in_order_start_page_in_front()
+{
+    MessageRecorder messages;
+    QWidget root;
+    MainApp app(&root);
+
+    const auto* stack = static_cast<QStackedLayout*>(app.container()->layout());
+    const QStringList order{"StartPage", "SimulationPage", "TheoryPage", "AuthorsPage"};
+    QCOMPARE(stack->count(), order.size());
+    for (int i = 0; i < order.size(); ++i) {
+        QCOMPARE(QString(stack->widget(i)->metaObject()->className()), order[i]);
+        QCOMPARE(app.page(order[i]), stack->widget(i));
+        QCOMPARE(stack->widget(i)->parentWidget(), app.container());
+    }
+    QCOMPARE(front_page(app), app.page("StartPage"));
+}
+
+void MainAppTest::every_page_reachable_and_back_by_its_buttons()
+{
+    MessageRecorder messages;
+    QWidget root;
+    MainApp app(&root);
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    QVERIFY(messages.shown.isEmpty());
+
+    const struct {
+        const char* start_button;
+        const char* page;
+        const char* back_button;
+    } routes[] = {{"Демонстрация", "SimulationPage", "🔙 Назад в меню"},
+                  {"Теория", "TheoryPage", "🔙 Назад в меню"},
+                  {"Авторы", "AuthorsPage", "Назад"}};
+    for (const auto& route : routes) {
+        click(app.page("StartPage"), route.start_button);
+        QCOMPARE(front_page(app), app.page(route.page));
+        QVERIFY(app.page(route.page)->isVisible());
+        QVERIFY(!app.page("StartPage")->isVisible());
+        click(app.page(route.page), route.back_button);
+        QCOMPARE(front_page(app), app.page("StartPage"));
+    }
+}
+
+void MainAppTest::pages_keep_their_state_when_shown_again()
+{
+    MessageRecorder messages;
+    QWidget root;
+    MainApp app(&root);
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    auto* simulation = qobject_cast<SimulationPage*>(app.page("SimulationPage"));
+    QVERIFY(simulation);
+
+    // Showing the page already in front changes nothing.
+    QWidget* authors = app.page("AuthorsPage");
+    const int children = authors->findChildren<QObject*>().size();
+    app.show_page("AuthorsPage");
+    app.show_page("AuthorsPage");
+    QCOMPARE(front_page(app), authors);
+    QCOMPARE(authors->findChildren<QObject*>().size(), children);
+
+    // A walk started on the simulation page goes on stepping while the start page is in front.
+    app.show_page("SimulationPage");
+    simulation->toggle_simulation();
+    QVERIFY(simulation->walk.running);
+    click(simulation, "🔙 Назад в меню");
+    QCOMPARE(front_page(app), app.page("StartPage"));
+    const double time_left = simulation->walk.time();
+    QTRY_VERIFY(simulation->walk.time() > time_left);
+    click(app.page("StartPage"), "Демонстрация");
+    QCOMPARE(front_page(app), simulation);
+    QVERIFY(simulation->walk.running);
+    simulation->toggle_simulation();
+}
+
+void MainAppTest::exit_leaves_the_event_loop()
+{
+    MessageRecorder messages;
+    QWidget root;
+    MainApp app(&root);
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+
+    QEventLoop loop;
+    QTimer::singleShot(0, [&] { click(app.page("StartPage"), "Выход"); });
+    QTimer guard;  // only keeps a broken button from hanging the test
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, &loop, [&] { loop.exit(1); });
+    guard.start(30000);
+    QCOMPARE(loop.exec(), 0);
+}
+
+QTEST_MAIN(MainAppTest)
+#include "test_main_app.moc"
