@@ -24,7 +24,9 @@ ExportNameWindow::ExportNameWindow(QWidget* parent, std::function<HistoryExport(
     layout->setSpacing(0);
     auto* label = new QLabel(QStringLiteral("Введите имя файла для сохранения истории движения:"), this);
     label->setFont(text_font);
-    layout->addWidget(label, 0, Qt::AlignLeft);
+    // The fixed width does not hold the whole sentence at every tier.
+    label->setWordWrap(true);
+    layout->addWidget(label);
     layout->addSpacing(10);
     name_entry = new QLineEdit(QStringLiteral("trajectory_history.txt"), this);
     name_entry->setFont(text_font);

@@ -36,6 +36,13 @@ QFont panel_font() { return arial(by_tier(14, 11, 10)); }
 // Labels of the projection and coordinate-axis groups, the custom group's row and the score lines.
 QFont group_font() { return arial(by_tier(12, 11, 10)); }
 
+// Qt 6.4 measures a colour emoji narrower than it paints it, which cuts off the end of a frame's
+// caption; a little room after the caption keeps it whole.
+void keep_emoji_caption_whole(QGroupBox* frame)
+{
+    frame->setStyleSheet(QStringLiteral("QGroupBox::title { padding-right: 8px; }"));
+}
+
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 QLabel* make_label(const QString& text, const QFont& font, QWidget* parent)
@@ -136,6 +143,8 @@ void SimulationPage::setup_ui()
     vis_frame = new QGroupBox(QStringLiteral("📊 Траектория частицы"), vis_stats_container);
     stats_frame = new QGroupBox(QStringLiteral("📈 Статистика"), vis_stats_container);
     stats_frame->setMinimumWidth(350);
+    keep_emoji_caption_whole(vis_frame);
+    keep_emoji_caption_whole(stats_frame);
     chart_layout_->addWidget(vis_frame, 1);
     chart_layout_->addWidget(stats_frame, 0);
     main_layout->addWidget(vis_stats_container, 1);
@@ -558,6 +567,7 @@ void SimulationPage::setup_guessing_controls()
     layout->setSpacing(0);
 
     auto* score_group = new QGroupBox(QStringLiteral("🎯 Статистика"), guessing_frame);
+    keep_emoji_caption_whole(score_group);
     auto* score_layout = new QVBoxLayout(score_group);
     score_layout->setSpacing(0);
     score_label = make_label(QStringLiteral("Счет: 0"), group_font(), score_group);
