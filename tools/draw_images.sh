@@ -16,7 +16,7 @@ spiral=$(awk 'BEGIN { for (t = 0; t <= 7 * 3.14159265; t += 0.05) {
 convert -size 400x400 xc:none \
   -fill none -stroke '#1f5fa8' -strokewidth 14 -draw "stroke-linecap round stroke-linejoin round polyline $spiral" \
   -fill '#1f5fa8' -stroke none -draw "circle 200,200 200,214" \
-  -trim +repage -bordercolor none -border 16 "PNG32:$out/logo_tesk.png"
+  -trim +repage -bordercolor none -border 16 -strip "PNG32:$out/logo_tesk.png"
 
 # Right logo: a building with a pediment, six columns and steps, in dark red on a transparent square.
 columns=""
@@ -31,7 +31,7 @@ convert -size 400x400 xc:none -fill '#8a2b2b' -stroke none \
   -draw "rectangle 70,300 330,316" \
   -draw "rectangle 55,318 345,334" \
   -draw "rectangle 40,336 360,352" \
-  -trim +repage -bordercolor none -border 16 "PNG32:$out/logo_vorn.png"
+  -trim +repage -bordercolor none -border 16 -strip "PNG32:$out/logo_vorn.png"
 
 # Portraits: a grey head-and-shoulders silhouette on a plain background, 600 x 800, no one's likeness.
 portrait() {
@@ -39,7 +39,13 @@ portrait() {
     -draw "ellipse 300,300 120,150 0,360" \
     -draw "rectangle 255,420 345,500" \
     -draw "roundrectangle 70,500 530,900 150,150" \
-    -quality 90 "$out/$3"
+    -quality 90 -strip "$out/$3"
 }
 portrait '#dfe6ee' '#7d8a99' vostal.jpg
 portrait '#eee6dc' '#99887a' merund.jpg
+
+# The program's icon (not deployment content): the spiral on a rounded light tile, 128 x 128.
+if [ -z "${1:-}" ]; then
+  convert -size 128x128 xc:none -fill '#eef3fa' -draw "roundrectangle 2,2 125,125 24,24" \
+    \( "$out/logo_tesk.png" -resize 104x104 \) -gravity center -composite -strip "PNG32:packaging/skitaliya.png"
+fi

@@ -90,6 +90,8 @@ void AuthorsPage::setup_ui()
     const int logo_width = scaled_size(LOGO_WIDTH), logo_space = scaled_size(LOGO_SPACE);
     auto* title_block = new QVBoxLayout;
     title_block->setSpacing(0);
+    // Lines keep their own spacing; a band taller than them (a tall logo) centres them instead.
+    title_block->addStretch(1);
     const QFont institution = arial(scaled_size(INSTITUTION_FONT), QFont::Bold);
     title_block->addWidget(centred_label(QString::fromUtf8(deployment::INSTITUTION_LINE_1), institution));
     title_block->addSpacing(scaled_size(INSTITUTION_2_ABOVE));
@@ -98,6 +100,7 @@ void AuthorsPage::setup_ui()
     title_block->addWidget(centred_label(QString::fromUtf8(deployment::FACULTY),
                                          arial(scaled_size(FACULTY_FONT), QFont::Normal, true)));
     title_block->addSpacing(scaled_size(FACULTY_BELOW));
+    title_block->addStretch(1);
 
     QWidget* top_band = top->parentWidget();
     top->addSpacing(logo_space);

@@ -72,12 +72,15 @@ StartPage::StartPage(QWidget* parent, MainApp* controller) : QFrame(parent), con
 
     auto* title_block = new QVBoxLayout;
     title_block->setSpacing(0);
+    // Lines keep their own spacing; a band taller than them (a tall logo) centres them instead.
+    title_block->addStretch(1);
     const QFont institution = arial(sizes.institution, QFont::Bold);
     add_line(title_block, QString::fromUtf8(deployment::INSTITUTION_LINE_1), institution);
     add_line(title_block, QString::fromUtf8(deployment::INSTITUTION_LINE_2), institution, 5, 10);
     add_line(title_block, QStringLiteral("Компьютерная демонстрация по курсу"), arial(sizes.course));
     add_line(title_block, QStringLiteral("\"Статистическая физика\""), arial(sizes.course, QFont::Normal, true), 5, 20);
     add_line(title_block, QStringLiteral("Скиталия"), arial(sizes.title, QFont::Bold));
+    title_block->addStretch(1);
 
     top->addSpacing(20);
     top->addWidget(left_logo, 0, Qt::AlignVCenter);
