@@ -628,7 +628,8 @@ void SimulationPage::check_guess(int index)
 {
     // One guess per game: the options are disabled once it is judged.
     if (!walk.guessing_mode || !walk.current_secret_mode || index < 0 ||
-        std::size_t(index) >= guess_options.size() || !guess_buttons.value(index)->isEnabled())
+        std::size_t(index) >= guess_options.size() || index >= guess_buttons.size() ||
+        !guess_buttons[index]->isEnabled())
         return;
     for (QPushButton* button : std::as_const(guess_buttons)) button->setEnabled(false);
     const MovementMode secret = *walk.current_secret_mode;

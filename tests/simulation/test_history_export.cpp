@@ -126,7 +126,9 @@ private slots:
         Walk walk;
         walk.set_dt(1e-9);
         Rng rng(7);
-        for (int i = 0; i < 10; ++i) walk.step(rng);
+        // Steps of about 1e-9 until the particle stands left of the origin.
+        while (walk.record_count() < 1000 && walk.position()[0] >= 0) walk.step(rng);
+        QVERIFY(walk.position()[0] < 0);
         const std::string file = history_file_text(walk);
         QCOMPARE(QString::fromStdString(file),
                  QString::fromStdString(expected_text(walk, "Броуновская частица 2D (сухое трение)", "0.000000001")));
