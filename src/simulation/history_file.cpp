@@ -49,10 +49,9 @@ std::string history_file_text(const Walk& walk)
     append_line(out, "# Всего шагов: " + std::to_string(count));
     append_line(out, "# Время, X, Y");
     append_line(out, "#" + std::string(50, '-'));
-    const std::vector<double>& times = walk.msd_times();
     for (std::size_t i = 0; i < count; ++i) {
         const std::span<const double> position = walk.trajectory(i);
-        append_fixed6(out, i < times.size() ? times[i] : double(i) * walk.dt());
+        append_fixed6(out, double(i) * walk.dt());
         out += '\t';
         append_fixed6(out, position.empty() ? 0.0 : position[0]);
         out += '\t';

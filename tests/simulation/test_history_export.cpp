@@ -148,8 +148,8 @@ private slots:
         QVERIFY(file.ends_with("\t0.000000\n"));
     }
 
-    // A dt changed mid-run: the records keep the times at which they were made.
-    void times_follow_the_recorded_steps()
+    // A dt changed mid-run: every line's time is its index times the dt in the header.
+    void times_follow_the_current_dt()
     {
         Walk walk;
         Rng rng(11);
@@ -159,7 +159,7 @@ private slots:
         const QStringList lines = QString::fromStdString(history_file_text(walk)).split('\n');
         QStringList times;
         for (qsizetype i = 6; i < 11; ++i) times.append(lines[i].section('\t', 0, 0));
-        QCOMPARE(times, (QStringList{"0.000000", "0.100000", "0.200000", "0.300000", "0.800000"}));
+        QCOMPARE(times, (QStringList{"0.000000", "0.500000", "1.000000", "1.500000", "2.000000"}));
         QVERIFY(lines[2] == "# Шаг времени (dt): 0.5");
     }
 
