@@ -49,6 +49,11 @@ void TheoryPage::setup_error(const QString& error)
     error_label->setAlignment(Qt::AlignCenter);
     error_label->setWordWrap(true);
     layout->addWidget(error_label, 0, Qt::AlignCenter);
+    // Without a way back the user could only leave by closing the program, losing a running walk.
+    auto* back_btn = new QPushButton(QStringLiteral("🔙 Назад в меню"), this);
+    back_btn->setFont(QFont(QStringLiteral("Arial"), by_tier(12, 11, 10)));
+    connect(back_btn, &QPushButton::clicked, this, &TheoryPage::return_to_menu);
+    layout->addWidget(back_btn, 0, Qt::AlignCenter);
 }
 
 void TheoryPage::setup_viewer()

@@ -17,7 +17,8 @@ class TheoryPage : public QFrame {
     Q_OBJECT
 public:
     // Opens the shipped images/theory.pdf once (see get_resource_path). If it cannot be used,
-    // shows the "Ошибка PDF" box and the page holds only a red error label from then on.
+    // shows the "Ошибка PDF" box and the page holds only a red error label and the way back to
+    // the menu from then on.
     TheoryPage(QWidget* parent, MainApp* controller);
     ~TheoryPage() override;
 

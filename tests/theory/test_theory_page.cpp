@@ -1,6 +1,7 @@
 // The theory page as the user meets it: error page, page labels, stepping buttons, spreads drawn
 // at the canvas's size and redrawn when it changes.
 #include "dialogs.h"
+#include "main_app.h"
 #include "pages/spread_canvas.h"
 #include "pages/theory_page.h"
 #include "pdf_fixtures.h"
@@ -91,8 +92,10 @@ private slots:
         QCOMPARE(page.error_label->font().family(), QString("Arial"));
         QVERIFY(page.error_label->alignment() & Qt::AlignCenter);
         QVERIFY(page.error_label->styleSheet().contains("red"));
-        // Nothing else on the page: no buttons, no canvas, no document.
-        QVERIFY(page.findChildren<QPushButton*>().isEmpty());
+        // Nothing else on the page but the way back: no stepping buttons, no canvas, no document.
+        const QList<QPushButton*> buttons = page.findChildren<QPushButton*>();
+        QCOMPARE(buttons.size(), 1);
+        QCOMPARE(buttons[0]->text(), QString("🔙 Назад в меню"));
         QVERIFY(page.findChildren<SpreadCanvas*>().isEmpty());
         QVERIFY(!page.doc);
         QCOMPARE(page.total_pages, 0);
@@ -107,6 +110,23 @@ private slots:
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].text, QString("Не удалось открыть PDF файл:\nPDF файл пуст."));
         QCOMPARE(page.error_label->text(), QString("Ошибка загрузки PDF:\nPDF файл пуст."));
+    }
+
+    // The error page still leads back to the menu, and the rest of the program works on.
+    void error_page_leads_back_to_the_menu()
+    {
+        ShippedDocument shipped(nullptr);
+        QWidget root;
+        MainApp app(&root);
+        QCOMPARE(messages.size(), 1);
+        app.show_page("TheoryPage");
+        auto* page = qobject_cast<TheoryPage*>(app.page("TheoryPage"));
+        QVERIFY(page && page->error_label);
+        const QList<QPushButton*> buttons = page->findChildren<QPushButton*>();
+        QCOMPARE(buttons.size(), 1);
+        QTest::mouseClick(buttons[0], Qt::LeftButton);
+        QVERIFY(app.page("StartPage")->isVisibleTo(app.container()));
+        QVERIFY(!page->isVisibleTo(app.container()));
     }
 
     void stepping_through_documents_data()
