@@ -25,6 +25,7 @@ ChartFigure::ChartFigure(double dpi, QWidget* parent) : QCustomPlot(parent), dpi
     }
     for (QCPAxis* axis : {xAxis, yAxis}) axis->setSubTicks(false);
     setBackground(Qt::white);
+    set_ticks_visible(*this, true);
     set_grid(*this, false);
 }
 
@@ -82,19 +83,20 @@ void set_axis_labels(ChartFigure& fig, const QString& x, const QString& y, doubl
 void set_tick_size(ChartFigure& fig, double pt)
 {
     const QFont font = fig.font_pt(pt);
-    const double tick_length = std::lround(fig.px(3.5));  // the usual major tick length
     for (QCPAxis* axis : {fig.xAxis, fig.yAxis}) {
         axis->setTickLabelFont(font);
         axis->setTickLengthIn(0);
-        axis->setTickLengthOut(int(tick_length));
     }
 }
 
 void set_ticks_visible(ChartFigure& fig, bool visible)
 {
+    const int tick_length = int(std::lround(fig.px(3.5)));  // the usual major tick length
     for (QCPAxis* axis : {fig.xAxis, fig.yAxis}) {
         axis->setTicks(visible);
         axis->setTickLabels(visible);
+        // The axis draws its label beyond the tick length even when ticks are off.
+        axis->setTickLengthOut(visible ? tick_length : 0);
     }
 }
 

@@ -86,7 +86,7 @@ void SpaceView::update_geometry()
     const QRectF plot(0, title_height, width(), std::max(1.0, height() - title_height));
     centre_ = plot.center();
     // The cube's diagonal fits at any rotation, so the box does not breathe while turning.
-    scale_ = 0.72 * std::min(plot.width(), plot.height()) / std::sqrt(3.0);
+    scale_ = 0.85 * std::min(plot.width(), plot.height()) / std::sqrt(3.0);
 }
 
 QPointF SpaceView::project(const std::array<double, 3>& point) const
