@@ -165,6 +165,9 @@ QCPBars* add_histogram_bars(ChartFigure& fig, const Histogram& histogram, const 
     face.setAlphaF(0.7);
     bars->setBrush(face);
     bars->setPen(QPen(Qt::black, fig.px(0.5)));
+    // Axis-aligned rectangles need no antialiasing, and without it the thin edges skip the slow
+    // stroker.
+    bars->setAntialiased(false);
     bars->removeFromLegend();
     return bars;
 }

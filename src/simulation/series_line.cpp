@@ -57,7 +57,7 @@ QCPRange SeriesLine::getValueRange(bool& found, QCP::SignDomain, const QCPRange&
     return {lo, hi};
 }
 
-std::size_t SeriesLine::first_at_or_after(double t) const
+std::size_t SeriesLine::first_at_or_after(double t, std::size_t from) const
 {
     if (times_.empty()) {
         if (dt_ <= 0) return t <= 0 ? 0 : size();
@@ -67,7 +67,14 @@ std::size_t SeriesLine::first_at_or_after(double t) const
         while (i < size() && time(i) < t) ++i;
         return i;
     }
-    return std::size_t(std::lower_bound(times_.begin(), times_.end(), t) - times_.begin());
+    std::size_t lo = from, step = 1, hi = from;
+    while (hi < times_.size() && times_[hi] < t) {
+        lo = hi + 1;
+        hi += step;
+        step *= 2;
+    }
+    hi = std::min(hi, times_.size());
+    return std::size_t(std::lower_bound(times_.begin() + long(lo), times_.begin() + long(hi), t) - times_.begin());
 }
 
 void SeriesLine::draw(QCPPainter* painter)
@@ -94,7 +101,7 @@ void SeriesLine::draw(QCPPainter* painter)
         std::size_t first = 0;
         const int last_column = int(std::floor(px(time(n - 1), 0).x()));
         for (int c = int(std::floor(px(time(0), 0).x())); c <= last_column && first < n; ++c) {
-            std::size_t end = c == last_column ? n : std::max(first, first_at_or_after(time_at_pixel(c + 1)));
+            std::size_t end = c == last_column ? n : std::max(first, first_at_or_after(time_at_pixel(c + 1), first));
             if (end == first) continue;
             const std::size_t last = end - 1;
             scratch_.push_back(px(time(first), value(first)));

@@ -45,8 +45,9 @@ protected:
 
 private:
     bool keeps_prefix(const std::vector<double>* times, const std::vector<double>& values) const;
-    // The first record whose time is at least t (binary search, or arithmetic for uniform times).
-    std::size_t first_at_or_after(double t) const;
+    // The first record from `from` on whose time is at least t: arithmetic for uniform times,
+    // else a galloping search from `from`, which stays near memory already read as columns advance.
+    std::size_t first_at_or_after(double t, std::size_t from) const;
 
     MinMaxPyramid values_;
     std::vector<double> times_;  // empty: uniform times k * dt_
