@@ -14,8 +14,9 @@ constexpr double max_speed_drawn = 10.0;
 Conversion convert_canvas_points(const std::vector<CanvasPoint>& recorded, int width, int height)
 {
     if (recorded.empty()) return {ConversionOutcome::NO_POINTS, {}};
-    const int plot_width = width - 2 * plot_margin;
-    const int plot_height = height - 2 * plot_margin;
+    // In 64 bits and doubles: any int coordinates and sizes stay free of overflow.
+    const long long plot_width = (long long)(width) - 2 * plot_margin;
+    const long long plot_height = (long long)(height) - 2 * plot_margin;
     // A canvas without a plot area cannot hold a single usable point.
     if (plot_width <= 0 || plot_height <= 0) return {ConversionOutcome::TOO_FEW_POINTS, {}};
 
@@ -26,11 +27,11 @@ Conversion convert_canvas_points(const std::vector<CanvasPoint>& recorded, int w
     std::vector<SpeedPoint> points;
     points.reserve(sorted.size());
     for (const CanvasPoint& p : sorted) {
-        const double speed = (p.x - plot_margin) * max_speed_drawn / plot_width;
+        const double speed = (double(p.x) - plot_margin) * max_speed_drawn / double(plot_width);
         // The editor never records points left or right of the plot area; any such point is
         // outside the admissible speeds and is left out rather than stored.
         if (speed < 0.0 || speed > max_speed_drawn) continue;
-        const double h = (height - plot_margin - p.y) * 1.0 / plot_height;
+        const double h = (double(height) - plot_margin - p.y) / double(plot_height);
         points.push_back({speed, std::clamp(h, 0.0, 1.0)});
     }
     if (points.size() < 2) return {ConversionOutcome::TOO_FEW_POINTS, {}};

@@ -20,11 +20,8 @@ const double crawling_fly_kept = Phi((0.6 - 0.5) / 0.2);
 // 2^(1 - D/2) / Gamma(D/2) for D = 8, that is 1/48.
 const double chi8_coefficient = std::pow(2.0, 1.0 - 8.0 / 2.0) / std::tgamma(8.0 / 2.0);
 
-}  // namespace
-
-double theoretical_pdf(MovementMode mode, double v, double sigma, const CustomDistribution& custom)
+double closed_form(MovementMode mode, double v, double sigma, const CustomDistribution& custom)
 {
-    if (!(v >= 0.0)) return 0.0;
     const double s2 = sigma * sigma;
     switch (mode) {
     case MovementMode::BROWNIAN_1D:
@@ -54,4 +51,15 @@ double theoretical_pdf(MovementMode mode, double v, double sigma, const CustomDi
         break;
     }
     return 0.0;
+}
+
+}  // namespace
+
+double theoretical_pdf(MovementMode mode, double v, double sigma, const CustomDistribution& custom)
+{
+    if (!(v >= 0.0)) return 0.0;
+    // Far in the tail a power of v overflows where the exponential has already underflowed to 0:
+    // the product inf x 0 stands for a density of 0 there.
+    const double density = closed_form(mode, v, sigma, custom);
+    return std::isnan(density) ? 0.0 : density;
 }

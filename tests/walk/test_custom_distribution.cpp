@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 using Points = std::vector<SpeedPoint>;
 
 class TestCustomDistribution : public QObject {
@@ -17,6 +19,7 @@ private slots:
     void conversion_maps_the_medium_canvas();
     void conversion_refusals_data();
     void conversion_refusals();
+    void conversion_of_extreme_integers();
 };
 
 void TestCustomDistribution::density_data()
@@ -153,6 +156,23 @@ void TestCustomDistribution::conversion_refusals()
     QCOMPARE(int(c.outcome), outcome);
     QVERIFY(c.points.empty());
     QCOMPARE(qtext(refusal_text(c.outcome)), text);
+}
+
+// Coordinates and sizes anywhere in int's range: no overflow on the way to speed and height, and
+// the result is still clamped and refused as for ordinary values.
+void TestCustomDistribution::conversion_of_extreme_integers()
+{
+    const int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    const Conversion heights = convert_canvas_points({{100, lo}, {200, hi}}, 580, 300);
+    QCOMPARE(int(heights.outcome), int(ConversionOutcome::SAVED));
+    QCOMPARE(heights.points[0].height, 1.0);
+    QCOMPARE(heights.points[1].height, 0.0);
+    QCOMPARE(int(convert_canvas_points({{lo, 100}, {hi, 100}, {100, 100}}, 580, 300).outcome),
+             int(ConversionOutcome::TOO_FEW_POINTS));
+    QCOMPARE(int(convert_canvas_points({{100, 100}, {200, 100}}, lo, lo).outcome), int(ConversionOutcome::TOO_FEW_POINTS));
+    const Conversion wide = convert_canvas_points({{30, 100}, {hi - 30, 100}}, hi, hi);
+    QCOMPARE(int(wide.outcome), int(ConversionOutcome::SAVED));
+    QCOMPARE(wide.points[1].speed, 10.0);
 }
 
 QTEST_APPLESS_MAIN(TestCustomDistribution)

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 #include <cmath>
 #include <numbers>
 
@@ -21,6 +23,7 @@ private slots:
     void values_data();
     void values();
     void zero_below_zero_speed();
+    void zero_far_in_the_tail();
     void total_mass_data();
     void total_mass();
 };
@@ -74,6 +77,16 @@ void TestSpeedDensity::zero_below_zero_speed()
         QCOMPARE(theoretical_pdf(mode, std::nan(""), 1.0, drawn), 0.0);
     }
     QVERIFY(theoretical_pdf(MovementMode::CUSTOM, 0.0, 1.0, drawn) > 0.0);
+}
+
+// Where a power of v overflows and the exponential underflows, the density is 0, not inf x 0.
+void TestSpeedDensity::zero_far_in_the_tail()
+{
+    const CustomDistribution drawn({{0.0, 1.0}, {2.0, 1.0}});
+    for (MovementMode mode : all_movement_modes())
+        for (double v : {1e40, 2.5e151, 1e200, std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity()})
+            QVERIFY2(theoretical_pdf(mode, v, 1.0, drawn) == 0.0,
+                     qPrintable(QStringLiteral("%1 at %2").arg(qtext(display_name(mode))).arg(v)));
 }
 
 void TestSpeedDensity::total_mass_data()
