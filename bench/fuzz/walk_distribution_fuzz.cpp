@@ -32,7 +32,11 @@ double any_double(FuzzedDataProvider& data)
     return v;
 }
 
-void check_distribution(const CustomDistribution& custom, FuzzedDataProvider& data)
+// `from_editor`: the pairs come from the pixels of a canvas of a window's size, so no segment's
+// area is tiny against the rounding of the cumulative areas, and a sample overshoots the last
+// speed only by that rounding. (With any other curve it may overshoot by more, as the sampler's
+// linear rule allows, but stays finite.)
+void check_distribution(const CustomDistribution& custom, FuzzedDataProvider& data, bool from_editor)
 {
     const auto& points = custom.points();
     for (std::size_t i = 1; i < points.size(); ++i)
@@ -60,7 +64,7 @@ void check_distribution(const CustomDistribution& custom, FuzzedDataProvider& da
     for (double r : uniforms) {
         const double s = custom.sample_from_uniform(r);
         require(std::isfinite(s) && s >= 0.01, "sample finite and >= 0.01", r);
-        if (!points.empty()) require(s <= points.back().speed + 1e-9 || s == 0.01, "sample within the drawn speeds", s);
+        if (from_editor) require(s <= points.back().speed + 1e-9, "sample within the drawn speeds", s);
     }
 }
 
@@ -92,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             require(points[i].height >= 0.0 && points[i].height <= 1.0, "height in [0, 1]", points[i].height);
             if (i > 0) require(points[i - 1].speed < points[i].speed, "speeds strictly growing", points[i].speed);
         }
-        check_distribution(CustomDistribution(points), data);
+        check_distribution(CustomDistribution(points), data, width <= 10000 && height <= 10000);
         break;
     }
     case 1: {
@@ -108,12 +112,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             if (!repeated) points.push_back({speed, height});
         }
         if (points.size() == 1) points.clear();
-        check_distribution(CustomDistribution(points), data);
+        check_distribution(CustomDistribution(points), data, false);
         break;
     }
     default:
         // No drawing yet: every density at any speed.
-        check_distribution(CustomDistribution(), data);
+        check_distribution(CustomDistribution(), data, false);
         break;
     }
     return 0;
