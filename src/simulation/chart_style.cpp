@@ -46,8 +46,11 @@ void ChartFigure::set_size(QSize size)
 
 void ChartFigure::resizeEvent(QResizeEvent* event)
 {
-    QCustomPlot::resizeEvent(event);
+    // The library replots right inside its handler: the hook must run first, on the new viewport,
+    // or the picture keeps the ranges of the old size until the next redraw.
+    setViewport(rect());
     if (after_resize) after_resize();
+    QCustomPlot::resizeEvent(event);
 }
 
 QCPRange tight_range(QCPRange data)

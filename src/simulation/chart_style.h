@@ -12,7 +12,7 @@ class Histogram;
 #include <optional>
 
 // The figure: a QCustomPlot with a title row and a fixed resolution in dots per inch. It follows
-// its widget's size; `after_resize` runs once the new size has reached the layout.
+// its widget's size; `after_resize` runs with the new size, before the replot that shows it.
 class ChartFigure : public QCustomPlot {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
-// Minimum and maximum of an append-only series over any index range in O(log n): level k keeps the
-// extremes of every complete block of 2^k values, so appending costs O(1) amortised.
+// Minimum and maximum of an append-only series over any index range in O(log n). The values live
+// elsewhere (the caller passes them in); level k keeps the extremes of every complete block of
+// 2^(first_level + k) values, so appending costs O(1) amortised and the levels take about two
+// bytes per value. Ranges shorter than the smallest block are scanned.
 #pragma once
 
 #include <cstddef>
@@ -9,18 +11,19 @@
 class MinMaxPyramid {
 public:
     void clear();
-    void append(double v);
-    void reserve(std::size_t n) { values_.reserve(n); }
+    // Takes in values[size()..count): `values` holds the whole series, of which the first size()
+    // were taken in before and have not changed.
+    void extend(const double* values, std::size_t count);
 
-    std::size_t size() const { return values_.size(); }
-    double value(std::size_t i) const { return values_[i]; }
-    const std::vector<double>& values() const { return values_; }
+    std::size_t size() const { return size_; }
 
-    // {min, max} over indices first..last, both included; first <= last < size().
-    std::pair<double, double> extremes(std::size_t first, std::size_t last) const;
+    // {min, max} of values[first..last], both included; first <= last < size().
+    std::pair<double, double> extremes(const double* values, std::size_t first, std::size_t last) const;
 
 private:
-    std::vector<double> values_;
-    // levels_[k - 1] holds {min, max} pairs of the blocks of 2^k values.
+    static constexpr std::size_t first_level = 4;  // blocks of 16 values
+
+    std::size_t size_ = 0;
+    // levels_[k] holds {min, max} pairs of the blocks of 2^(first_level + k) values.
     std::vector<std::vector<std::pair<double, double>>> levels_;
 };

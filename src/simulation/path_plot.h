@@ -1,7 +1,9 @@
 // A plane path (the trajectory in 2D, the first two coordinates of a 3D walk, a projection of an
 // 8D walk) as a QCustomPlot plottable that draws incrementally.
 //
-// It keeps its own append-only copy of the projected records and a ThickLineRaster of the path:
+// It follows append-only records: by default it keeps its own copy of the projected coordinates;
+// a path whose records are guaranteed to outlive it reads them in place (read_records_in_place),
+// which saves their memory on long walks. It keeps a ThickLineRaster of the path:
 // a redraw adds only the segments recorded since the last one. The raster is rebuilt from all
 // records when the ranges, the plotting area, the pen or the data change otherwise (a reset, a
 // new projection); limits move only when the walk reaches a new extreme, often early and rarely
@@ -13,6 +15,7 @@
 
 #include <qcustomplot.h>
 
+#include <array>
 #include <vector>
 
 class PathPlot : public QCPAbstractPlottable {
@@ -20,13 +23,17 @@ class PathPlot : public QCPAbstractPlottable {
 public:
     PathPlot(QCPAxis* key_axis, QCPAxis* value_axis);
 
+    // From now on the synced records are read in place instead of copied: they must outlive the
+    // path and only grow between syncs (anything else is followed by a sync before a redraw).
+    void read_records_in_place();
+
     // Follows the records `flat` (`stride` doubles each) projected on coordinates i and j: appends
     // what is new, or copies afresh when the copy is no longer a prefix of the records.
     void sync(const std::vector<double>& flat, int stride, int i, int j);
     void clear_data();
 
-    std::size_t size() const { return xs_.size(); }
-    QPointF point(std::size_t k) const { return {xs_[k], ys_[k]}; }
+    std::size_t size() const { return count_; }
+    QPointF point(std::size_t k) const { return {x(k), y(k)}; }
     // Extents of the copied points; meaningless while empty.
     Interval x_extent() const { return x_extent_; }
     Interval y_extent() const { return y_extent_; }
@@ -44,11 +51,20 @@ protected:
     void drawLegendIcon(QCPPainter* painter, const QRectF& rect) const override;
 
 private:
-    void append(double x, double y);
+    double x(std::size_t k) const { return (*store_)[k * store_stride_ + store_i_]; }
+    double y(std::size_t k) const { return (*store_)[k * store_stride_ + store_j_]; }
+    void extend_extents(std::size_t from);
 
-    std::vector<double> xs_, ys_;
+    bool in_place_ = false;
+    std::vector<double> own_;  // x, y pairs while not read in place
+    const std::vector<double>* store_ = &own_;
+    std::size_t store_stride_ = 2, store_i_ = 0, store_j_ = 1;
+    std::size_t count_ = 0;
     Interval x_extent_{0, 0}, y_extent_{0, 0};
+    // What the last sync followed: records, projection and the last point, to recognise growth.
+    const std::vector<double>* source_ = nullptr;
     int stride_ = 0, i_ = 0, j_ = 0;
+    std::array<double, 4> ends_{};  // first x, y and last x, y
 
     ThickLineRaster raster_;
     struct Mapping {

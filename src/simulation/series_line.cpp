@@ -5,42 +5,89 @@
 
 SeriesLine::SeriesLine(QCPAxis* key_axis, QCPAxis* value_axis) : QCPAbstractPlottable(key_axis, value_axis) {}
 
+void SeriesLine::read_records_in_place()
+{
+    in_place_ = true;
+    clear_data();
+}
+
 void SeriesLine::clear_data()
 {
-    values_.clear();
-    times_.clear();
+    own_values_.clear();
+    own_times_.clear();
+    count_ = 0;
+    pyramid_.clear();
 }
 
 void SeriesLine::copy_data_from(const SeriesLine& other)
 {
-    values_ = other.values_;
-    times_ = other.times_;
+    in_place_ = false;
+    own_values_.assign(other.values_->begin(), other.values_->begin() + long(other.count_));
+    if (other.times_)
+        own_times_.assign(other.times_->begin(), other.times_->begin() + long(other.count_));
+    else
+        own_times_.clear();
+    values_ = &own_values_;
+    times_ = other.times_ ? &own_times_ : nullptr;
+    count_ = other.count_;
+    first_value_ = other.first_value_;
+    last_value_ = other.last_value_;
+    first_time_ = other.first_time_;
+    last_time_ = other.last_time_;
+    pyramid_ = other.pyramid_;
     dt_ = other.dt_;
 }
 
 bool SeriesLine::keeps_prefix(const std::vector<double>* times, const std::vector<double>& values) const
 {
     const std::size_t n = size();
-    if (values.size() < n || (times != nullptr) != !times_.empty()) return n == 0;
     if (n == 0) return true;
-    if (values[0] != value(0) || values[n - 1] != value(n - 1)) return false;
-    return !times || ((*times)[0] == times_[0] && (*times)[n - 1] == times_[n - 1]);
+    if (values.size() < n || (times != nullptr) != (times_ != nullptr)) return false;
+    if (in_place_ && (&values != values_ || times != times_)) return false;
+    if (values[0] != first_value_ || values[n - 1] != last_value_) return false;
+    return !times || ((*times)[0] == first_time_ && (*times)[n - 1] == last_time_);
+}
+
+void SeriesLine::take_in(const std::vector<double>* times, const std::vector<double>& values)
+{
+    const std::size_t n = values.size();
+    if (in_place_) {
+        values_ = &values;
+        times_ = times;
+    } else {
+        own_values_.insert(own_values_.end(), values.begin() + long(count_), values.end());
+        if (times) own_times_.insert(own_times_.end(), times->begin() + long(count_), times->begin() + long(n));
+        values_ = &own_values_;
+        times_ = times ? &own_times_ : nullptr;
+    }
+    pyramid_.extend(values_->data(), n);
+    count_ = n;
+    if (n > 0) {
+        first_value_ = values[0];
+        last_value_ = values[n - 1];
+        first_time_ = times ? (*times)[0] : 0.0;
+        last_time_ = times ? (*times)[n - 1] : 0.0;
+    }
+}
+
+std::size_t SeriesLine::readable() const
+{
+    std::size_t n = std::min(count_, values_->size());
+    if (times_) n = std::min(n, times_->size());
+    return n;
 }
 
 void SeriesLine::sync_uniform(const std::vector<double>& values, double dt)
 {
     if (!keeps_prefix(nullptr, values)) clear_data();
     dt_ = dt;
-    for (std::size_t k = size(); k < values.size(); ++k) values_.append(values[k]);
+    take_in(nullptr, values);
 }
 
 void SeriesLine::sync_timed(const std::vector<double>& times, const std::vector<double>& values)
 {
     if (!keeps_prefix(&times, values)) clear_data();
-    for (std::size_t k = size(); k < values.size(); ++k) {
-        times_.push_back(times[k]);
-        values_.append(values[k]);
-    }
+    take_in(&times, values);
 }
 
 QCPRange SeriesLine::getKeyRange(bool& found, QCP::SignDomain) const
@@ -59,7 +106,7 @@ QCPRange SeriesLine::getValueRange(bool& found, QCP::SignDomain, const QCPRange&
 
 std::size_t SeriesLine::first_at_or_after(double t, std::size_t from) const
 {
-    if (times_.empty()) {
+    if (!times_) {
         if (dt_ <= 0) return t <= 0 ? 0 : size();
         const double k = std::ceil(t / dt_);
         std::size_t i = k <= 0 ? 0 : std::min(size(), std::size_t(k));
@@ -67,14 +114,16 @@ std::size_t SeriesLine::first_at_or_after(double t, std::size_t from) const
         while (i < size() && time(i) < t) ++i;
         return i;
     }
+    const std::vector<double>& times = *times_;
+    const std::size_t n = size();
     std::size_t lo = from, step = 1, hi = from;
-    while (hi < times_.size() && times_[hi] < t) {
+    while (hi < n && times[hi] < t) {
         lo = hi + 1;
         hi += step;
         step *= 2;
     }
-    hi = std::min(hi, times_.size());
-    return std::size_t(std::lower_bound(times_.begin() + long(lo), times_.begin() + long(hi), t) - times_.begin());
+    hi = std::min(hi, n);
+    return std::size_t(std::lower_bound(times.begin() + long(lo), times.begin() + long(hi), t) - times.begin());
 }
 
 void SeriesLine::draw(QCPPainter* painter)
@@ -82,7 +131,8 @@ void SeriesLine::draw(QCPPainter* painter)
     QCPAxis* xa = keyAxis();
     QCPAxis* ya = valueAxis();
     const std::size_t n = size();
-    if (!xa || !ya || n < 2) return;
+    // Borrowed records that shrank without a sync are not drawn; the sync follows.
+    if (!xa || !ya || n < 2 || readable() < n) return;
     const QRect area = xa->axisRect()->rect();
     if (area.isEmpty()) return;
     const QCPRange xr = xa->range(), yr = ya->range();
@@ -106,7 +156,7 @@ void SeriesLine::draw(QCPPainter* painter)
             const std::size_t last = end - 1;
             scratch_.push_back(px(time(first), value(first)));
             if (last > first) {
-                const auto [lo, hi] = values_.extremes(first, last);
+                const auto [lo, hi] = pyramid_.extremes(values_->data(), first, last);
                 const double cx = c + 0.5;
                 scratch_.push_back(QPointF(cx, px(0, lo).y()));
                 scratch_.push_back(QPointF(cx, px(0, hi).y()));

@@ -27,6 +27,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 QFont arial(int point_size) { return QFont(QStringLiteral("Arial"), point_size); }
@@ -92,6 +96,12 @@ int wheel_units(int delta) { return -delta / 120; }
 SimulationPage::SimulationPage(QWidget* parent, MainApp* controller)
     : QFrame(parent), controller(controller)
 {
+#ifdef __GLIBC__
+    // The walk's records grow by reallocation. glibc's sliding mmap threshold would move the freed
+    // old blocks into the heap, where they stay resident (about 40 bytes per step of a long walk);
+    // a fixed threshold keeps large blocks mapped, so each is returned to the system when freed.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     step_timer_ = new QTimer(this);
     step_timer_->setSingleShot(true);
     step_timer_->setTimerType(Qt::PreciseTimer);
@@ -273,6 +283,8 @@ void SimulationPage::setup_visualization_panel(QGroupBox* frame)
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     trajectory_chart = new TrajectoryChart(frame);
+    // `walk` is destroyed before the page's child widgets and never redrawn from after that.
+    trajectory_chart->read_records_in_place();
     layout->addWidget(trajectory_chart);
 }
 
@@ -281,6 +293,7 @@ void SimulationPage::setup_statistics_panel(QGroupBox* frame)
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     statistics_panel = new StatisticsPanel(frame);
+    statistics_panel->read_records_in_place();
     layout->addWidget(statistics_panel);
 }
 

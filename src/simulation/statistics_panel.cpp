@@ -5,6 +5,7 @@
 #include "msd_chart.h"
 #include "position_chart.h"
 #include "screen.h"
+#include "series_line.h"
 #include "speed_chart.h"
 
 #include <QHBoxLayout>
@@ -61,6 +62,7 @@ ChartFigure* StatisticsPanel::add_section(const QString& title, void (Statistics
 void StatisticsPanel::update_velocity_plot(const Walk& walk) { speed_->update(walk); }
 void StatisticsPanel::update_position_plot(const Walk& walk) { position_->update(walk); }
 void StatisticsPanel::update_msd_plot(const Walk& walk) { msd_->update(walk); }
+void StatisticsPanel::read_records_in_place() { msd_->line()->read_records_in_place(); }
 
 QWidget* StatisticsPanel::open_velocity_window()
 {

@@ -24,6 +24,9 @@ public:
     void update_velocity_plot(const Walk& walk);
     void update_position_plot(const Walk& walk);
     void update_msd_plot(const Walk& walk);
+    // The walk passed to every redraw outlives the panel: its records are read in place, not
+    // copied.
+    void read_records_in_place();
 
     // Each opens a new detached copy of its chart and returns the window (owned by Qt).
     QWidget* open_velocity_window();

@@ -57,6 +57,12 @@ TrajectoryChart::TrajectoryChart(QWidget* parent) : QWidget(parent)
     fig_->after_resize = [this] { apply_window(); };
 }
 
+void TrajectoryChart::read_records_in_place()
+{
+    path_->read_records_in_place();
+    series_->read_records_in_place();
+}
+
 bool TrajectoryChart::shows_space_view() const { return stack_->currentWidget() == space_; }
 
 void TrajectoryChart::update_trajectory_plot(const Walk& walk, int x_axis_var, int y_axis_var)

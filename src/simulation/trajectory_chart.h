@@ -28,6 +28,9 @@ public:
     // Redraws from the walk's records. `x_axis_var` and `y_axis_var` (0..7) choose the projected
     // coordinates in eight dimensions.
     void update_trajectory_plot(const Walk& walk, int x_axis_var, int y_axis_var);
+    // The walk passed to every redraw outlives the chart: its records are read in place, not
+    // copied.
+    void read_records_in_place();
 
     ChartFigure* figure() const { return fig_; }
     SpaceView* space_view() const { return space_; }

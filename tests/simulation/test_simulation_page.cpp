@@ -2,7 +2,9 @@
 // sliders, the coordinate axis, the control panel's wheel and collapsing, and the way back.
 #include "main_app.h"
 #include "page_fixture.h"
+#include "simulation/chart_style.h"
 #include "simulation/simulation_page.h"
+#include "simulation/trajectory_chart.h"
 
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -42,6 +44,27 @@ QStringList shown_groups(SimulationPage& page)
 
 void choose_mode(SimulationPage& page, M mode) { choose(page.mode_var, display_text(mode)); }
 
+// Data units per pixel on both axes at the figure's last replot: what the picture shows.
+struct DrawnScale {
+    explicit DrawnScale(ChartFigure& fig)
+    {
+        QObject::connect(&fig, &QCustomPlot::afterReplot, &fig, [this, &fig] {
+            ux = fig.xAxis->range().size() / fig.axisRect()->width();
+            uy = fig.yAxis->range().size() / fig.axisRect()->height();
+            wider_than_tall = fig.axisRect()->width() > fig.axisRect()->height();
+            ++replots;
+        });
+    }
+    void verify_equal() const
+    {
+        QVERIFY(replots > 0);
+        QVERIFY2(std::abs(ux / uy - 1.0) < 1e-9, qPrintable(QString("ux %1 uy %2").arg(ux).arg(uy)));
+    }
+    double ux = 0, uy = 0;
+    bool wider_than_tall = false;
+    int replots = 0;
+};
+
 }  // namespace
 
 class TestSimulationPage : public QObject {
@@ -62,6 +85,37 @@ private slots:
         layout->addWidget(page);
     }
     void cleanup() { root.reset(); }
+
+    void empty_trajectory_keeps_equal_scale_once_shown_and_resized()
+    {
+        // Built hidden behind the start page, as the program starts, then shown: the figure's
+        // first real size must count, and every later one.
+        QWidget main_window;
+        MainApp app(&main_window);
+        main_window.resize(1728, 918);
+        main_window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main_window));
+        QCoreApplication::processEvents();
+        auto* sim = static_cast<SimulationPage*>(app.page("SimulationPage"));
+        ChartFigure& fig = *sim->trajectory_chart->figure();
+        DrawnScale drawn(fig);
+        app.show_page("SimulationPage");
+        QCoreApplication::processEvents();
+        QCOMPARE(fig.viewport().size(), fig.size());
+        QVERIFY(drawn.wider_than_tall);
+        drawn.verify_equal();
+        for (QSize size : {QSize(1400, 900), QSize(1000, 1000), QSize(1728, 918)}) {
+            drawn.replots = 0;
+            main_window.resize(size);
+            QCoreApplication::processEvents();
+            QCOMPARE(fig.viewport().size(), fig.size());
+            drawn.verify_equal();
+        }
+        drawn.replots = 0;
+        sim->toggle_control_panel();
+        QCoreApplication::processEvents();
+        drawn.verify_equal();
+    }
 
     void initial_state()
     {
