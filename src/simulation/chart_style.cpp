@@ -25,6 +25,9 @@ ChartFigure::ChartFigure(double dpi, QWidget* parent) : QCustomPlot(parent), dpi
     }
     for (QCPAxis* axis : {xAxis, yAxis}) axis->setSubTicks(false);
     setBackground(Qt::white);
+    // The overlay layer (selection rectangles, never used here) would have a paint buffer of its
+    // own: cleared and composited over the whole figure on every replot, for nothing.
+    if (QCPLayer* overlay = layer(QStringLiteral("overlay"))) overlay->setMode(QCPLayer::lmLogical);
     set_ticks_visible(*this, true);
     set_grid(*this, false);
 }

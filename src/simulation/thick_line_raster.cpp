@@ -79,7 +79,12 @@ void ThickLineRaster::widen(QRect area)
     const int w = area.width();
     const int span = w + 2 * radius_;
     const int row_count = area.height() + 2 * radius_;
+    // The filter works only in tiles of output columns that have skeleton pixels within reach; the
+    // rest of the area is transparent. A line covers a small part of its bounding box.
+    const int tile_count = (w + tile_width - 1) / tile_width;
+    const bool tiled = tile_count <= 64 && 2 * radius_ < tile_width;
     rows_.assign(std::size_t(span) * std::size_t(row_count), no_line);
+    row_tiles_.assign(std::size_t(row_count), tiled ? 0 : ~std::uint64_t(0));
     best_.resize(std::size_t(w));
     for (int r = 0; r < row_count; ++r) {
         const int y = area.top() - radius_ + r;
@@ -88,23 +93,37 @@ void ThickLineRaster::widen(QRect area)
         std::int16_t* dst = rows_.data() + std::size_t(r) * std::size_t(span);
         const int xs = std::max(0, area.left() - radius_);
         const int xe = std::min(skeleton_.width(), area.right() + radius_ + 1);
+        std::uint64_t tiles = 0;
         for (int x = xs; x < xe; ++x) {
             const int a = int(src[x] >> 24);
-            dst[x - (area.left() - radius_)] = a ? std::int16_t(a) : no_line;
+            if (!a) continue;
+            dst[x - (area.left() - radius_)] = std::int16_t(a);
+            const int out = x - area.left();  // reaches outputs out - radius .. out + radius
+            tiles |= std::uint64_t(1) << std::clamp((out - radius_) / tile_width, 0, tile_count - 1);
+            tiles |= std::uint64_t(1) << std::clamp((out + radius_) / tile_width, 0, tile_count - 1);
         }
+        if (tiled) row_tiles_[std::size_t(r)] = tiles;
     }
     for (int r = 0; r < area.height(); ++r) {
-        std::fill(best_.begin(), best_.end(), no_line);
-        for (const Tap& t : taps_) {
-            const std::int16_t* row = rows_.data() + std::size_t(r + radius_ + t.dy) * std::size_t(span) +
-                                      std::size_t(radius_ + t.dx);
-            const auto pen = std::int16_t(t.penalty);
-            for (int x = 0; x < w; ++x) best_[std::size_t(x)] = std::max<std::int16_t>(best_[std::size_t(x)], std::int16_t(row[x] - pen));
-        }
         auto* out = reinterpret_cast<std::uint32_t*>(layer_.scanLine(area.top() + r)) + area.left();
-        for (int x = 0; x < w; ++x) {
-            const int v = std::clamp(best_[std::size_t(x)] + reach_, 0, 255);
-            out[x] = colour_lut_[std::size_t(v)];
+        std::uint64_t tiles = 0;
+        for (int dy = 0; dy <= 2 * radius_; ++dy) tiles |= row_tiles_[std::size_t(r + dy)];
+        if (!tiled) tiles = ~std::uint64_t(0);
+        for (int t = 0; t < tile_count; ++t) {
+            const int x0 = t * tile_width, x1 = std::min(w, x0 + tile_width);
+            if (!(tiles >> t & 1)) {
+                std::fill(out + x0, out + x1, colour_lut_[0]);
+                continue;
+            }
+            std::int16_t* best = best_.data();
+            std::fill(best + x0, best + x1, no_line);
+            for (const Tap& tap : taps_) {
+                const std::int16_t* row = rows_.data() + std::size_t(r + radius_ + tap.dy) * std::size_t(span) +
+                                          std::size_t(radius_ + tap.dx);
+                const auto pen = std::int16_t(tap.penalty);
+                for (int x = x0; x < x1; ++x) best[x] = std::max<std::int16_t>(best[x], std::int16_t(row[x] - pen));
+            }
+            for (int x = x0; x < x1; ++x) out[x] = colour_lut_[std::size_t(std::clamp(best[x] + reach_, 0, 255))];
         }
     }
 }

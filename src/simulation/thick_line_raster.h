@@ -55,4 +55,6 @@ private:
     std::array<std::uint32_t, 256> colour_lut_{};
     std::vector<std::int16_t> rows_;  // skeleton coverage of the rows in reach, -32000 where 0
     std::vector<std::int16_t> best_;
+    static constexpr int tile_width = 64;
+    std::vector<std::uint64_t> row_tiles_;  // per row of rows_: output tiles its pixels reach
 };
