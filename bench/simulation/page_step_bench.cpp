@@ -112,9 +112,12 @@ int startup_once(int argc, char** argv)
 
 int startup(int runs)
 {
+    // Each run is a fresh process: the path of this program, not of the shell that popen starts.
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command = "'" + self + "' --startup-once 2>/dev/null";
     std::vector<double> ms;
     for (int r = 0; r < runs; ++r) {
-        FILE* child = popen("/proc/self/exe --startup-once 2>/dev/null", "r");
+        FILE* child = popen(command.c_str(), "r");
         double value = -1;
         if (child && std::fscanf(child, "%lf", &value) != 1) value = -1;
         if (child) pclose(child);
