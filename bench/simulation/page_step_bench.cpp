@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -79,6 +80,13 @@ long resident_kib()
     while (std::getline(status, line))
         if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
     return 0;
+}
+
+double thread_cpu_ms()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 class PaintSpy : public QObject {
@@ -166,15 +174,18 @@ struct Bench {
     {
         while (page->walk.record_count() < n) page->walk.step(process_rng());
     }
-    // One step as the timer would run it, and everything it queues.
-    double step_ms()
+    // One step as the timer would run it, and everything it queues: wall time; `cpu_ms` gets the
+    // time this thread ran, which a busy machine does not inflate.
+    double step_ms(double* cpu_ms = nullptr)
     {
+        const double cpu0 = thread_cpu_ms();
         QElapsedTimer t;
         t.start();
         page->walk.running = true;
         page->simulation_step();
         settle();
         const double ms = double(t.nsecsElapsed()) / 1e6;
+        if (cpu_ms) *cpu_ms = thread_cpu_ms() - cpu0;
         page->step_timer()->stop();
         return ms;
     }
@@ -210,8 +221,8 @@ int run(int steps, int worst_steps, const std::string& only)
 
 
     std::printf("step of the page, ms: min / median / max over %d steps\n", steps);
-    std::printf("%-7s %22s %22s %22s %22s %8s %10s\n", "mode", "N=1e3", "N=1e4", "N=1e5", "N=1e6", "1e6/1e3",
-                "worst@1e5");
+    std::printf("%-7s %22s %22s %22s %22s %8s %10s %9s\n", "mode", "N=1e3", "N=1e4", "N=1e5", "N=1e6", "1e6/1e3",
+                "worst@1e5", "(cpu)");
     for (const Case& c : cases) {
         if (!only.empty() && only.find(c.name) == std::string::npos) continue;
         bench.choose(c.mode);
@@ -231,13 +242,17 @@ int run(int steps, int worst_steps, const std::string& only)
         }
         std::printf(" %7.2fx", last_median / first_median);
         bench.page->reset_simulation();
-        double worst = 0;
+        double worst = 0, worst_cpu = 0;
         if (worst_steps > 0) {
             bench.fill_to(100000);
             bench.step_ms();
-            for (int k = 0; k < worst_steps; ++k) worst = std::max(worst, bench.step_ms());
+            for (int k = 0; k < worst_steps; ++k) {
+                double cpu = 0;
+                worst = std::max(worst, bench.step_ms(&cpu));
+                worst_cpu = std::max(worst_cpu, cpu);
+            }
         }
-        std::printf(" %10.1f\n", worst);
+        std::printf(" %10.1f %9.1f\n", worst, worst_cpu);
         bench.page->reset_simulation();
         Bench::settle();
     }

@@ -3,10 +3,10 @@
 //
 // It follows append-only records: by default it keeps its own copy of them; a line whose records
 // are guaranteed to outlive it reads them in place (read_records_in_place), which saves their
-// memory on long walks. A MinMaxPyramid over the values answers column extremes. Where there are more records
-// than twice the plotting area's width, each pixel column is drawn as the line from the previous
-// column's last point to its first point and a vertical stroke over the column's minimum and
-// maximum: at pixel resolution the same picture as the line through all records. The line is
+// memory on long walks. A MinMaxPyramid over the values answers column extremes. Where there are
+// more records than twice the plotting area's width, each pixel column is drawn as the line from
+// the previous column's last point to its first point and a vertical stroke over the column's
+// minimum and maximum: at pixel resolution the same picture as the line through all records. The line is
 // drawn with a ThickLineRaster, so wide and translucent pens cost the same as thin ones.
 #pragma once
 

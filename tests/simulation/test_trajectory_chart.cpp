@@ -249,18 +249,24 @@ void TestTrajectoryChart::projection_labels_and_axes_kind()
 void TestTrajectoryChart::incremental_drawing_equals_drawing_at_once_data()
 {
     QTest::addColumn<MovementMode>("mode");
-    QTest::newRow("2D") << MovementMode::BROWNIAN_2D;
-    QTest::newRow("1D") << MovementMode::BROWNIAN_1D;
-    QTest::newRow("3D") << MovementMode::BROWNIAN_3D;
-    QTest::newRow("8D") << MovementMode::BROWNIAN_8D;
+    QTest::addColumn<bool>("in_place");
+    QTest::newRow("2D") << MovementMode::BROWNIAN_2D << false;
+    QTest::newRow("1D") << MovementMode::BROWNIAN_1D << false;
+    QTest::newRow("3D") << MovementMode::BROWNIAN_3D << false;
+    QTest::newRow("8D") << MovementMode::BROWNIAN_8D << false;
+    QTest::newRow("2D read in place") << MovementMode::BROWNIAN_2D << true;
+    QTest::newRow("1D read in place") << MovementMode::BROWNIAN_1D << true;
+    QTest::newRow("8D read in place") << MovementMode::BROWNIAN_8D << true;
 }
 
 void TestTrajectoryChart::incremental_drawing_equals_drawing_at_once()
 {
     QFETCH(MovementMode, mode);
+    QFETCH(bool, in_place);
     Walk walk = walk_of(mode, 0);
     Rng rng(11);
     ShownChart growing;
+    if (in_place) growing.chart.read_records_in_place();
     for (int k = 0; k < 600; ++k) {
         walk.step(rng);
         growing.chart.update_trajectory_plot(walk, 0, 1);
