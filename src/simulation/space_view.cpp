@@ -89,15 +89,27 @@ void SpaceView::update_geometry()
     scale_ = 0.85 * std::min(plot.width(), plot.height()) / std::sqrt(3.0);
 }
 
-QPointF SpaceView::project(const std::array<double, 3>& point) const
+SpaceView::Projector SpaceView::projector() const
 {
     const double a = azimuth_ * degrees, e = elevation_ * degrees;
-    std::array<double, 3> b;
-    for (std::size_t k = 0; k < 3; ++k) b[k] = (point[k] - limits_[k].centre()) / limits_[k].size();
-    const double sx = -std::sin(a) * b[0] + std::cos(a) * b[1];
-    const double sy = -std::sin(e) * std::cos(a) * b[0] - std::sin(e) * std::sin(a) * b[1] + std::cos(e) * b[2];
-    return centre_ + QPointF(sx, -sy) * scale_;
+    Projector p{std::sin(a), std::cos(a), std::sin(e), std::cos(e), {}, {}, centre_, scale_};
+    for (std::size_t k = 0; k < 3; ++k) {
+        p.centre[k] = limits_[k].centre();
+        p.size[k] = limits_[k].size();
+    }
+    return p;
 }
+
+QPointF SpaceView::Projector::operator()(const std::array<double, 3>& point) const
+{
+    std::array<double, 3> b;
+    for (std::size_t k = 0; k < 3; ++k) b[k] = (point[k] - centre[k]) / size[k];
+    const double sx = -sin_a * b[0] + cos_a * b[1];
+    const double sy = -sin_e * cos_a * b[0] - sin_e * sin_a * b[1] + cos_e * b[2];
+    return screen_centre + QPointF(sx, -sy) * scale;
+}
+
+QPointF SpaceView::project(const std::array<double, 3>& point) const { return projector()(point); }
 
 void SpaceView::paint_backdrop(QPainter& p) const
 {
@@ -232,7 +244,9 @@ void SpaceView::paintEvent(QPaintEvent*)
     if (n > 1 && n > drawn_) {
         const std::size_t first = drawn_ == 0 ? 0 : drawn_ - 1;
         scratch_.resize(n - first);
-        for (std::size_t k = first; k < n; ++k) scratch_[k - first] = project({xyz_[0][k], xyz_[1][k], xyz_[2][k]});
+        // The view's sines and cosines once, not per point: a rebuild projects the whole walk.
+        const Projector to_screen = projector();
+        for (std::size_t k = first; k < n; ++k) scratch_[k - first] = to_screen({xyz_[0][k], xyz_[1][k], xyz_[2][k]});
         raster_.add_polyline(scratch_.data(), scratch_.size());
     }
     drawn_ = n;

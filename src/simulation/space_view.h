@@ -53,6 +53,15 @@ private:
     void update_geometry();
     void paint_backdrop(QPainter& p) const;
     double px(double pt) const { return pt * dpi_ / 72.0; }
+    // project() with the view's trigonometry computed once.
+    struct Projector {
+        double sin_a, cos_a, sin_e, cos_e;
+        std::array<double, 3> centre, size;
+        QPointF screen_centre;
+        double scale;
+        QPointF operator()(const std::array<double, 3>& point) const;
+    };
+    Projector projector() const;
 
     double dpi_;
     std::array<std::vector<double>, 3> xyz_;
