@@ -249,7 +249,7 @@ private slots:
         // Records cost about 60 bytes a step in the plane (with their growth reserve), and the
         // incremental charts keep a little per record too; caches of fonts and pictures are the
         // fixed slack.
-        const long long allowed_kb = 96 * 1024 + peak_records * 100 / 1024;
+        const long long allowed_kb = 64 * 1024 + peak_records * 100 / 1024;
         QVERIFY2(rss_after - rss_before <= allowed_kb,
                  qPrintable(QStringLiteral("resident memory grew by %1 kB for %2 records at most, allowed %3 kB")
                                 .arg(rss_after - rss_before).arg(peak_records).arg(allowed_kb)));
