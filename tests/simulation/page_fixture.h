@@ -4,13 +4,16 @@
 
 #include "dialogs.h"
 #include "screen.h"
+#include "simulation/simulation_page.h"
 #include "walk/movement_mode.h"
 
 #include <QComboBox>
+#include <QVBoxLayout>
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 struct DialogRecorder {
     QList<ShownMessage> messages;
@@ -54,4 +57,14 @@ inline void choose(QComboBox* combo, const QString& text)
     Q_ASSERT(index >= 0);
     combo->setCurrentIndex(index);
     emit combo->activated(index);
+}
+
+// A simulation page filling a window of its own, without the rest of the program; `root` owns it.
+inline SimulationPage* build_page_in_window(std::unique_ptr<QWidget>& root)
+{
+    root = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(root.get());
+    auto* page = new SimulationPage(root.get(), nullptr);
+    layout->addWidget(page);
+    return page;
 }

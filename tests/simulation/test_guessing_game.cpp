@@ -41,10 +41,7 @@ private slots:
     void init()
     {
         dialogs.clear();
-        root = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(root.get());
-        page = new SimulationPage(root.get(), nullptr);
-        layout->addWidget(page);
+        page = build_page_in_window(root);
     }
     void cleanup() { root.reset(); }
 

@@ -111,10 +111,7 @@ private slots:
     {
         dialogs.clear();
         set_screen_size_override(QSize(1920, 1080));
-        root = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(root.get());
-        page = new SimulationPage(root.get(), nullptr);
-        layout->addWidget(page);
+        page = build_page_in_window(root);
     }
     void cleanup() { root.reset(); }
 
