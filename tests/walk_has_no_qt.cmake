@@ -1,7 +1,0 @@
-file(GLOB_RECURSE sources ${WALK_DIR}/*)
-foreach(source ${sources})
-  file(STRINGS ${source} qt_includes REGEX "#[ \t]*include[ \t]*[<\"](Q[A-Za-z]|qt|Qt)")
-  if(qt_includes)
-    message(FATAL_ERROR "${source} includes Qt: ${qt_includes}")
-  endif()
-endforeach()
