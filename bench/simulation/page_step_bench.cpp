@@ -4,6 +4,7 @@
 // time from process start to the start page being shown.
 //
 // Usage: page_step_bench [--steps K = 200] [--worst K = 10000] [--modes 1D,2D,3D,8D,CUSTOM]
+//                        [--lengths 1000,1000000] (a subset of 10^3..10^6, for profiling one length)
 //        page_step_bench --startup [runs = 5]
 #include "main_app.h"
 #include "screen.h"
@@ -201,7 +202,7 @@ Stats stats_of(std::vector<double> v)
     return {v.front(), v[v.size() / 2], v.back()};
 }
 
-int run(int steps, int worst_steps, const std::string& only)
+int run(int steps, int worst_steps, const std::string& only, const std::string& only_lengths)
 {
     set_screen_size_override(QSize(1920, 1080));
     Bench bench;
@@ -230,12 +231,16 @@ int run(int steps, int worst_steps, const std::string& only)
         std::fflush(stdout);
         double first_median = 0, last_median = 0;
         for (std::size_t n : lengths) {
+            if (!only_lengths.empty() && ("," + only_lengths + ",").find("," + std::to_string(n) + ",") == std::string::npos) {
+                std::printf(" %22s", "-");
+                continue;
+            }
             bench.fill_to(n);
             for (int w = 0; w < 3; ++w) bench.step_ms();
             std::vector<double> ms;
             for (int k = 0; k < steps; ++k) ms.push_back(bench.step_ms());
             const Stats s = stats_of(ms);
-            if (n == lengths[0]) first_median = s.median;
+            if (first_median == 0) first_median = s.median;
             last_median = s.median;
             std::printf(" %6.2f / %6.2f / %6.1f", s.min, s.median, s.max);
             std::fflush(stdout);
@@ -269,12 +274,13 @@ int main(int argc, char** argv)
     use_offscreen_platform();
     enter_source_dir();
     int steps = 200, worst = 10000;
-    std::string only;
+    std::string only, only_lengths;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--steps") == 0) steps = std::atoi(argv[i + 1]);
         if (std::strcmp(argv[i], "--worst") == 0) worst = std::atoi(argv[i + 1]);
         if (std::strcmp(argv[i], "--modes") == 0) only = argv[i + 1];
+        if (std::strcmp(argv[i], "--lengths") == 0) only_lengths = argv[i + 1];
     }
     QApplication app(argc, argv);
-    return run(steps, worst, only);
+    return run(steps, worst, only, only_lengths);
 }

@@ -1,5 +1,6 @@
 #include "chart_style.h"
 
+#include "histogram_bars.h"
 #include "screen.h"
 #include "walk/histogram.h"
 
@@ -159,7 +160,7 @@ double tick_label_pt() { return by_tier(14.0, 12.0, 10.0); }
 QCPBars* add_histogram_bars(ChartFigure& fig, const Histogram& histogram, const std::vector<double>& heights,
                             QColor face)
 {
-    auto* bars = new QCPBars(fig.xAxis, fig.yAxis);
+    auto* bars = new HistogramBars(fig.xAxis, fig.yAxis);
     bars->setWidthType(QCPBars::wtPlotCoords);
     bars->setWidth(histogram.bin_width());
     QVector<double> keys(histogram.bin_count()), values(histogram.bin_count());
@@ -171,9 +172,6 @@ QCPBars* add_histogram_bars(ChartFigure& fig, const Histogram& histogram, const 
     face.setAlphaF(0.7);
     bars->setBrush(face);
     bars->setPen(QPen(Qt::black, fig.px(0.5)));
-    // Axis-aligned rectangles need no antialiasing, and without it the thin edges skip the slow
-    // stroker.
-    bars->setAntialiased(false);
     bars->removeFromLegend();
     return bars;
 }

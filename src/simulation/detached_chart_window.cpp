@@ -1,6 +1,7 @@
 #include "detached_chart_window.h"
 
 #include "chart_style.h"
+#include "histogram_bars.h"
 #include "screen.h"
 #include "series_line.h"
 
@@ -23,7 +24,7 @@ bool copy_lines_and_bars(ChartFigure& from, ChartFigure& to)
         if (!source->visible()) continue;
         QCPAbstractPlottable* copy = nullptr;
         if (auto* bars = qobject_cast<const QCPBars*>(source)) {
-            auto* b = new QCPBars(to.xAxis, to.yAxis);
+            auto* b = new HistogramBars(to.xAxis, to.yAxis);
             b->data()->set(*bars->data());
             b->setWidthType(bars->widthType());
             b->setWidth(bars->width());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 SeriesLine::SeriesLine(QCPAxis* key_axis, QCPAxis* value_axis) : QCPAbstractPlottable(key_axis, value_axis) {}
 
@@ -142,31 +143,53 @@ void SeriesLine::draw(QCPPainter* painter)
     const double sy = (ya->coordToPixel(yr.upper) - ya->coordToPixel(yr.lower)) / yr.size();
     const auto px = [&](double t, double v) { return QPointF(x0 + (t - xr.lower) * sx, y0 + (v - yr.lower) * sy); };
 
-    scratch_.clear();
+    raster_.reset(area.size(), std::max(1.0, mPen.widthF()), mPen.color());
     if (n <= 2 * std::size_t(area.width()) || sx <= 0) {
+        scratch_.clear();
         for (std::size_t k = 0; k < n; ++k) scratch_.push_back(px(time(k), value(k)));
+        raster_.add_polyline(scratch_.data(), scratch_.size());
     } else {
+        // Each pixel column gets the vertical extent of the line within it: its records' extremes
+        // and the pieces of the joins to the neighbouring columns.
+        const int width = area.width();
+        spans_.assign(std::size_t(width), {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()});
+        const auto extend = [&](int c, double y) {
+            if (c < 0 || c >= width) return;
+            ThickLineRaster::ColumnSpan& s = spans_[std::size_t(c)];
+            s.top = std::min(s.top, y);
+            s.bottom = std::max(s.bottom, y);
+        };
+        const auto join = [&](QPointF p, QPointF q) {  // p.x() <= q.x()
+            const int c0 = std::max(-1, int(std::floor(p.x()))), c1 = std::min(width, int(std::floor(q.x())));
+            const double slope = q.x() > p.x() ? (q.y() - p.y()) / (q.x() - p.x()) : 0.0;
+            for (int c = c0; c <= c1; ++c) {
+                extend(c, p.y() + (std::clamp(double(c), p.x(), q.x()) - p.x()) * slope);
+                extend(c, p.y() + (std::clamp(double(c + 1), p.x(), q.x()) - p.x()) * slope);
+            }
+        };
         // Column c holds the records whose pixel x lies in [c, c + 1).
         const auto time_at_pixel = [&](double x) { return xr.lower + (x - x0) / sx; };
         std::size_t first = 0;
+        QPointF previous;
         const int last_column = int(std::floor(px(time(n - 1), 0).x()));
         for (int c = int(std::floor(px(time(0), 0).x())); c <= last_column && first < n; ++c) {
             std::size_t end = c == last_column ? n : std::max(first, first_at_or_after(time_at_pixel(c + 1), first));
             if (end == first) continue;
             const std::size_t last = end - 1;
-            scratch_.push_back(px(time(first), value(first)));
+            const QPointF a = px(time(first), value(first));
+            if (first > 0) join(previous, a);
+            extend(c, a.y());
+            previous = a;
             if (last > first) {
                 const auto [lo, hi] = pyramid_.extremes(values_->data(), first, last);
-                const double cx = c + 0.5;
-                scratch_.push_back(QPointF(cx, px(0, lo).y()));
-                scratch_.push_back(QPointF(cx, px(0, hi).y()));
-                scratch_.push_back(px(time(last), value(last)));
+                extend(c, px(0, lo).y());
+                extend(c, px(0, hi).y());
+                previous = px(time(last), value(last));
             }
             first = end;
         }
+        raster_.add_column_spans(0, spans_.data(), spans_.size());
     }
-    raster_.reset(area.size(), std::max(1.0, mPen.widthF()), mPen.color());
-    raster_.add_polyline(scratch_.data(), scratch_.size());
     raster_.paint(*painter, area.topLeft());
 }
 

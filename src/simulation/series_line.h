@@ -4,10 +4,11 @@
 // It follows append-only records: by default it keeps its own copy of them; a line whose records
 // are guaranteed to outlive it reads them in place (read_records_in_place), which saves their
 // memory on long walks. A MinMaxPyramid over the values answers column extremes. Where there are
-// more records than twice the plotting area's width, each pixel column is drawn as the line from
-// the previous column's last point to its first point and a vertical stroke over the column's
-// minimum and maximum: at pixel resolution the same picture as the line through all records. The line is
-// drawn with a ThickLineRaster, so wide and translucent pens cost the same as thin ones.
+// more records than twice the plotting area's width, each pixel column is drawn as the vertical
+// extent of the line within it (its records' minimum and maximum and the joins to the neighbouring
+// columns): at pixel resolution the same picture as the line through all records, written straight
+// into the raster. The line is drawn with a ThickLineRaster, so wide and translucent pens cost the
+// same as thin ones.
 #pragma once
 
 #include "minmax_pyramid.h"
@@ -70,4 +71,5 @@ private:
     double dt_ = 1.0;
     ThickLineRaster raster_;
     std::vector<QPointF> scratch_;
+    std::vector<ThickLineRaster::ColumnSpan> spans_;
 };

@@ -72,6 +72,36 @@ void ThickLineRaster::add_polyline(const QPointF* points, std::size_t count)
     dirty_ |= touched & skeleton_.rect();
 }
 
+void ThickLineRaster::add_column_spans(int first_column, const ColumnSpan* spans, std::size_t count)
+{
+    if (skeleton_.isNull()) return;
+    const int width = skeleton_.width(), height = skeleton_.height();
+    uchar* bits = skeleton_.bits();
+    const qsizetype stride = skeleton_.bytesPerLine();
+    int x0 = width, x1 = -1, y0 = height, y1 = -1;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int x = first_column + int(i);
+        const ColumnSpan& s = spans[i];
+        if (x < 0 || x >= width || !(s.top <= s.bottom)) continue;
+        // The pen covers y in [top - 0.5, bottom + 0.5]; row k is [k, k + 1).
+        const double a = s.top - 0.5, b = s.bottom + 0.5;
+        const int k0 = std::max(0, int(std::floor(a))), k1 = std::min(height - 1, int(std::floor(b)));
+        for (int k = k0; k <= k1; ++k) {
+            const double cover = std::min(double(k + 1), b) - std::max(double(k), a);
+            const auto alpha = std::uint32_t(std::lround(255.0 * std::clamp(cover, 0.0, 1.0)));
+            auto& pixel = reinterpret_cast<std::uint32_t*>(bits + k * stride)[x];
+            if (alpha > (pixel >> 24)) pixel = alpha << 24;
+        }
+        if (k0 <= k1) {
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, k0);
+            y1 = std::max(y1, k1);
+        }
+    }
+    if (x0 <= x1) dirty_ |= QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
 void ThickLineRaster::widen(QRect area)
 {
     area &= layer_.rect();

@@ -33,6 +33,16 @@ public:
     // top-left corner). A single point adds nothing.
     void add_polyline(const QPointF* points, std::size_t count);
 
+    // The vertical extent of a line within each pixel column: y from `top` to `bottom` (pixels,
+    // top <= bottom; a column with top > bottom is empty), for columns first_column,
+    // first_column + 1, ... Each extent is drawn as a 1-px square pen swept along it, which is
+    // what a 1-px antialiased line covers in a column it crosses from side to side. Written
+    // straight into the skeleton: a line dense in records costs O(pixels) without any painter.
+    struct ColumnSpan {
+        double top, bottom;
+    };
+    void add_column_spans(int first_column, const ColumnSpan* spans, std::size_t count);
+
     // Composites the line with the raster's top-left corner at `origin`.
     void paint(QPainter& painter, QPointF origin);
 

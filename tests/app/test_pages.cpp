@@ -10,7 +10,6 @@
 #include <QtTest>
 
 namespace {
-QLabel* label_named(const QWidget* page, const char* name) { return page->findChild<QLabel*>(QLatin1String(name)); }
 
 // The logo label at the left or right end of a page's top band.
 QLabel* logo(const QWidget* page, bool left)

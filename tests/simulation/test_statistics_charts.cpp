@@ -34,6 +34,8 @@ private slots:
     void time_range();
     void empty_charts_after_reset();
     void coordinate_histogram_counts();
+    void bars_paint_as_the_library_does_data();
+    void bars_paint_as_the_library_does();
 };
 
 void TestStatisticsCharts::fit_needs_22_records_data()
@@ -173,6 +175,48 @@ void TestStatisticsCharts::coordinate_histogram_counts()
     QCOMPARE(fig.yAxis->range().lower, 0.0);
     QVERIFY(fig.yAxis->range().upper > walk.position_histogram().max_count());
     QVERIFY(!fig.legend->visible());
+}
+
+void TestStatisticsCharts::bars_paint_as_the_library_does_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QCPRange>("x");
+    QTest::addColumn<QCPRange>("y");
+    QTest::newRow("50 bins, some empty") << 50 << QCPRange(-10, 10) << QCPRange(0, 105);
+    QTest::newRow("5 wide bins") << 5 << QCPRange(-10, 10) << QCPRange(0, 105);
+    QTest::newRow("cut by the ranges") << 50 << QCPRange(-4.3, 6.1) << QCPRange(0, 60);
+}
+
+// Our one-pass bars against the library's own drawing of the same bars.
+void TestStatisticsCharts::bars_paint_as_the_library_does()
+{
+    QFETCH(int, count);
+    QFETCH(QCPRange, x);
+    QFETCH(QCPRange, y);
+    Histogram histogram(-10, 10, count);
+    std::vector<double> heights(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) heights[std::size_t(k)] = k % 7 == 3 ? 0.0 : 100.0 * std::exp(-0.002 * (k - 20) * (k - 20) * 2500.0 / (count * count));
+    const auto render = [&](bool ours) {
+        ChartFigure fig(100.0);
+        fig.set_size(QSize(600, 400));
+        QCPBars* bars = add_histogram_bars(fig, histogram, heights, QColor(0, 128, 0));
+        if (!ours) {
+            auto* library = new QCPBars(fig.xAxis, fig.yAxis);
+            library->setWidthType(bars->widthType());
+            library->setWidth(bars->width());
+            library->data()->set(*bars->data());
+            library->setBrush(bars->brush());
+            library->setPen(bars->pen());
+            library->setAntialiased(false);
+            fig.removePlottable(bars);
+        }
+        fig.xAxis->setRange(x);
+        fig.yAxis->setRange(y);
+        return fig.toPixmap(600, 400).toImage();
+    };
+    const QImage ours = render(true), library = render(false);
+    // The same pixels, up to a border that lies within rounding of a pixel boundary.
+    QVERIFY2(differing_share(ours, library) < 0.001, qPrintable(QString::number(differing_share(ours, library))));
 }
 
 QTEST_MAIN(TestStatisticsCharts)

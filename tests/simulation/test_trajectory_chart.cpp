@@ -68,6 +68,8 @@ private slots:
     void incremental_drawing_equals_drawing_at_once_data();
     void incremental_drawing_equals_drawing_at_once();
     void view_survives_redraws();
+    void dense_series_equals_line_through_every_record_data();
+    void dense_series_equals_line_through_every_record();
 };
 
 void TestTrajectoryChart::square_window_data()
@@ -297,6 +299,55 @@ void TestTrajectoryChart::view_survives_redraws()
     walk.reset();
     shown.draw(walk);
     QCOMPARE(view.elevation(), 50.0);
+}
+
+void TestTrajectoryChart::dense_series_equals_line_through_every_record_data()
+{
+    QTest::addColumn<int>("shape");
+    QTest::newRow("random walk") << 0;
+    QTest::newRow("smooth growth") << 1;
+    QTest::newRow("jumps and flat stretches") << 2;
+}
+
+// A series with far more records than pixel columns is drawn column by column; the reference is a
+// path through every record, drawn by the same raster.
+void TestTrajectoryChart::dense_series_equals_line_through_every_record()
+{
+    QFETCH(int, shape);
+    constexpr int n = 20000;
+    std::vector<double> values(n), flat;
+    Rng rng(5);
+    std::normal_distribution<double> normal;
+    for (int k = 0; k < n; ++k) {
+        if (shape == 0) values[k] = (k ? values[k - 1] : 0.0) + normal(rng);
+        if (shape == 1) values[k] = 0.002 * k + 0.05 * normal(rng);
+        if (shape == 2) values[k] = (k / 3000) % 2 ? 40.0 : double(k % 7);
+        flat.push_back(0.1 * k);
+        flat.push_back(values[k]);
+    }
+    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+    const auto render = [&](bool column_by_column) {
+        ChartFigure fig(100.0);
+        fig.set_size(QSize(600, 400));
+        const QPen pen(QColor(0, 0, 255, 179), fig.px(2.0));
+        if (column_by_column) {
+            auto* series = new SeriesLine(fig.xAxis, fig.yAxis);
+            series->sync_uniform(values, 0.1);
+            series->setPen(pen);
+        } else {
+            auto* path = new PathPlot(fig.xAxis, fig.yAxis);
+            path->sync(flat, 2, 0, 1);
+            path->setPen(pen);
+        }
+        fig.xAxis->setRange(0, 0.1 * (n - 1));
+        fig.yAxis->setRange(*lo - 1, *hi + 1);
+        return fig.toPixmap(600, 400).toImage();
+    };
+    const QImage columns = render(true), every_record = render(false);
+    // Antialiasing differs at the tips of the columns; the same line one pixel off differs in over
+    // 2 % of the pixels.
+    QVERIFY2(differing_share(columns, every_record) < 0.012,
+             qPrintable(QString::number(differing_share(columns, every_record))));
 }
 
 QTEST_MAIN(TestTrajectoryChart)

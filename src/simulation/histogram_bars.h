@@ -1,0 +1,26 @@
+// Histogram bars that paint themselves in one pass.
+//
+// The library draws every bar as its own filled polygon, and Qt's raster engine hands any fill of
+// more than about a hundred rows to its thread pool in pieces; fifty tall bars then cost fifty
+// rounds of waking threads and waiting for them, several milliseconds per redraw, growing as the
+// histogram fills up. These bars are the same data and geometry (the library's own bar
+// rectangles), written as axis-aligned pixel rectangles into a layer of our own and composited
+// with one image draw. Edges are at least 1 px wide, as the library's non-antialiased thin pens.
+#pragma once
+
+#include <qcustomplot.h>
+
+#include <QImage>
+
+class HistogramBars : public QCPBars {
+    Q_OBJECT
+public:
+    HistogramBars(QCPAxis* key_axis, QCPAxis* value_axis);
+
+protected:
+    void draw(QCPPainter* painter) override;
+
+private:
+    QImage layer_;  // ARGB32_Premultiplied, the plotting area's size; transparent outside `inked_`
+    QRect inked_;
+};
