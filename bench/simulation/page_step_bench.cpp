@@ -3,8 +3,10 @@
 // memory per recorded step in 2D; the worst single step over a long run; and, with --startup, the
 // time from process start to the start page being shown.
 //
-// Usage: page_step_bench [--steps K = 200] [--worst K = 10000] [--modes 1D,2D,3D,8D,CUSTOM]
+// Usage: page_step_bench [--steps K = 300] [--rounds R = 3] [--worst K = 10000] [--modes 1D,2D,3D,8D,CUSTOM]
 //                        [--lengths 1000,1000000] (a subset of 10^3..10^6, for profiling one length)
+//                        [--ballast MB] (holds that much touched memory throughout: tells costs that
+//                        grow with the walk from costs that grow with the process's size)
 //        page_step_bench --startup [runs = 5]
 #include "main_app.h"
 #include "screen.h"
@@ -202,7 +204,7 @@ Stats stats_of(std::vector<double> v)
     return {v.front(), v[v.size() / 2], v.back()};
 }
 
-int run(int steps, int worst_steps, const std::string& only, const std::string& only_lengths)
+int run(int steps, int rounds, int worst_steps, const std::string& only, const std::string& only_lengths)
 {
     set_screen_size_override(QSize(1920, 1080));
     Bench bench;
@@ -221,29 +223,41 @@ int run(int steps, int worst_steps, const std::string& only, const std::string& 
     }
 
 
-    std::printf("step of the page, ms: min / median / max over %d steps\n", steps);
+    // The lengths are measured in rounds, each growing a fresh walk through all of them, so that a
+    // machine that slows down or speeds up over minutes weighs on every length alike.
+    const int per_round = std::max(1, steps / rounds);
+    std::printf("step of the page, ms: min / median / max over %d steps (%d rounds of %d)\n", per_round * rounds, rounds,
+                per_round);
     std::printf("%-7s %22s %22s %22s %22s %8s %10s %9s\n", "mode", "N=1e3", "N=1e4", "N=1e5", "N=1e6", "1e6/1e3",
                 "worst@1e5", "(cpu)");
+    const auto measured = [&](std::size_t n) {
+        return only_lengths.empty() || ("," + only_lengths + ",").find("," + std::to_string(n) + ",") != std::string::npos;
+    };
     for (const Case& c : cases) {
         if (!only.empty() && only.find(c.name) == std::string::npos) continue;
         bench.choose(c.mode);
         std::printf("%-7s", c.name);
         std::fflush(stdout);
+        std::vector<std::vector<double>> ms(std::size(lengths));
+        for (int round = 0; round < rounds; ++round) {
+            bench.page->reset_simulation();
+            for (std::size_t i = 0; i < std::size(lengths); ++i) {
+                if (!measured(lengths[i])) continue;
+                bench.fill_to(lengths[i]);
+                for (int w = 0; w < 3; ++w) bench.step_ms();
+                for (int k = 0; k < per_round; ++k) ms[i].push_back(bench.step_ms());
+            }
+        }
         double first_median = 0, last_median = 0;
-        for (std::size_t n : lengths) {
-            if (!only_lengths.empty() && ("," + only_lengths + ",").find("," + std::to_string(n) + ",") == std::string::npos) {
+        for (std::size_t i = 0; i < std::size(lengths); ++i) {
+            if (ms[i].empty()) {
                 std::printf(" %22s", "-");
                 continue;
             }
-            bench.fill_to(n);
-            for (int w = 0; w < 3; ++w) bench.step_ms();
-            std::vector<double> ms;
-            for (int k = 0; k < steps; ++k) ms.push_back(bench.step_ms());
-            const Stats s = stats_of(ms);
+            const Stats s = stats_of(ms[i]);
             if (first_median == 0) first_median = s.median;
             last_median = s.median;
             std::printf(" %6.2f / %6.2f / %6.1f", s.min, s.median, s.max);
-            std::fflush(stdout);
         }
         std::printf(" %7.2fx", last_median / first_median);
         bench.page->reset_simulation();
@@ -273,14 +287,17 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "--startup") == 0) return startup(argc > 2 ? std::atoi(argv[2]) : 5);
     use_offscreen_platform();
     enter_source_dir();
-    int steps = 200, worst = 10000;
+    int steps = 300, rounds = 3, worst = 10000;
     std::string only, only_lengths;
+    std::vector<char> ballast;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--steps") == 0) steps = std::atoi(argv[i + 1]);
         if (std::strcmp(argv[i], "--worst") == 0) worst = std::atoi(argv[i + 1]);
+        if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
         if (std::strcmp(argv[i], "--modes") == 0) only = argv[i + 1];
         if (std::strcmp(argv[i], "--lengths") == 0) only_lengths = argv[i + 1];
+        if (std::strcmp(argv[i], "--ballast") == 0) ballast.assign(std::size_t(std::atol(argv[i + 1])) << 20, 1);
     }
     QApplication app(argc, argv);
-    return run(steps, worst, only, only_lengths);
+    return run(steps, rounds, worst, only, only_lengths);
 }

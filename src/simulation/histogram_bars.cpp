@@ -22,19 +22,25 @@ void fill(QImage& image, QRect r, std::uint32_t pixel)
     }
 }
 
-// Source-over of a premultiplied pixel onto the rectangle.
+// Source-over of a premultiplied pixel onto the rectangle. The layer holds few distinct pixels
+// (nothing, the face, edges over either), so the last result is reused.
 void blend(QImage& image, QRect r, std::uint32_t pixel)
 {
     r &= image.rect();
     const std::uint32_t keep = 255 - qAlpha(pixel);
+    std::uint32_t last_in = 0, last_out = pixel;
     for (int y = r.top(); y <= r.bottom(); ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
         for (int x = r.left(); x <= r.right(); ++x) {
             const std::uint32_t d = row[x];
-            const auto channel = [&](int shift) {
-                return (((pixel >> shift) & 255) + (((d >> shift) & 255) * keep + 127) / 255) << shift;
-            };
-            row[x] = channel(24) | channel(16) | channel(8) | channel(0);
+            if (d != last_in) {
+                const auto channel = [&](int shift) {
+                    return (((pixel >> shift) & 255) + (((d >> shift) & 255) * keep + 127) / 255) << shift;
+                };
+                last_in = d;
+                last_out = channel(24) | channel(16) | channel(8) | channel(0);
+            }
+            row[x] = last_out;
         }
     }
 }
