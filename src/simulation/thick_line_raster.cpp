@@ -4,29 +4,75 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
 constexpr std::int16_t no_line = -32000;
+
+void clear(QImage& image, QRect area)
+{
+    area &= image.rect();
+    if (area.isEmpty()) return;
+    const int depth = image.depth() / 8;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        std::memset(image.scanLine(y) + std::ptrdiff_t(area.left()) * depth, 0, std::size_t(area.width() * depth));
+}
+
+// A 1-px antialiased line, column by column along its longer extent (Wu's way): at each pixel
+// column the line's position between two pixel centres splits the coverage between them, which is
+// exact for a line along the grid and what the widening reads back as distance. Combined with what
+// is there by maximum.
+struct Skeleton {
+    uchar* bits;
+    qsizetype stride;
+    int width, height;
+
+    void segment(float x0, float y0, float x1, float y1) const
+    {
+        const bool along_x = std::abs(x1 - x0) >= std::abs(y1 - y0);
+        // u is the major axis, v the minor one; u runs upwards.
+        float u0 = along_x ? x0 : y0, u1 = along_x ? x1 : y1;
+        float v0 = along_x ? y0 : x0, v1 = along_x ? y1 : x1;
+        if (u1 < u0) {
+            std::swap(u0, u1);
+            std::swap(v0, v1);
+        }
+        const int u_size = along_x ? width : height, v_size = along_x ? height : width;
+        const auto bound = [](float v, int size) { return int(std::clamp(v, -2.0f, float(size) + 2.0f)); };
+        const int first = std::max(0, bound(std::floor(u0), u_size));
+        const int last = std::min(u_size - 1, bound(std::floor(u1), u_size));
+        const float slope = u1 > u0 ? (v1 - v0) / (u1 - u0) : 0.0f;
+        const auto put = [&](int i, int j, float cover) {
+            if (j < 0 || j >= v_size) return;
+            uchar& a = along_x ? bits[j * stride + i] : bits[i * stride + j];
+            const auto c = uchar(255.0f * cover + 0.5f);
+            if (c > a) a = c;
+        };
+        for (int i = first; i <= last; ++i) {
+            const float v = v0 + (std::clamp(float(i) + 0.5f, u0, u1) - u0) * slope - 0.5f;
+            const float below = std::floor(v);
+            const float share = v - below;
+            const int j = bound(below, v_size);
+            put(i, j, 1.0f - share);
+            put(i, j + 1, share);
+        }
+    }
+};
 
 }  // namespace
 
 void ThickLineRaster::reset(QSize size, double width_px, QColor colour)
 {
     if (skeleton_.size() != size) {
-        skeleton_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        skeleton_ = QImage(size, QImage::Format_Alpha8);
         layer_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        skeleton_.fill(Qt::transparent);
+        skeleton_.fill(0);
         layer_.fill(Qt::transparent);
-    } else if (!ink_.isEmpty() || !dirty_.isEmpty()) {
+    } else {
         // Only the touched part needs clearing: a full clear of a large raster per redraw adds up.
-        QPainter p(&skeleton_);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.fillRect(ink_ | dirty_, Qt::transparent);
-        p.end();
-        QPainter q(&layer_);
-        q.setCompositionMode(QPainter::CompositionMode_Source);
-        q.fillRect(ink_ | dirty_, Qt::transparent);
+        clear(skeleton_, ink_ | dirty_);
+        clear(layer_, ink_ | dirty_);
     }
     dirty_ = ink_ = QRect();
 
@@ -52,23 +98,20 @@ void ThickLineRaster::reset(QSize size, double width_px, QColor colour)
 void ThickLineRaster::add_polyline(const QPointF* points, std::size_t count)
 {
     if (count < 2 || skeleton_.isNull()) return;
-    QPainter p(&skeleton_);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(Qt::black, 0));
-    constexpr std::size_t chunk = 4096;  // keeps every call's path small
+    const Skeleton skeleton{skeleton_.bits(), skeleton_.bytesPerLine(), skeleton_.width(), skeleton_.height()};
     double x0 = points[0].x(), x1 = x0, y0 = points[0].y(), y1 = y0;
-    for (std::size_t first = 0; first + 1 < count; first += chunk) {
-        const std::size_t n = std::min(chunk + 1, count - first);
-        p.drawPolyline(points + first, int(n));
-    }
     for (std::size_t i = 1; i < count; ++i) {
-        x0 = std::min(x0, points[i].x());
-        x1 = std::max(x1, points[i].x());
-        y0 = std::min(y0, points[i].y());
-        y1 = std::max(y1, points[i].y());
+        const QPointF a = points[i - 1], b = points[i];
+        if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y())) continue;
+        skeleton.segment(float(a.x()), float(a.y()), float(b.x()), float(b.y()));
+        x0 = std::min(x0, b.x());
+        x1 = std::max(x1, b.x());
+        y0 = std::min(y0, b.y());
+        y1 = std::max(y1, b.y());
     }
-    const QRect touched = QRect(QPoint(int(std::floor(x0)) - 2, int(std::floor(y0)) - 2),
-                                QPoint(int(std::ceil(x1)) + 2, int(std::ceil(y1)) + 2));
+    const auto bound = [](double v, int size) { return int(std::clamp(v, -4.0, double(size) + 4.0)); };
+    const QRect touched(QPoint(bound(std::floor(x0), skeleton.width) - 2, bound(std::floor(y0), skeleton.height) - 2),
+                        QPoint(bound(std::ceil(x1), skeleton.width) + 2, bound(std::ceil(y1), skeleton.height) + 2));
     dirty_ |= touched & skeleton_.rect();
 }
 
@@ -88,9 +131,9 @@ void ThickLineRaster::add_column_spans(int first_column, const ColumnSpan* spans
         const int k0 = std::max(0, int(std::floor(a))), k1 = std::min(height - 1, int(std::floor(b)));
         for (int k = k0; k <= k1; ++k) {
             const double cover = std::min(double(k + 1), b) - std::max(double(k), a);
-            const auto alpha = std::uint32_t(std::lround(255.0 * std::clamp(cover, 0.0, 1.0)));
-            auto& pixel = reinterpret_cast<std::uint32_t*>(bits + k * stride)[x];
-            if (alpha > (pixel >> 24)) pixel = alpha << 24;
+            const auto alpha = uchar(std::lround(255.0 * std::clamp(cover, 0.0, 1.0)));
+            uchar& pixel = bits[k * stride + x];
+            if (alpha > pixel) pixel = alpha;
         }
         if (k0 <= k1) {
             x0 = std::min(x0, x);
@@ -119,13 +162,13 @@ void ThickLineRaster::widen(QRect area)
     for (int r = 0; r < row_count; ++r) {
         const int y = area.top() - radius_ + r;
         if (y < 0 || y >= skeleton_.height()) continue;
-        const auto* src = reinterpret_cast<const std::uint32_t*>(skeleton_.constScanLine(y));
+        const uchar* src = skeleton_.constScanLine(y);
         std::int16_t* dst = rows_.data() + std::size_t(r) * std::size_t(span);
         const int xs = std::max(0, area.left() - radius_);
         const int xe = std::min(skeleton_.width(), area.right() + radius_ + 1);
         std::uint64_t tiles = 0;
         for (int x = xs; x < xe; ++x) {
-            const int a = int(src[x] >> 24);
+            const int a = src[x];
             if (!a) continue;
             dst[x - (area.left() - radius_)] = std::int16_t(a);
             const int out = x - area.left();  // reaches outputs out - radius .. out + radius

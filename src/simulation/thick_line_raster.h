@@ -1,12 +1,12 @@
 // A thick, antialiased polyline kept as a raster that grows segment by segment.
 //
-// Segments are drawn as 1-px antialiased "skeleton" lines; the thick line is derived from the
-// skeleton by a small max-plus filter (each skeleton pixel of coverage s says the line passes
-// about 1 - s px from it, so a pixel at distance d from it is covered by w/2 + 0.5 - d - (1 - s)).
-// Adding a segment therefore recomputes only its neighbourhood, and a raster grown step by step
-// equals one drawn at once up to the antialiasing of shared vertices. The skeleton is drawn with
-// cosmetic pens, which avoids the slow stroking of wide pens: a rebuild of 10^5 segments costs a
-// few milliseconds.
+// Segments are drawn as a 1-px antialiased "skeleton": at each pixel column (row, for steep
+// segments) the two pixels nearest the line share its coverage by their distances. The thick line is derived from the skeleton by a small
+// max-plus filter (each skeleton pixel of coverage s says the line passes 1 - s px from it, so a
+// pixel at distance d from it is covered by w/2 + 0.5 - d - (1 - s)). Adding a segment therefore
+// recomputes only its neighbourhood, and a raster grown step by step equals one drawn at once.
+// The skeleton is written directly, without a painter or the stroking of wide pens: a rebuild
+// costs some tens of nanoseconds per segment.
 //
 // The layer is composited once with the line's colour and alpha, so crossings do not darken: the
 // look of one translucent path.
@@ -52,7 +52,7 @@ public:
 private:
     void widen(QRect area);
 
-    QImage skeleton_;  // ARGB32_Premultiplied; only the alpha (coverage) is used
+    QImage skeleton_;  // Alpha8: the coverage
     QImage layer_;     // ARGB32_Premultiplied
     QRect dirty_;      // skeleton changed here since the last widening
     QRect ink_;        // layer pixels that may be non-transparent
