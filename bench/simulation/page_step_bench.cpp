@@ -228,10 +228,16 @@ int run(int steps, int rounds, int worst_steps, const std::string& only, const s
     const int per_round = std::max(1, steps / rounds);
     std::printf("step of the page, ms: min / median / max over %d steps (%d rounds of %d)\n", per_round * rounds, rounds,
                 per_round);
-    std::printf("%-7s %22s %22s %22s %22s %8s %10s %9s\n", "mode", "N=1e3", "N=1e4", "N=1e5", "N=1e6", "1e6/1e3",
-                "worst@1e5", "(cpu)");
+    std::printf("%-7s %22s %22s %22s %22s %8s %10s %9s %12s\n", "mode", "N=1e3", "N=1e4", "N=1e5", "N=1e6", "1e6/1e3",
+                "worst@1e5", "(cpu)", "redraw@1e6");
+    std::vector<std::size_t> chosen;
+    for (std::size_t at = 0; at < only_lengths.size();) {
+        const std::size_t comma = std::min(only_lengths.find(',', at), only_lengths.size());
+        chosen.push_back(std::size_t(std::atoll(only_lengths.substr(at, comma - at).c_str())));
+        at = comma + 1;
+    }
     const auto measured = [&](std::size_t n) {
-        return only_lengths.empty() || ("," + only_lengths + ",").find("," + std::to_string(n) + ",") != std::string::npos;
+        return chosen.empty() || std::find(chosen.begin(), chosen.end(), n) != chosen.end();
     };
     for (const Case& c : cases) {
         if (!only.empty() && only.find(c.name) == std::string::npos) continue;
@@ -239,12 +245,15 @@ int run(int steps, int rounds, int worst_steps, const std::string& only, const s
         std::printf("%-7s", c.name);
         std::fflush(stdout);
         std::vector<std::vector<double>> ms(std::size(lengths));
+        double full_redraw = 0;
         for (int round = 0; round < rounds; ++round) {
             bench.page->reset_simulation();
             for (std::size_t i = 0; i < std::size(lengths); ++i) {
                 if (!measured(lengths[i])) continue;
                 bench.fill_to(lengths[i]);
-                for (int w = 0; w < 3; ++w) bench.step_ms();
+                // The first step catches up with every record and redraws the charts from scratch.
+                if (lengths[i] == 1000000) full_redraw = std::max(full_redraw, bench.step_ms());
+                for (int w = 0; w < 2; ++w) bench.step_ms();
                 for (int k = 0; k < per_round; ++k) ms[i].push_back(bench.step_ms());
             }
         }
@@ -271,7 +280,7 @@ int run(int steps, int rounds, int worst_steps, const std::string& only, const s
                 worst_cpu = std::max(worst_cpu, cpu);
             }
         }
-        std::printf(" %10.1f %9.1f\n", worst, worst_cpu);
+        std::printf(" %10.1f %9.1f %12.1f\n", worst, worst_cpu, full_redraw);
         bench.page->reset_simulation();
         Bench::settle();
     }

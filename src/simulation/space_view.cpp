@@ -64,6 +64,9 @@ void SpaceView::sync(const std::vector<double>& flat, int stride)
         stride_ = stride;
         path_stale_ = true;
     }
+    // Grown by a quarter, as the walk's own records, rather than doubled.
+    for (auto& v : xyz_)
+        if (v.capacity() < records) v.reserve(records + records / 4);
     for (std::size_t k = point_count(); k < records; ++k)
         for (int c = 0; c < 3; ++c) {
             const double v = at(k, c);
@@ -113,7 +116,6 @@ QPointF SpaceView::project(const std::array<double, 3>& point) const { return pr
 
 void SpaceView::paint_backdrop(QPainter& p) const
 {
-    p.fillRect(rect(), Qt::white);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
 
@@ -226,7 +228,9 @@ void SpaceView::paintEvent(QPaintEvent*)
 {
     const Signature signature{limits_, elevation_, azimuth_, size(), point_count() > 0};
     if (backdrop_.size() != size() || !(signature == backdrop_signature_)) {
-        backdrop_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        if (backdrop_.size() != size()) backdrop_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        // A plain fill: the painter would hand a large fill to its thread pool.
+        backdrop_.fill(Qt::white);
         QPainter b(&backdrop_);
         paint_backdrop(b);
         backdrop_signature_ = signature;
@@ -242,12 +246,16 @@ void SpaceView::paintEvent(QPaintEvent*)
         drawn_ = 0;
     }
     if (n > 1 && n > drawn_) {
-        const std::size_t first = drawn_ == 0 ? 0 : drawn_ - 1;
-        scratch_.resize(n - first);
-        // The view's sines and cosines once, not per point: a rebuild projects the whole walk.
+        // The view's sines and cosines once, not per point: a rebuild projects the whole walk, in
+        // pieces that share their end points, so no buffer as long as the walk is needed.
         const Projector to_screen = projector();
-        for (std::size_t k = first; k < n; ++k) scratch_[k - first] = to_screen({xyz_[0][k], xyz_[1][k], xyz_[2][k]});
-        raster_.add_polyline(scratch_.data(), scratch_.size());
+        constexpr std::size_t piece = 4096;
+        for (std::size_t first = drawn_ == 0 ? 0 : drawn_ - 1; first + 1 < n; first += piece) {
+            const std::size_t end = std::min(n, first + piece + 1);
+            scratch_.resize(end - first);
+            for (std::size_t k = first; k < end; ++k) scratch_[k - first] = to_screen({xyz_[0][k], xyz_[1][k], xyz_[2][k]});
+            raster_.add_polyline(scratch_.data(), scratch_.size());
+        }
     }
     drawn_ = n;
     raster_.paint(p, QPointF(0, 0));
