@@ -159,8 +159,10 @@ void SeriesLine::draw(QCPPainter* painter)
             s.top = std::min(s.top, y);
             s.bottom = std::max(s.bottom, y);
         };
+        // Pixel columns off the area to either side are gathered into -1 and width.
+        const auto column_of = [&](double x) { return int(std::clamp(std::floor(x), -1.0, double(width))); };
         const auto join = [&](QPointF p, QPointF q) {  // p.x() <= q.x()
-            const int c0 = std::max(-1, int(std::floor(p.x()))), c1 = std::min(width, int(std::floor(q.x())));
+            const int c0 = column_of(p.x()), c1 = column_of(q.x());
             const double slope = q.x() > p.x() ? (q.y() - p.y()) / (q.x() - p.x()) : 0.0;
             for (int c = c0; c <= c1; ++c) {
                 extend(c, p.y() + (std::clamp(double(c), p.x(), q.x()) - p.x()) * slope);
@@ -171,8 +173,8 @@ void SeriesLine::draw(QCPPainter* painter)
         const auto time_at_pixel = [&](double x) { return xr.lower + (x - x0) / sx; };
         std::size_t first = 0;
         QPointF previous;
-        const int last_column = int(std::floor(px(time(n - 1), 0).x()));
-        for (int c = int(std::floor(px(time(0), 0).x())); c <= last_column && first < n; ++c) {
+        const int last_column = column_of(px(time(n - 1), 0).x());
+        for (int c = column_of(px(time(0), 0).x()); c <= last_column && first < n; ++c) {
             std::size_t end = c == last_column ? n : std::max(first, first_at_or_after(time_at_pixel(c + 1), first));
             if (end == first) continue;
             const std::size_t last = end - 1;

@@ -19,6 +19,34 @@ void clear(QImage& image, QRect area)
         std::memset(image.scanLine(y) + std::ptrdiff_t(area.left()) * depth, 0, std::size_t(area.width() * depth));
 }
 
+// Clips the segment (x0, y0)-(x1, y1) to the box (Liang and Barsky); false if nothing is left.
+bool clip_to_box(double& x0, double& y0, double& x1, double& y1, double left, double top, double right, double bottom)
+{
+    const double dx = x1 - x0, dy = y1 - y0;
+    if (!std::isfinite(dx) || !std::isfinite(dy)) return false;
+    double t0 = 0.0, t1 = 1.0;
+    // Keeps the part where p * t <= q.
+    const auto keep = [&](double p, double q) {
+        if (p == 0.0) return q >= 0.0;
+        const double r = q / p;
+        if (p < 0.0) {
+            if (r > t1) return false;
+            t0 = std::max(t0, r);
+        } else {
+            if (r < t0) return false;
+            t1 = std::min(t1, r);
+        }
+        return true;
+    };
+    if (!keep(-dx, x0 - left) || !keep(dx, right - x0) || !keep(-dy, y0 - top) || !keep(dy, bottom - y0)) return false;
+    const double sx = x0, sy = y0;
+    x0 = sx + t0 * dx;
+    y0 = sy + t0 * dy;
+    x1 = sx + t1 * dx;
+    y1 = sy + t1 * dy;
+    return true;
+}
+
 // A 1-px antialiased line, column by column along its longer extent (Wu's way): at each pixel
 // column the line's position between two pixel centres splits the coverage between them, which is
 // exact for a line along the grid and what the widening reads back as distance. Combined with what
@@ -103,7 +131,10 @@ void ThickLineRaster::add_polyline(const QPointF* points, std::size_t count)
     for (std::size_t i = 1; i < count; ++i) {
         const QPointF a = points[i - 1], b = points[i];
         if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y())) continue;
-        skeleton.segment(float(a.x()), float(a.y()), float(b.x()), float(b.y()));
+        double ax = a.x(), ay = a.y(), bx = b.x(), by = b.y();
+        // Only the part near the raster is drawn, which keeps the float arithmetic exact enough.
+        if (clip_to_box(ax, ay, bx, by, -2.0, -2.0, skeleton.width + 2.0, skeleton.height + 2.0))
+            skeleton.segment(float(ax), float(ay), float(bx), float(by));
         x0 = std::min(x0, b.x());
         x1 = std::max(x1, b.x());
         y0 = std::min(y0, b.y());
@@ -127,7 +158,9 @@ void ThickLineRaster::add_column_spans(int first_column, const ColumnSpan* spans
         const ColumnSpan& s = spans[i];
         if (x < 0 || x >= width || !(s.top <= s.bottom)) continue;
         // The pen covers y in [top - 0.5, bottom + 0.5]; row k is [k, k + 1).
-        const double a = s.top - 0.5, b = s.bottom + 0.5;
+        // Clamped to just beyond the raster, which also keeps the conversions to int defined.
+        const double a = std::clamp(s.top - 0.5, -1.0, double(height) + 1.0);
+        const double b = std::clamp(s.bottom + 0.5, -1.0, double(height) + 1.0);
         const int k0 = std::max(0, int(std::floor(a))), k1 = std::min(height - 1, int(std::floor(b)));
         for (int k = k0; k <= k1; ++k) {
             const double cover = std::min(double(k + 1), b) - std::max(double(k), a);

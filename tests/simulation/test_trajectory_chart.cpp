@@ -70,6 +70,7 @@ private slots:
     void view_survives_redraws();
     void dense_series_equals_line_through_every_record_data();
     void dense_series_equals_line_through_every_record();
+    void points_far_outside_the_ranges_are_clipped();
 };
 
 void TestTrajectoryChart::square_window_data()
@@ -348,6 +349,40 @@ void TestTrajectoryChart::dense_series_equals_line_through_every_record()
     // 2 % of the pixels.
     QVERIFY2(differing_share(columns, every_record) < 0.012,
              qPrintable(QString::number(differing_share(columns, every_record))));
+}
+
+// Records far outside the shown ranges (a zoomed view, a detached copy) are clipped, not
+// converted to pixel indices that overflow; the part inside is still drawn.
+void TestTrajectoryChart::points_far_outside_the_ranges_are_clipped()
+{
+    std::vector<double> values(5000, 0.0), flat{0, 0, 1e300, -1e300, -3e15, 2e9, 5, 5};
+    values[2000] = 1e300;
+    values[3000] = -1e300;
+    ChartFigure fig(100.0);
+    fig.set_size(QSize(400, 300));
+    auto* series = new SeriesLine(fig.xAxis, fig.yAxis);
+    series->sync_uniform(values, 0.1);
+    auto* path = new PathPlot(fig.xAxis, fig.yAxis);
+    path->sync(flat, 2, 0, 1);
+    const QPen pen(QColor(0, 0, 255), fig.px(2.0));
+    series->setPen(pen);
+    path->setPen(pen);
+    for (const QCPRange x : {QCPRange(-10, 10), QCPRange(-1e12, 1e12), QCPRange(240, 260)}) {
+        fig.xAxis->setRange(x);
+        fig.yAxis->setRange(-10, 10);
+        const QImage image = fig.toPixmap(400, 300).toImage();
+        QVERIFY(!image.isNull());
+    }
+    fig.xAxis->setRange(0, 500);
+    fig.yAxis->setRange(-10, 10);
+    const QImage image = fig.toPixmap(400, 300).toImage();
+    // The flat part of the series runs along y = 0, and the path leaves the origin towards
+    // (1e300, -1e300) in its true direction: steeply, as the axes' scales are.
+    const QColor level(image.pixel(int(fig.xAxis->coordToPixel(100)), int(fig.yAxis->coordToPixel(0))));
+    QCOMPARE(level, QColor(0, 0, 255));
+    const QPoint on_path(int(fig.xAxis->coordToPixel(5)), int(fig.yAxis->coordToPixel(-5)));
+    QVERIFY(QColor(image.pixel(on_path)).blue() > 200 && QColor(image.pixel(on_path)).red() < 100);
+    QCOMPARE(QColor(image.pixel(on_path + QPoint(40, 0))), QColor(Qt::white));
 }
 
 QTEST_MAIN(TestTrajectoryChart)
