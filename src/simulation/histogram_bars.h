@@ -5,7 +5,8 @@
 // rounds of waking threads and waiting for them, several milliseconds per redraw, growing as the
 // histogram fills up. These bars are the same data and geometry (the library's own bar
 // rectangles), written as axis-aligned pixel rectangles into a layer of our own and composited
-// with one image draw. Edges are at least 1 px wide, as the library's non-antialiased thin pens.
+// with one image draw: the same pixels as the library's bars drawn without antialiasing (an edge
+// thinner than a pixel is one pixel at an opacity of its width).
 #pragma once
 
 #include <qcustomplot.h>

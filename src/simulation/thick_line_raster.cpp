@@ -59,7 +59,7 @@ struct Skeleton {
     void segment(float x0, float y0, float x1, float y1) const
     {
         const bool along_x = std::abs(x1 - x0) >= std::abs(y1 - y0);
-        // u is the major axis, v the minor one; u runs upwards.
+        // u is the major axis, v the minor one; u0 <= u1.
         float u0 = along_x ? x0 : y0, u1 = along_x ? x1 : y1;
         float v0 = along_x ? y0 : x0, v1 = along_x ? y1 : x1;
         if (u1 < u0) {
