@@ -4,10 +4,13 @@
 
 #include "dialogs.h"
 #include "screen.h"
+#include "simulation/export_name_window.h"
 #include "simulation/simulation_page.h"
 #include "walk/movement_mode.h"
 
 #include <QComboBox>
+#include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QList>
 #include <QString>
@@ -67,4 +70,18 @@ inline SimulationPage* build_page_in_window(std::unique_ptr<QWidget>& root)
     auto* page = new SimulationPage(root.get(), nullptr);
     layout->addWidget(page);
     return page;
+}
+
+// Three steps of the page's walk (started with the start button's action), then a click on the
+// export button: the name window it opened, or null. The walk is paused first unless
+// `keep_running`.
+inline ExportNameWindow* open_export_window_after_steps(SimulationPage* page, QWidget& root, bool keep_running)
+{
+    page->toggle_simulation();
+    page->simulation_step();
+    page->simulation_step();
+    if (!keep_running) page->toggle_simulation();
+    QTest::mouseClick(page->export_history_btn, Qt::LeftButton);
+    const auto windows = root.findChildren<ExportNameWindow*>();
+    return windows.isEmpty() ? nullptr : windows.last();
 }

@@ -59,17 +59,6 @@ class TestHistoryExport : public QObject {
     std::unique_ptr<QWidget> root;
     SimulationPage* page = nullptr;
 
-    // Three steps of a running walk, then the export button.
-    ExportNameWindow* open_window_after_steps()
-    {
-        page->toggle_simulation();
-        page->simulation_step();
-        page->simulation_step();
-        QTest::mouseClick(page->export_history_btn, Qt::LeftButton);
-        const auto windows = root->findChildren<ExportNameWindow*>();
-        return windows.isEmpty() ? nullptr : windows.last();
-    }
-
 private slots:
     void initTestCase()
     {
@@ -175,7 +164,7 @@ private slots:
 
     void name_window()
     {
-        ExportNameWindow* window = open_window_after_steps();
+        ExportNameWindow* window = open_export_window_after_steps(page, *root, true);
         QVERIFY(window);
         QVERIFY(window->isVisible());
         QCOMPARE(window->windowTitle(), QString("Выгрузка истории движения"));
@@ -208,7 +197,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, proposed);
-        ExportNameWindow* window = open_window_after_steps();
+        ExportNameWindow* window = open_export_window_after_steps(page, *root, true);
         window->name_entry->setText(typed);
         QTest::mouseClick(window->save_btn, Qt::LeftButton);
         QCOMPARE(dialogs.save_requests.size(), 1);
@@ -227,7 +216,7 @@ private slots:
 
     void blank_name_is_refused()
     {
-        ExportNameWindow* window = open_window_after_steps();
+        ExportNameWindow* window = open_export_window_after_steps(page, *root, true);
         window->name_entry->setText("   ");
         QTest::mouseClick(window->save_btn, Qt::LeftButton);
         QCOMPARE(dialogs.messages.size(), 1);
@@ -246,7 +235,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         dialogs.save_answer = dir.filePath("walk.txt");
-        QPointer<ExportNameWindow> window = open_window_after_steps();
+        QPointer<ExportNameWindow> window = open_export_window_after_steps(page, *root, true);
         page->simulation_step();
         page->simulation_step();
         window->cancel_btn->setFocus();
@@ -297,7 +286,7 @@ private slots:
                 dialogs.save_answer = existing;
             }
         }
-        ExportNameWindow* window = open_window_after_steps();
+        ExportNameWindow* window = open_export_window_after_steps(page, *root, true);
         window->name_entry->setText("my walk");
         QTest::mouseClick(window->save_btn, Qt::LeftButton);
         QCOMPARE(dialogs.messages.size(), 1);

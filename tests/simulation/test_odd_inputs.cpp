@@ -73,18 +73,6 @@ class TestOddInputs : public QObject {
     std::unique_ptr<QWidget> root;
     SimulationPage* page = nullptr;
 
-    // Three steps, then the export button's name window.
-    ExportNameWindow* open_name_window()
-    {
-        page->toggle_simulation();
-        page->simulation_step();
-        page->simulation_step();
-        page->toggle_simulation();
-        QTest::mouseClick(page->export_history_btn, Qt::LeftButton);
-        const auto windows = root->findChildren<ExportNameWindow*>();
-        return windows.isEmpty() ? nullptr : windows.last();
-    }
-
     // Types `name`, lets the dialog answer `path` and presses "Сохранить".
     void save_as(ExportNameWindow* window, const QString& name, const QString& path)
     {
@@ -135,7 +123,7 @@ private slots:
         } else {
             QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         }
-        ExportNameWindow* window = open_name_window();
+        ExportNameWindow* window = open_export_window_after_steps(page, *root, false);
         QVERIFY(window);
         save_as(window, "walk", path);
         const QByteArray kept = read_file(path);
@@ -155,7 +143,7 @@ private slots:
         QVERIFY(dir.isValid());
         const QString name = QStringLiteral("  моя прогулка №2 ");
         const QString proposed = QStringLiteral("моя прогулка №2.txt");
-        QPointer<ExportNameWindow> window = open_name_window();
+        QPointer<ExportNameWindow> window = open_export_window_after_steps(page, *root, false);
         save_as(window, name, dir.filePath(proposed));
         QCOMPARE(dialogs.save_requests.size(), 1);
         QCOMPARE(dialogs.save_requests[0].proposed_name, proposed);
@@ -188,7 +176,7 @@ private slots:
         QFETCH(QString, name);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        ExportNameWindow* window = open_name_window();
+        ExportNameWindow* window = open_export_window_after_steps(page, *root, false);
         save_as(window, name, dir.filePath(name + ".txt"));
         expect_failure_kept_window(window, name);
         QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
