@@ -1,6 +1,6 @@
 // Speed of the samplers and of one model step, and the bytes of records a 2D step costs.
-#include "speed_sampler.h"
-#include "walk.h"
+#include "walk/speed_sampler.h"
+#include "walk/walk.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Entry point: the main window and the application object; the event loop runs until the start
 // page's "Выход" stops it or the window is closed. Nothing is asked or saved on the way out.
-#include "main_app.h"
+#include "app/main_app.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,10 +1,10 @@
-#include "main_app.h"
+#include "app/main_app.h"
 
 #include "pages/authors_page.h"
 #include "pages/start_page.h"
-#include "pages/theory_page.h"
-#include "screen.h"
-#include "simulation/simulation_page.h"
+#include "pages/theory/theory_page.h"
+#include "ui/screen.h"
+#include "pages/simulation/simulation_page.h"
 
 #include <QStackedLayout>
 #include <QVBoxLayout>

@@ -6,13 +6,15 @@
 #include <QString>
 #include <QWidget>
 
+#include "ui/page_controller.h"
+
 class QStackedLayout;
 
 // The main window's size for a screen of `screen` pixels: by tier 0.8 x 0.8 (wide), 0.9 x 0.85
 // (medium), 0.95 x 0.9 (narrow) of the screen's width and height, each truncated toward zero.
 QSize main_window_size(QSize screen);
 
-class MainApp {
+class MainApp : public PageController {
 public:
     // Titles and sizes `root` (resizable, no minimum size), builds the four pages in the order
     // StartPage, SimulationPage, TheoryPage, AuthorsPage, each registered under its class name, in one
@@ -22,12 +24,9 @@ public:
     MainApp(const MainApp&) = delete;
     MainApp& operator=(const MainApp&) = delete;
 
-    // Brings the page registered under `page_name` ("StartPage", "SimulationPage", "TheoryPage",
-    // "AuthorsPage") to the front; every page keeps its state. Any other name changes nothing.
-    void show_page(const QString& page_name);
-
-    QWidget* root() const { return root_; }
-    QWidget* container() const { return container_; }
+    void show_page(const QString& page_name) override;
+    QWidget* root() const override { return root_; }
+    QWidget* container() const override { return container_; }
     QWidget* page(const QString& page_name) const { return pages_.value(page_name); }
     const QMap<QString, QWidget*>& pages() const { return pages_; }
 

@@ -1,10 +1,10 @@
-#include "authors_page.h"
+#include "pages/authors_page.h"
 
-#include "app/character_width.h"
-#include "app/deployment_content.h"
-#include "app/main_app.h"
-#include "app/screen.h"
-#include "app/width_fitting.h"
+#include "ui/character_width.h"
+#include "ui/deployment_content.h"
+#include "ui/page_controller.h"
+#include "ui/screen.h"
+#include "ui/width_fitting.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,7 +64,7 @@ bool is_small_screen(QSize screen) { return screen.width() < 1024 || screen.heig
 
 int scale_by(int n, double factor) { return int(n * factor); }
 
-AuthorsPage::AuthorsPage(QWidget* parent, MainApp* controller)
+AuthorsPage::AuthorsPage(QWidget* parent, PageController* controller)
     : QFrame(parent), controller(controller), parent(parent)
 {
     setup_ui();

@@ -6,7 +6,7 @@
 #include <QFrame>
 #include <QSize>
 
-class MainApp;
+class PageController;
 
 // min(width / 1920, height / 1080, 1.2) for a screen of `screen` pixels.
 double authors_scale_factor(QSize screen);
@@ -18,7 +18,7 @@ int scale_by(int n, double factor);
 class AuthorsPage : public QFrame {
     Q_OBJECT
 public:
-    AuthorsPage(QWidget* parent, MainApp* controller);
+    AuthorsPage(QWidget* parent, PageController* controller);
 
     double scale_factor = 1.0;
     // A base size in pixels or points under the page's scale factor.
@@ -30,6 +30,6 @@ public slots:
 private:
     void setup_ui();
 
-    MainApp* controller;
+    PageController* controller;
     QWidget* parent;
 };

@@ -1,10 +1,10 @@
-#include "start_page.h"
+#include "pages/start_page.h"
 
-#include "app/character_width.h"
-#include "app/deployment_content.h"
-#include "app/main_app.h"
-#include "app/screen.h"
-#include "app/width_fitting.h"
+#include "ui/character_width.h"
+#include "ui/deployment_content.h"
+#include "ui/page_controller.h"
+#include "ui/screen.h"
+#include "ui/width_fitting.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -44,7 +44,7 @@ void add_line(QVBoxLayout* layout, const QString& text, const QFont& font, int a
 }
 }  // namespace
 
-StartPage::StartPage(QWidget* parent, MainApp* controller) : QFrame(parent), controller(controller)
+StartPage::StartPage(QWidget* parent, PageController* controller) : QFrame(parent), controller(controller)
 {
     const StartSizes sizes = start_sizes();
 

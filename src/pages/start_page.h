@@ -5,13 +5,13 @@
 
 #include <QFrame>
 
-class MainApp;
+class PageController;
 class QPushButton;
 
 class StartPage : public QFrame {
     Q_OBJECT
 public:
-    StartPage(QWidget* parent, MainApp* controller);
+    StartPage(QWidget* parent, PageController* controller);
 
 public slots:
     void start_demo();    // shows "SimulationPage" as it was left, a running walk included
@@ -20,7 +20,7 @@ public slots:
     void exit_app();      // leaves the event loop at once; nothing is asked or saved
 
 private:
-    MainApp* controller;
+    PageController* controller;
     QPushButton* demo_button = nullptr;
     QPushButton* theory_button = nullptr;
     QPushButton* authors_button = nullptr;

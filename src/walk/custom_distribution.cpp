@@ -1,4 +1,4 @@
-#include "custom_distribution.h"
+#include "walk/custom_distribution.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // sampler.
 #pragma once
 
-#include "random_source.h"
+#include "walk/random_source.h"
 
 #include <string_view>
 #include <vector>

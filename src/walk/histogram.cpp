@@ -1,4 +1,4 @@
-#include "histogram.h"
+#include "walk/histogram.h"
 
 #include <algorithm>
 #include <cmath>

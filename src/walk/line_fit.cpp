@@ -1,4 +1,4 @@
-#include "line_fit.h"
+#include "walk/line_fit.h"
 
 void LineFit::add(double t, double s)
 {

@@ -1,4 +1,4 @@
-#include "movement_mode.h"
+#include "walk/movement_mode.h"
 
 #include <algorithm>
 

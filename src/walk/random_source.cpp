@@ -1,4 +1,4 @@
-#include "random_source.h"
+#include "walk/random_source.h"
 
 #include <array>
 #include <cmath>

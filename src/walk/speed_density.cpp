@@ -1,4 +1,4 @@
-#include "speed_density.h"
+#include "walk/speed_density.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,8 +1,8 @@
 // Theoretical speed densities of the movement modes.
 #pragma once
 
-#include "custom_distribution.h"
-#include "movement_mode.h"
+#include "walk/custom_distribution.h"
+#include "walk/movement_mode.h"
 
 // The density at speed v for the page's `mode` with scale `sigma`; 0 for v < 0 and for the guessing
 // modes. Exactly the closed forms of each mode's law, without the samplers' floors and shifts.

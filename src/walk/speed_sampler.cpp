@@ -1,4 +1,4 @@
-#include "speed_sampler.h"
+#include "walk/speed_sampler.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 // Speed samplers of the movement modes.
 #pragma once
 
-#include "custom_distribution.h"
-#include "movement_mode.h"
-#include "random_source.h"
+#include "walk/custom_distribution.h"
+#include "walk/movement_mode.h"
+#include "walk/random_source.h"
 
 #include <optional>
 

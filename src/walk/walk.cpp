@@ -1,6 +1,6 @@
-#include "walk.h"
+#include "walk/walk.h"
 
-#include "speed_sampler.h"
+#include "walk/speed_sampler.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 // The walk: state, records, one step, and the statistics the charts read.
 #pragma once
 
-#include "custom_distribution.h"
-#include "histogram.h"
-#include "line_fit.h"
-#include "movement_mode.h"
-#include "random_source.h"
+#include "walk/custom_distribution.h"
+#include "walk/histogram.h"
+#include "walk/line_fit.h"
+#include "walk/movement_mode.h"
+#include "walk/random_source.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,9 +1,9 @@
 // The main window: its size by screen tier, the four pages in their one cell, and moving between
 // them with the real buttons.
-#include "app_test_support.h"
-#include "main_app.h"
-#include "screen.h"
-#include "simulation/simulation_page.h"
+#include "support/app_test_support.h"
+#include "app/main_app.h"
+#include "ui/screen.h"
+#include "pages/simulation/simulation_page.h"
 
 #include <QEventLoop>
 #include <QLayout>

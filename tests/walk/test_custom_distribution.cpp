@@ -1,5 +1,5 @@
 // The drawn distribution: canvas conversion with its refusals, the density and the sampler.
-#include "custom_distribution.h"
+#include "walk/custom_distribution.h"
 #include "walk_test_support.h"
 
 #include <QtTest>

@@ -1,5 +1,5 @@
 // The traits table of the thirteen movement modes.
-#include "movement_mode.h"
+#include "walk/movement_mode.h"
 #include "walk_test_support.h"
 
 #include <QtTest>

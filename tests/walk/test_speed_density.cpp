@@ -1,5 +1,5 @@
 // Theoretical densities: exact values and total mass.
-#include "speed_density.h"
+#include "walk/speed_density.h"
 #include "walk_test_support.h"
 
 #include <QtTest>

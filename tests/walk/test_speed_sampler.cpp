@@ -1,7 +1,7 @@
 // The speed samplers against the exact law of what they return (folds, floors and the 0.001 shift
 // included), with fixed seeds.
-#include "speed_sampler.h"
-#include "walk.h"
+#include "walk/speed_sampler.h"
+#include "walk/walk.h"
 #include "walk_test_support.h"
 
 #include <QtTest>

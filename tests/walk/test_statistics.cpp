@@ -1,7 +1,7 @@
 // Incremental histogram and least-squares fit against direct recomputation.
-#include "histogram.h"
-#include "line_fit.h"
-#include "random_source.h"
+#include "walk/histogram.h"
+#include "walk/line_fit.h"
+#include "walk/random_source.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // The walk: displacement, the step's records and statistics, and what survives resets and
 // changes of mode, axis, bins and drawing.
-#include "walk.h"
+#include "walk/walk.h"
 #include "walk_test_support.h"
 
 #include <QtTest>

@@ -2,8 +2,8 @@
 // distance against a CDF that may have jumps (the samplers' floors).
 #pragma once
 
-#include "custom_distribution.h"
-#include "movement_mode.h"
+#include "walk/custom_distribution.h"
+#include "walk/movement_mode.h"
 
 #include <QMetaType>
 #include <QString>

@@ -1,0 +1,312 @@
+// Cost of one complete step of the real simulation page (record keeping, labels, the four charts
+// replotted and painted) at growing walk lengths, at the medium tier's window size; the resident
+// memory per recorded step in 2D; the worst single step over a long run; and, with --startup, the
+// time from process start to the start page being shown.
+//
+// Usage: page_step_bench [--steps K = 300] [--rounds R = 3] [--worst K = 10000] [--modes 1D,2D,3D,8D,CUSTOM]
+//                        [--lengths 1000,1000000] (a subset of 10^3..10^6, for profiling one length)
+//                        [--ballast MB] (holds that much touched memory throughout: tells costs that
+//                        grow with the walk from costs that grow with the process's size)
+//        page_step_bench --startup [runs = 5]
+#include "app/main_app.h"
+#include "ui/screen.h"
+#include "pages/simulation/simulation_page.h"
+#include "walk/random_source.h"
+#include "walk/walk.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Case {
+    const char* name;
+    MovementMode mode;
+};
+
+const Case cases[] = {{"1D", MovementMode::BROWNIAN_1D},
+                      {"2D", MovementMode::BROWNIAN_2D},
+                      {"3D", MovementMode::BROWNIAN_3D},
+                      {"8D", MovementMode::BROWNIAN_8D},
+                      {"CUSTOM", MovementMode::CUSTOM}};
+
+// The shipped images are looked up from the working directory: run from the repository root.
+void enter_source_dir()
+{
+    const std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    std::filesystem::current_path(root);
+}
+
+void use_offscreen_platform()
+{
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
+// Seconds since the process started, from the kernel's start time and the uptime.
+double seconds_since_process_start()
+{
+    std::ifstream uptime_file("/proc/uptime");
+    double uptime = 0;
+    uptime_file >> uptime;
+    std::ifstream stat_file("/proc/self/stat");
+    std::string stat((std::istreambuf_iterator<char>(stat_file)), std::istreambuf_iterator<char>());
+    // Fields after the command name (which may hold spaces) start behind the last ')'.
+    std::size_t at = stat.rfind(')') + 2;
+    unsigned long long start_ticks = 0;
+    for (int field = 3; field <= 22; ++field) {
+        const std::size_t end = stat.find(' ', at);
+        if (field == 22) start_ticks = std::stoull(stat.substr(at, end - at));
+        at = end + 1;
+    }
+    return uptime - double(start_ticks) / double(sysconf(_SC_CLK_TCK));
+}
+
+long resident_kib()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+double thread_cpu_ms()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+class PaintSpy : public QObject {
+public:
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+};
+
+int startup_once(int argc, char** argv)
+{
+    const double before_main = seconds_since_process_start();
+    QElapsedTimer clock;
+    clock.start();
+    use_offscreen_platform();
+    enter_source_dir();
+    QApplication app(argc, argv);
+    QWidget root;
+    MainApp main_app(&root);
+    PaintSpy spy;
+    QWidget* start = main_app.page(QStringLiteral("StartPage"));
+    start->installEventFilter(&spy);
+    root.show();
+    while (!spy.painted) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::printf("%.1f\n", 1000.0 * before_main + double(clock.nsecsElapsed()) / 1e6);
+    return 0;
+}
+
+int startup(int runs)
+{
+    // Each run is a fresh process: the path of this program, not of the shell that popen starts.
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command = "'" + self + "' --startup-once 2>/dev/null";
+    std::vector<double> ms;
+    for (int r = 0; r < runs; ++r) {
+        FILE* child = popen(command.c_str(), "r");
+        double value = -1;
+        if (child && std::fscanf(child, "%lf", &value) != 1) value = -1;
+        if (child) pclose(child);
+        ms.push_back(value);
+    }
+    std::printf("start page shown after (ms):");
+    for (double v : ms) std::printf(" %.0f", v);
+    std::sort(ms.begin(), ms.end());
+    std::printf("  | median %.0f, max %.0f\n", ms[ms.size() / 2], ms.back());
+    return 0;
+}
+
+struct Bench {
+    QWidget root;
+    MainApp app{&root};
+    SimulationPage* page = nullptr;
+
+    Bench()
+    {
+        root.resize(1728, 918);
+        root.show();
+        app.show_page(QStringLiteral("SimulationPage"));
+        page = static_cast<SimulationPage*>(app.page(QStringLiteral("SimulationPage")));
+        settle();
+    }
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    void choose(MovementMode mode)
+    {
+        const std::string_view name = display_name(mode);
+        const int index = page->mode_var->findText(QString::fromUtf8(name.data(), qsizetype(name.size())));
+        page->mode_var->setCurrentIndex(index);
+        page->on_mode_change();
+        if (mode == MovementMode::CUSTOM) {
+            page->on_dimension_change(2);
+            page->walk.set_custom_distribution(CustomDistribution({{0, 0.2}, {2, 1}, {6, 0.1}}));
+        }
+        page->walk.animation_delay = 1 << 30;
+        settle();
+    }
+    void fill_to(std::size_t n)
+    {
+        while (page->walk.record_count() < n) page->walk.step(process_rng());
+    }
+    // One step as the timer would run it, and everything it queues: wall time; `cpu_ms` gets the
+    // time this thread ran, which a busy machine does not inflate.
+    double step_ms(double* cpu_ms = nullptr)
+    {
+        const double cpu0 = thread_cpu_ms();
+        QElapsedTimer t;
+        t.start();
+        page->walk.running = true;
+        page->simulation_step();
+        settle();
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        if (cpu_ms) *cpu_ms = thread_cpu_ms() - cpu0;
+        page->step_timer()->stop();
+        return ms;
+    }
+};
+
+struct Stats {
+    double min, median, max;
+};
+
+Stats stats_of(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2], v.back()};
+}
+
+int run(int steps, int rounds, int worst_steps, const std::string& only, const std::string& only_lengths)
+{
+    set_screen_size_override(QSize(1920, 1080));
+    Bench bench;
+    const std::size_t lengths[] = {1000, 10000, 100000, 1000000};
+    // First, while no walk has grown yet: a reset keeps the records' capacity.
+    if (only.empty() || only.find("2D") != std::string::npos) {
+        bench.choose(MovementMode::BROWNIAN_2D);
+        bench.step_ms();
+        const long before = resident_kib();
+        bench.fill_to(1000000);
+        bench.step_ms();
+        const long after = resident_kib();
+        bench.page->reset_simulation();
+        std::printf("resident memory per recorded step in 2D (10^6 steps, charts included): %.1f bytes\n",
+                    double(after - before) * 1024.0 / 1e6);
+    }
+
+
+    // The lengths are measured in rounds, each growing a fresh walk through all of them, so that a
+    // machine that slows down or speeds up over minutes weighs on every length alike.
+    const int per_round = std::max(1, steps / rounds);
+    std::printf("step of the page, ms: min / median / max over %d steps (%d rounds of %d)\n", per_round * rounds, rounds,
+                per_round);
+    std::printf("%-7s %22s %22s %22s %22s %8s %10s %9s %12s\n", "mode", "N=1e3", "N=1e4", "N=1e5", "N=1e6", "1e6/1e3",
+                "worst@1e5", "(cpu)", "redraw@1e6");
+    std::vector<std::size_t> chosen;
+    for (std::size_t at = 0; at < only_lengths.size();) {
+        const std::size_t comma = std::min(only_lengths.find(',', at), only_lengths.size());
+        chosen.push_back(std::size_t(std::atoll(only_lengths.substr(at, comma - at).c_str())));
+        at = comma + 1;
+    }
+    const auto measured = [&](std::size_t n) {
+        return chosen.empty() || std::find(chosen.begin(), chosen.end(), n) != chosen.end();
+    };
+    for (const Case& c : cases) {
+        if (!only.empty() && only.find(c.name) == std::string::npos) continue;
+        bench.choose(c.mode);
+        std::printf("%-7s", c.name);
+        std::fflush(stdout);
+        std::vector<std::vector<double>> ms(std::size(lengths));
+        double full_redraw = 0;
+        for (int round = 0; round < rounds; ++round) {
+            bench.page->reset_simulation();
+            for (std::size_t i = 0; i < std::size(lengths); ++i) {
+                if (!measured(lengths[i])) continue;
+                bench.fill_to(lengths[i]);
+                // The first step catches up with every record and redraws the charts from scratch.
+                if (lengths[i] == 1000000) full_redraw = std::max(full_redraw, bench.step_ms());
+                for (int w = 0; w < 2; ++w) bench.step_ms();
+                for (int k = 0; k < per_round; ++k) ms[i].push_back(bench.step_ms());
+            }
+        }
+        double first_median = 0, last_median = 0;
+        for (std::size_t i = 0; i < std::size(lengths); ++i) {
+            if (ms[i].empty()) {
+                std::printf(" %22s", "-");
+                continue;
+            }
+            const Stats s = stats_of(ms[i]);
+            if (first_median == 0) first_median = s.median;
+            last_median = s.median;
+            std::printf(" %6.2f / %6.2f / %6.1f", s.min, s.median, s.max);
+        }
+        std::printf(" %7.2fx", last_median / first_median);
+        bench.page->reset_simulation();
+        double worst = 0, worst_cpu = 0;
+        if (worst_steps > 0) {
+            bench.fill_to(100000);
+            bench.step_ms();
+            for (int k = 0; k < worst_steps; ++k) {
+                double cpu = 0;
+                worst = std::max(worst, bench.step_ms(&cpu));
+                worst_cpu = std::max(worst_cpu, cpu);
+            }
+        }
+        std::printf(" %10.1f %9.1f %12.1f\n", worst, worst_cpu, full_redraw);
+        bench.page->reset_simulation();
+        Bench::settle();
+    }
+
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--startup-once") == 0) return startup_once(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--startup") == 0) return startup(argc > 2 ? std::atoi(argv[2]) : 5);
+    use_offscreen_platform();
+    enter_source_dir();
+    int steps = 300, rounds = 3, worst = 10000;
+    std::string only, only_lengths;
+    std::vector<char> ballast;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--steps") == 0) steps = std::atoi(argv[i + 1]);
+        if (std::strcmp(argv[i], "--worst") == 0) worst = std::atoi(argv[i + 1]);
+        if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--modes") == 0) only = argv[i + 1];
+        if (std::strcmp(argv[i], "--lengths") == 0) only_lengths = argv[i + 1];
+        if (std::strcmp(argv[i], "--ballast") == 0) ballast.assign(std::size_t(std::atol(argv[i + 1])) << 20, 1);
+    }
+    QApplication app(argc, argv);
+    return run(steps, rounds, worst, only, only_lengths);
+}

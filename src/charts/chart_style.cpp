@@ -1,0 +1,177 @@
+#include "charts/chart_style.h"
+
+#include "charts/histogram_bars.h"
+#include "ui/screen.h"
+#include "walk/histogram.h"
+
+#include <cmath>
+
+namespace {
+
+// The family matplotlib-like charts use everywhere; Cyrillic is covered.
+const QString chart_family = QStringLiteral("DejaVu Sans");
+
+}  // namespace
+
+ChartFigure::ChartFigure(double dpi, QWidget* parent) : QCustomPlot(parent), dpi_(dpi)
+{
+    plotLayout()->insertRow(0);
+    title_ = new QCPTextElement(this, QString(), font_pt(chart_title_pt, true));
+    plotLayout()->addElement(0, 0, title_);
+    // A closed frame around the plotting area; only the bottom and left axes carry ticks.
+    for (QCPAxis* axis : {xAxis2, yAxis2}) {
+        axis->setVisible(true);
+        axis->setTicks(false);
+        axis->setTickLabels(false);
+    }
+    for (QCPAxis* axis : {xAxis, yAxis}) axis->setSubTicks(false);
+    setBackground(Qt::white);
+    // The overlay layer (selection rectangles, never used here) would have a paint buffer of its
+    // own: cleared and composited over the whole figure on every replot, for nothing.
+    if (QCPLayer* overlay = layer(QStringLiteral("overlay"))) overlay->setMode(QCPLayer::lmLogical);
+    set_ticks_visible(*this, true);
+    set_grid(*this, false);
+}
+
+QFont ChartFigure::font_pt(double pt, bool bold, bool italic) const
+{
+    QFont font(chart_family);
+    font.setPixelSize(std::max(1, int(std::lround(px(pt)))));
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+void ChartFigure::set_size(QSize size)
+{
+    resize(size);
+    setViewport(QRect(QPoint(0, 0), size));
+}
+
+void ChartFigure::resizeEvent(QResizeEvent* event)
+{
+    // The library replots right inside its handler: the hook must run first, on the new viewport,
+    // or the picture keeps the ranges of the old size until the next redraw.
+    setViewport(rect());
+    if (after_resize) after_resize();
+    QCustomPlot::resizeEvent(event);
+}
+
+QCPRange tight_range(QCPRange data)
+{
+    if (data.upper > data.lower) return data;
+    const double half = std::max(0.05 * std::abs(data.lower), 0.05);
+    return {data.lower - half, data.lower + half};
+}
+
+QCPRange with_default_margins(QCPRange data, std::optional<double> flush)
+{
+    const QCPRange r = tight_range(data);
+    const double m = 0.05 * r.size();
+    return {flush && r.lower == *flush ? r.lower : r.lower - m,
+            flush && r.upper == *flush ? r.upper : r.upper + m};
+}
+
+void set_title(ChartFigure& fig, const QString& text, double pt)
+{
+    fig.title_element()->setText(text);
+    fig.title_element()->setFont(fig.font_pt(pt, true));
+}
+
+void set_axis_labels(ChartFigure& fig, const QString& x, const QString& y, double pt)
+{
+    const QFont font = fig.font_pt(pt, true);
+    fig.xAxis->setLabel(x);
+    fig.yAxis->setLabel(y);
+    fig.xAxis->setLabelFont(font);
+    fig.yAxis->setLabelFont(font);
+}
+
+void set_tick_size(ChartFigure& fig, double pt)
+{
+    const QFont font = fig.font_pt(pt);
+    for (QCPAxis* axis : {fig.xAxis, fig.yAxis}) {
+        axis->setTickLabelFont(font);
+        axis->setTickLengthIn(0);
+    }
+}
+
+void set_ticks_visible(ChartFigure& fig, bool visible)
+{
+    const int tick_length = int(std::lround(fig.px(3.5)));  // the usual major tick length
+    for (QCPAxis* axis : {fig.xAxis, fig.yAxis}) {
+        axis->setTicks(visible);
+        axis->setTickLabels(visible);
+        // The axis draws its label beyond the tick length even when ticks are off.
+        axis->setTickLengthOut(visible ? tick_length : 0);
+    }
+}
+
+void set_grid(ChartFigure& fig, bool on)
+{
+    // Light grey at alpha 0.3, one device pixel wide (a cosmetic pen keeps it off the slow stroker).
+    const QPen pen = on ? QPen(QColor(176, 176, 176, int(std::lround(0.3 * 255))), 0) : QPen(Qt::NoPen);
+    for (QCPAxis* axis : {fig.xAxis, fig.yAxis}) {
+        axis->grid()->setVisible(on);
+        axis->grid()->setPen(pen);
+        axis->grid()->setZeroLinePen(pen);
+        axis->grid()->setSubGridVisible(false);
+    }
+}
+
+void show_legend(ChartFigure& fig, double pt, Qt::Alignment where)
+{
+    fig.legend->setFont(fig.font_pt(pt));
+    fig.legend->setVisible(true);
+    fig.axisRect()->insetLayout()->setInsetAlignment(0, where);
+}
+
+void set_layout(ChartFigure& fig, ChartLayout layout)
+{
+    const bool compact = layout == ChartLayout::COMPACT;
+    fig.plotLayout()->setRowSpacing(compact ? 0 : 5);
+    for (QCPAxis* axis : {fig.xAxis, fig.yAxis}) {
+        axis->setTickLabelPadding(3);
+        axis->setLabelPadding(compact ? 2 : 5);
+        axis->setPadding(compact ? 0 : 5);
+    }
+    // Right and top keep a few pixels so that the last tick labels are not cut.
+    fig.axisRect()->setMinimumMargins(compact ? QMargins(0, 4, 12, 0) : QMargins(15, 15, 15, 15));
+    fig.title_element()->setMargins(compact ? QMargins(0, 2, 0, 0) : QMargins(0, 6, 0, 0));
+}
+
+void clear_chart(ChartFigure& fig, QCPAbstractPlottable* keep)
+{
+    for (int i = fig.plottableCount() - 1; i >= 0; --i)
+        if (fig.plottable(i) != keep) fig.removePlottable(i);
+    if (keep) keep->removeFromLegend();
+    fig.clearItems();
+    fig.legend->setVisible(false);
+    fig.xAxis->setLabel(QString());
+    fig.yAxis->setLabel(QString());
+    fig.xAxis->setRange(empty_chart_range);
+    fig.yAxis->setRange(empty_chart_range);
+    set_ticks_visible(fig, true);
+    set_grid(fig, false);
+}
+
+double tick_label_pt() { return by_tier(14.0, 12.0, 10.0); }
+
+QCPBars* add_histogram_bars(ChartFigure& fig, const Histogram& histogram, const std::vector<double>& heights,
+                            QColor face)
+{
+    auto* bars = new HistogramBars(fig.xAxis, fig.yAxis);
+    bars->setWidthType(QCPBars::wtPlotCoords);
+    bars->setWidth(histogram.bin_width());
+    QVector<double> keys(histogram.bin_count()), values(histogram.bin_count());
+    for (int k = 0; k < histogram.bin_count(); ++k) {
+        keys[k] = 0.5 * (histogram.edge(k) + histogram.edge(k + 1));
+        values[k] = heights[std::size_t(k)];
+    }
+    bars->setData(keys, values, true);
+    face.setAlphaF(0.7);
+    bars->setBrush(face);
+    bars->setPen(QPen(Qt::black, fig.px(0.5)));
+    bars->removeFromLegend();
+    return bars;
+}

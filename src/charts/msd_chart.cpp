@@ -1,0 +1,68 @@
+#include "charts/msd_chart.h"
+
+#include "charts/chart_style.h"
+#include "charts/rounded_text_item.h"
+#include "charts/series_line.h"
+#include "walk/walk.h"
+
+#include <algorithm>
+
+MsdChart::MsdChart(ChartFigure* fig) : fig_(fig), line_(new SeriesLine(fig->xAxis, fig->yAxis))
+{
+    line_->setPen(QPen(QColor(128, 0, 128), fig->px(2.0)));
+    line_->setName(QStringLiteral("СКО"));
+}
+
+void MsdChart::update(const Walk& walk)
+{
+    ChartFigure& fig = *fig_;
+    clear_chart(fig, line_);
+    fit_ = nullptr;
+    box_ = nullptr;
+    diffusion_.reset();
+    set_tick_size(fig, tick_label_pt());
+
+    const auto& times = walk.msd_times();
+    const auto& values = walk.msd_values();
+    line_->sync_timed(times, values);
+    const std::size_t n = times.size();
+    line_->setVisible(n > 0);
+    if (n > 0) {
+        line_->addToLegend();
+        auto [lo, hi] = line_->value_extremes();
+        const LineFit& fit = walk.msd_fit();
+        if (n >= fit_first_record + 2 && fit.count() >= 2) {
+            const double t0 = fit.first_t(), t1 = fit.last_t();
+            const double s0 = fit.slope() * t0 + fit.intercept(), s1 = fit.slope() * t1 + fit.intercept();
+            fit_ = new QCPGraph(fig.xAxis, fig.yAxis);
+            fit_->setData({t0, t1}, {s0, s1}, true);
+            fit_->setPen(QPen(QColor(255, 0, 0), fig.px(2.0), Qt::DashLine));
+            fit_->setName(QStringLiteral("Аппроксимация"));
+            lo = std::min({lo, s0, s1});
+            hi = std::max({hi, s0, s1});
+            diffusion_ = fit.slope() / 2.0;
+
+            box_ = new RoundedTextItem(&fig);
+            box_->position->setType(QCPItemPosition::ptAxisRectRatio);
+            box_->position->setCoords(0.98, 0.02);  // y runs downwards: 98 % of the height up
+            box_->setPositionAlignment(Qt::AlignTop | Qt::AlignRight);
+            box_->setTextAlignment(Qt::AlignLeft);
+            box_->setPadding(QMargins(6, 4, 6, 4));
+            box_->setFont(fig.font_pt(tick_label_pt()));
+            box_->setText(QString::asprintf("D ≈ %.4f", *diffusion_));
+            QColor wheat(245, 222, 179);
+            wheat.setAlphaF(0.8);
+            box_->box_brush = wheat;
+            box_->box_pen = QPen(QColor(0, 0, 0, int(0.8 * 255)), 1.0);
+        }
+        fig.xAxis->setRange(0, std::max(walk.fixed_ranges().msd.min + 10.0, 1.1 * times.back()));
+        fig.yAxis->setRange(with_default_margins(QCPRange(lo, hi)));
+        show_legend(fig, legend_pt(), Qt::AlignTop | Qt::AlignLeft);
+    } else {
+        fig.xAxis->setRange(0, 100);
+    }
+    set_grid(fig, true);
+    set_title(fig, QStringLiteral("Среднеквадратичное отклонение"), chart_title_pt);
+    set_axis_labels(fig, QStringLiteral("Время"), QStringLiteral("СКО"), axis_label_pt);
+    fig.replot(QCustomPlot::rpQueuedReplot);
+}

@@ -1,0 +1,81 @@
+// A plane path (the trajectory in 2D, the first two coordinates of a 3D walk, a projection of an
+// 8D walk) as a QCustomPlot plottable that draws incrementally.
+//
+// It follows append-only records: by default it keeps its own copy of the projected coordinates;
+// a path whose records are guaranteed to outlive it reads them in place (read_records_in_place),
+// which saves their memory on long walks. It keeps a ThickLineRaster of the path:
+// a redraw adds only the segments recorded since the last one. The raster is rebuilt from all
+// records when the ranges, the plotting area, the pen or the data change otherwise (a reset, a
+// new projection); limits move only when the walk reaches a new extreme, often early and rarely
+// later.
+#pragma once
+
+#include "charts/plot_limits.h"
+#include "charts/thick_line_raster.h"
+
+#include <qcustomplot.h>
+
+#include <array>
+#include <vector>
+
+class PathPlot : public QCPAbstractPlottable {
+    Q_OBJECT
+public:
+    PathPlot(QCPAxis* key_axis, QCPAxis* value_axis);
+
+    // From now on the synced records are read in place instead of copied: they must outlive the
+    // path and only grow between syncs (anything else is followed by a sync before a redraw).
+    void read_records_in_place();
+
+    // Follows the records `flat` (`stride` doubles each) projected on coordinates i and j: appends
+    // what is new, or copies afresh when the copy is no longer a prefix of the records.
+    void sync(const std::vector<double>& flat, int stride, int i, int j);
+    void clear_data();
+
+    std::size_t size() const { return count_; }
+    QPointF point(std::size_t k) const { return {x(k), y(k)}; }
+    // Extents of the copied points; meaningless while empty.
+    Interval x_extent() const { return x_extent_; }
+    Interval y_extent() const { return y_extent_; }
+
+    // How many times the raster was rebuilt from all points (tests and benchmarks).
+    long long rebuild_count() const { return rebuilds_; }
+
+    double selectTest(const QPointF&, bool, QVariant* = nullptr) const override { return -1; }
+    QCPRange getKeyRange(bool& found, QCP::SignDomain domain = QCP::sdBoth) const override;
+    QCPRange getValueRange(bool& found, QCP::SignDomain domain = QCP::sdBoth,
+                           const QCPRange& in_key_range = QCPRange()) const override;
+
+protected:
+    void draw(QCPPainter* painter) override;
+    void drawLegendIcon(QCPPainter* painter, const QRectF& rect) const override;
+
+private:
+    double x(std::size_t k) const { return (*store_)[k * store_stride_ + store_i_]; }
+    double y(std::size_t k) const { return (*store_)[k * store_stride_ + store_j_]; }
+    void extend_extents(std::size_t from);
+
+    bool in_place_ = false;
+    std::vector<double> own_;  // x, y pairs while not read in place
+    const std::vector<double>* store_ = &own_;
+    std::size_t store_stride_ = 2, store_i_ = 0, store_j_ = 1;
+    std::size_t count_ = 0;
+    Interval x_extent_{0, 0}, y_extent_{0, 0};
+    // What the last sync followed: records, projection and the last point, to recognise growth.
+    const std::vector<double>* source_ = nullptr;
+    int stride_ = 0, i_ = 0, j_ = 0;
+    std::array<double, 4> ends_{};  // first x, y and last x, y
+
+    ThickLineRaster raster_;
+    struct Mapping {
+        QRect area;
+        QCPRange x, y;
+        QPen pen;
+        bool operator==(const Mapping&) const = default;
+    };
+    Mapping drawn_mapping_;
+    std::size_t drawn_ = 0;  // points already in the raster
+    bool stale_ = true;
+    long long rebuilds_ = 0;
+    std::vector<QPointF> scratch_;
+};

@@ -1,0 +1,24 @@
+#include "charts/position_chart.h"
+
+#include "charts/chart_style.h"
+#include "walk/walk.h"
+
+void PositionChart::update(const Walk& walk)
+{
+    ChartFigure& fig = *fig_;
+    clear_chart(fig);
+    set_tick_size(fig, tick_label_pt());
+    if (!walk.positions().empty()) {
+        const Histogram& h = walk.position_histogram();
+        if (h.counted() > 0) {
+            std::vector<double> heights(h.counts().begin(), h.counts().end());
+            add_histogram_bars(fig, h, heights, QColor(0, 128, 0));
+            fig.yAxis->setRange(with_default_margins(QCPRange(0, double(h.max_count())), 0.0));
+        }
+        fig.xAxis->setRange(walk.fixed_ranges().position.min, walk.fixed_ranges().position.max);
+    }
+    set_grid(fig, true);
+    set_title(fig, QStringLiteral("Распределение координаты"), chart_title_pt);
+    set_axis_labels(fig, QStringLiteral("Координата"), QStringLiteral("Частота"), axis_label_pt);
+    fig.replot(QCustomPlot::rpQueuedReplot);
+}

@@ -1,0 +1,283 @@
+#include "charts/space_view.h"
+
+#include "charts/chart_style.h"
+#include "ui/screen.h"
+#include "walk/walk.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double degrees = std::numbers::pi / 180.0;
+const std::array<Interval, 3> empty_cube{Interval{-10, 10}, Interval{-10, 10}, Interval{-10, 10}};
+const QColor path_colour(0, 0, 255, int(std::lround(0.5 * 255)));
+
+// 1, 2, 2.5 or 5 times a power of ten, about `target` steps over `span`.
+double nice_step(double span, int target = 5)
+{
+    const double raw = span / target;
+    const double mag = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0})
+        if (m * mag >= raw) return m * mag;
+    return 10 * mag;
+}
+
+}  // namespace
+
+SpaceView::SpaceView(double dpi, QWidget* parent) : QWidget(parent), dpi_(dpi), limits_(empty_cube)
+{
+    setMinimumSize(200, 200);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    update_geometry();
+}
+
+void SpaceView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    update_geometry();
+}
+
+QString SpaceView::title() const { return QStringLiteral("Траектория частицы"); }
+
+void SpaceView::set_view(double elevation, double azimuth)
+{
+    elevation_ = std::clamp(elevation, -90.0, 90.0);
+    azimuth_ = azimuth;
+    update();
+}
+
+void SpaceView::sync(const std::vector<double>& flat, int stride)
+{
+    const std::size_t records = stride > 0 ? flat.size() / std::size_t(stride) : 0;
+    const auto at = [&](std::size_t k, int c) { return c < stride ? flat[k * std::size_t(stride) + std::size_t(c)] : 0.0; };
+    const std::size_t n = point_count();
+    bool prefix = stride == stride_ && records >= n;
+    for (int c = 0; prefix && n > 0 && c < 3; ++c)
+        prefix = at(0, c) == xyz_[std::size_t(c)][0] && at(n - 1, c) == xyz_[std::size_t(c)][n - 1];
+    if (!prefix) {
+        for (auto& v : xyz_) v.clear();
+        stride_ = stride;
+        path_stale_ = true;
+    }
+    // Grown by a quarter, as the walk's own records, rather than doubled.
+    for (auto& v : xyz_)
+        if (v.capacity() < records) v.reserve(records + records / 4);
+    for (std::size_t k = point_count(); k < records; ++k)
+        for (int c = 0; c < 3; ++c) {
+            const double v = at(k, c);
+            Interval& e = extents_[std::size_t(c)];
+            e = k == 0 ? Interval{v, v} : Interval{std::min(e.lo, v), std::max(e.hi, v)};
+            xyz_[std::size_t(c)].push_back(v);
+        }
+    limits_ = point_count() > 0 ? cube_window(extents_) : empty_cube;
+}
+
+void SpaceView::update_view(const Walk& walk)
+{
+    sync(walk.trajectory_flat(), walk.dimension());
+    update();
+}
+
+void SpaceView::update_geometry()
+{
+    const double title_height = px(chart_title_pt) * 2.0;
+    const QRectF plot(0, title_height, width(), std::max(1.0, height() - title_height));
+    centre_ = plot.center();
+    // The cube's diagonal fits at any rotation, so the box does not breathe while turning.
+    scale_ = 0.85 * std::min(plot.width(), plot.height()) / std::sqrt(3.0);
+}
+
+SpaceView::Projector SpaceView::projector() const
+{
+    const double a = azimuth_ * degrees, e = elevation_ * degrees;
+    Projector p{std::sin(a), std::cos(a), std::sin(e), std::cos(e), {}, {}, centre_, scale_};
+    for (std::size_t k = 0; k < 3; ++k) {
+        p.centre[k] = limits_[k].centre();
+        p.size[k] = limits_[k].size();
+    }
+    return p;
+}
+
+QPointF SpaceView::Projector::operator()(const std::array<double, 3>& point) const
+{
+    std::array<double, 3> b;
+    for (std::size_t k = 0; k < 3; ++k) b[k] = (point[k] - centre[k]) / size[k];
+    const double sx = -sin_a * b[0] + cos_a * b[1];
+    const double sy = -sin_e * cos_a * b[0] - sin_e * sin_a * b[1] + cos_e * b[2];
+    return screen_centre + QPointF(sx, -sy) * scale;
+}
+
+QPointF SpaceView::project(const std::array<double, 3>& point) const { return projector()(point); }
+
+void SpaceView::paint_backdrop(QPainter& p) const
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+
+    QFont title_font(QStringLiteral("DejaVu Sans"));
+    title_font.setPixelSize(int(std::lround(px(chart_title_pt))));
+    title_font.setBold(true);
+    p.setFont(title_font);
+    p.setPen(Qt::black);
+    p.drawText(QRectF(0, 0, width(), px(chart_title_pt) * 2.0), Qt::AlignCenter, title());
+
+    const double a = azimuth_ * degrees, e = elevation_ * degrees;
+    const std::array<double, 3> eye{std::cos(e) * std::cos(a), std::cos(e) * std::sin(a), std::sin(e)};
+    std::array<double, 3> lo, hi, back;
+    for (std::size_t k = 0; k < 3; ++k) {
+        lo[k] = limits_[k].lo;
+        hi[k] = limits_[k].hi;
+        back[k] = eye[k] > 0 ? lo[k] : hi[k];  // the face away from the viewer
+    }
+    using Vec = std::array<double, 3>;
+    const auto corner = [](std::size_t k, double u, double v, double w) {
+        Vec c;
+        c[k] = u;
+        c[(k + 1) % 3] = v;
+        c[(k + 2) % 3] = w;
+        return c;
+    };
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::size_t i = (k + 1) % 3, j = (k + 2) % 3;
+        const QPolygonF pane{project(corner(k, back[k], lo[i], lo[j])), project(corner(k, back[k], hi[i], lo[j])),
+                             project(corner(k, back[k], hi[i], hi[j])), project(corner(k, back[k], lo[i], hi[j]))};
+        p.setPen(QPen(QColor(0, 0, 0, 90), 0));
+        p.setBrush(QColor(242, 242, 242));
+        p.drawPolygon(pane);
+    }
+
+    QFont tick_font(QStringLiteral("DejaVu Sans"));
+    tick_font.setPixelSize(int(std::lround(px(tick_label_pt()))));
+    QFont label_font(QStringLiteral("DejaVu Sans"));
+    label_font.setPixelSize(int(std::lround(px(axis_label_pt))));
+    label_font.setBold(true);
+    const QPointF box_centre = project({limits_[0].centre(), limits_[1].centre(), limits_[2].centre()});
+    const QPen grid_pen(QColor(128, 128, 128, int(std::lround(0.3 * 255))), 0);
+    const QStringList names{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")};
+    const double tick_px = tick_font.pixelSize();
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::size_t i = (k + 1) % 3, j = (k + 2) % 3;
+        // x and y are labelled along a front bottom edge, z along the leftmost visible upright.
+        Vec e0{}, e1{};
+        if (k < 2) {
+            const std::size_t o = 1 - k;
+            Vec s{0, 0, lo[2]};
+            s[o] = back[o] == lo[o] ? hi[o] : lo[o];
+            e0 = e1 = s;
+            e0[k] = lo[k];
+            e1[k] = hi[k];
+        } else {
+            double best = 1e300;
+            for (double x : {lo[0], hi[0]})
+                for (double y : {lo[1], hi[1]}) {
+                    if (x == back[0] && y == back[1]) continue;
+                    const double sx = project({x, y, lo[2]}).x();
+                    if (sx < best) {
+                        best = sx;
+                        e0 = {x, y, lo[2]};
+                        e1 = {x, y, hi[2]};
+                    }
+                }
+        }
+        const QPointF mid = (project(e0) + project(e1)) / 2;
+        QPointF out = mid - box_centre;
+        out /= std::max(1e-9, std::hypot(out.x(), out.y()));
+        // An axis seen end-on gets no labels: they would pile up.
+        const bool end_on = QLineF(project(e0), project(e1)).length() < 30;
+        const double step = nice_step(hi[k] - lo[k]);
+        p.setFont(tick_font);
+        for (double t = std::ceil(lo[k] / step) * step; t <= hi[k] + 1e-9 * step; t += step) {
+            Vec g0{}, h0{};
+            g0[k] = h0[k] = t;
+            g0[i] = back[i];
+            h0[j] = back[j];
+            Vec g1 = g0, h1 = h0;
+            g0[j] = lo[j];
+            g1[j] = hi[j];
+            h0[i] = lo[i];
+            h1[i] = hi[i];
+            p.setPen(grid_pen);
+            p.drawLine(project(g0), project(g1));
+            p.drawLine(project(h0), project(h1));
+            if (end_on) continue;
+            Vec tp = e0;
+            tp[k] = t;
+            const QPointF at = project(tp);
+            p.setPen(Qt::black);
+            p.drawLine(at, at + out * px(3.5));
+            const QPointF label_at = at + out * (tick_px * 1.4);
+            const double shown = std::abs(t) < 1e-9 * step ? 0.0 : t;
+            p.drawText(QRectF(label_at.x() - 4 * tick_px, label_at.y() - tick_px, 8 * tick_px, 2 * tick_px),
+                       Qt::AlignCenter, QString::number(shown, 'g', 6));
+        }
+        if (point_count() > 0 && !end_on) {
+            p.setFont(label_font);
+            const QPointF lp = mid + out * (tick_px * 3.6);
+            p.drawText(QRectF(lp.x() - 2 * tick_px, lp.y() - tick_px, 4 * tick_px, 2 * tick_px), Qt::AlignCenter,
+                       names[int(k)]);
+        }
+    }
+}
+
+void SpaceView::paintEvent(QPaintEvent*)
+{
+    const Signature signature{limits_, elevation_, azimuth_, size(), point_count() > 0};
+    if (backdrop_.size() != size() || !(signature == backdrop_signature_)) {
+        if (backdrop_.size() != size()) backdrop_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        // A plain fill: the painter would hand a large fill to its thread pool.
+        backdrop_.fill(Qt::white);
+        QPainter b(&backdrop_);
+        paint_backdrop(b);
+        backdrop_signature_ = signature;
+    }
+    QPainter p(this);
+    p.drawImage(0, 0, backdrop_);
+
+    const std::size_t n = point_count();
+    if (path_stale_ || !(signature == path_signature_) || drawn_ > n) {
+        raster_.reset(size(), std::max(1.0, px(2.0)), path_colour);
+        path_signature_ = signature;
+        path_stale_ = false;
+        drawn_ = 0;
+    }
+    if (n > 1 && n > drawn_) {
+        // The view's sines and cosines once, not per point: a rebuild projects the whole walk, in
+        // pieces that share their end points, so no buffer as long as the walk is needed.
+        const Projector to_screen = projector();
+        constexpr std::size_t piece = 4096;
+        for (std::size_t first = drawn_ == 0 ? 0 : drawn_ - 1; first + 1 < n; first += piece) {
+            const std::size_t end = std::min(n, first + piece + 1);
+            scratch_.resize(end - first);
+            for (std::size_t k = first; k < end; ++k) scratch_[k - first] = to_screen({xyz_[0][k], xyz_[1][k], xyz_[2][k]});
+            raster_.add_polyline(scratch_.data(), scratch_.size());
+        }
+    }
+    drawn_ = n;
+    raster_.paint(p, QPointF(0, 0));
+    if (n > 0) {
+        // A point of area 30 pt²: diameter sqrt(30) pt.
+        const double r = px(std::sqrt(30.0)) / 2;
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::red);
+        p.drawEllipse(project({xyz_[0][n - 1], xyz_[1][n - 1], xyz_[2][n - 1]}), r, r);
+    }
+}
+
+void SpaceView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) last_mouse_ = event->position();
+}
+
+void SpaceView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton)) return;
+    const QPointF d = event->position() - last_mouse_;
+    last_mouse_ = event->position();
+    set_view(elevation_ + 0.5 * d.y(), azimuth_ - 0.5 * d.x());
+}

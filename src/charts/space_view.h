@@ -1,0 +1,94 @@
+// The three-dimensional trajectory chart: an orthographic view of the cube window drawn with
+// QPainter (no OpenGL). Three back panes with grid, ticks and tick labels on the three axes, the
+// axis labels "X", "Y", "Z", the path and a red end point. Dragging with the left mouse button
+// rotates the view (elevation and azimuth in degrees); the view survives redraws and resets.
+//
+// The path is kept in a ThickLineRaster that only gets the new segments; it is rebuilt when the
+// cube, the view or the widget's size changes. The panes, grid and ticks are cached the same way.
+#pragma once
+
+#include "charts/plot_limits.h"
+#include "charts/thick_line_raster.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <array>
+#include <vector>
+
+class Walk;
+
+class SpaceView : public QWidget {
+    Q_OBJECT
+public:
+    // `dpi`: the figure's resolution, used for every point size.
+    explicit SpaceView(double dpi, QWidget* parent = nullptr);
+
+    // Follows the walk's records (coordinates 0, 1, 2) and schedules a repaint.
+    void update_view(const Walk& walk);
+
+    static constexpr double default_elevation = 30.0;
+    static constexpr double default_azimuth = -60.0;
+    double elevation() const { return elevation_; }
+    double azimuth() const { return azimuth_; }
+    void set_view(double elevation, double azimuth);
+
+    // The cube window: −10..10 on every axis while empty.
+    const std::array<Interval, 3>& limits() const { return limits_; }
+    std::size_t point_count() const { return xyz_[0].size(); }
+    bool shows_axis_labels() const { return point_count() > 0; }
+    QString title() const;
+    double dpi() const { return dpi_; }
+    // Widget pixel of a data point under the current view and size.
+    QPointF project(const std::array<double, 3>& point) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void sync(const std::vector<double>& flat, int stride);
+    void update_geometry();
+    void paint_backdrop(QPainter& p) const;
+    double px(double pt) const { return pt * dpi_ / 72.0; }
+    // project() with the view's trigonometry computed once.
+    struct Projector {
+        double sin_a, cos_a, sin_e, cos_e;
+        std::array<double, 3> centre, size;
+        QPointF screen_centre;
+        double scale;
+        QPointF operator()(const std::array<double, 3>& point) const;
+    };
+    Projector projector() const;
+
+    double dpi_;
+    std::array<std::vector<double>, 3> xyz_;
+    std::array<Interval, 3> extents_{};
+    std::array<Interval, 3> limits_;
+    int stride_ = 0;
+
+    double elevation_ = default_elevation;
+    double azimuth_ = default_azimuth;
+    QPointF last_mouse_;
+
+    // Geometry of the current paint: box centre on screen and pixels per box unit.
+    QPointF centre_;
+    double scale_ = 1.0;
+
+    struct Signature {
+        std::array<Interval, 3> limits;
+        double elevation, azimuth;
+        QSize size;
+        bool labelled;
+        bool operator==(const Signature&) const = default;
+    };
+    Signature backdrop_signature_{};
+    QImage backdrop_;
+    Signature path_signature_{};
+    bool path_stale_ = true;
+    ThickLineRaster raster_;
+    std::size_t drawn_ = 0;
+    std::vector<QPointF> scratch_;
+};

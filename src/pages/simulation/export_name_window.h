@@ -1,0 +1,33 @@
+// The export's name window: asks for a file name, then for the path, and writes the history file.
+// Application-modal without blocking (the walk's timer keeps running); Enter saves, Escape cancels.
+#pragma once
+
+#include "pages/simulation/history_file.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+
+class ExportNameWindow : public QDialog {
+    Q_OBJECT
+public:
+    // `snapshot` gives the file's text at the moment of writing. The window deletes itself when
+    // closed.
+    ExportNameWindow(QWidget* parent, std::function<HistoryExport()> snapshot);
+
+    // Shows the window with the proposed name selected and focused.
+    void open_window();
+    // Checks the name, asks for the path and writes; stays open after any refusal or failure.
+    void save_history();
+    void cancel_export();
+
+    QLineEdit* name_entry = nullptr;
+    QPushButton* save_btn = nullptr;
+    QPushButton* cancel_btn = nullptr;
+
+private:
+    std::function<HistoryExport()> snapshot;
+};

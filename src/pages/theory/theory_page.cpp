@@ -1,0 +1,199 @@
+#include "pages/theory/theory_page.h"
+
+#include "ui/dialogs.h"
+#include "ui/page_controller.h"
+#include "pages/theory/pdf_document.h"
+#include "ui/resource_path.h"
+#include "ui/screen.h"
+#include "pages/theory/spread_canvas.h"
+#include "pages/theory/spread_layout.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+// Long enough to swallow a burst of resize events from a dragged window edge, short enough not
+// to be noticed.
+constexpr int redraw_delay_ms = 15;
+}  // namespace
+
+TheoryPage::TheoryPage(QWidget* parent, PageController* controller) : QFrame(parent), controller(controller)
+{
+    pdf_path = get_resource_path({QStringLiteral("images"), QStringLiteral("theory.pdf")});
+    auto document = std::make_unique<PdfDocument>();
+    const QString error = document->open(pdf_path);
+    if (!error.isEmpty()) {
+        setup_error(error);
+        return;
+    }
+    doc = std::move(document);
+    total_pages = doc->page_count();
+    setup_viewer();
+    show_page(current_page_num);
+    update_nav_buttons();
+}
+
+TheoryPage::~TheoryPage() = default;
+
+void TheoryPage::setup_error(const QString& error)
+{
+    show_message(this, MessageKind::ERROR, QStringLiteral("Ошибка PDF"),
+                 QStringLiteral("Не удалось открыть PDF файл:\n%1").arg(error));
+    auto* layout = new QVBoxLayout(this);
+    error_label = new QLabel(QStringLiteral("Ошибка загрузки PDF:\n%1").arg(error), this);
+    error_label->setFont(QFont(QStringLiteral("Arial"), 14));
+    error_label->setStyleSheet(QStringLiteral("color: red;"));
+    error_label->setAlignment(Qt::AlignCenter);
+    error_label->setWordWrap(true);
+    layout->addWidget(error_label, 0, Qt::AlignCenter);
+    // Without a way back the user could only leave by closing the program, losing a running walk.
+    auto* back_btn = new QPushButton(QStringLiteral("🔙 Назад в меню"), this);
+    back_btn->setFont(QFont(QStringLiteral("Arial"), by_tier(12, 11, 10)));
+    connect(back_btn, &QPushButton::clicked, this, &TheoryPage::return_to_menu);
+    layout->addWidget(back_btn, 0, Qt::AlignCenter);
+}
+
+void TheoryPage::setup_viewer()
+{
+    const QFont font(QStringLiteral("Arial"), by_tier(12, 11, 10));
+
+    auto* page_layout = new QVBoxLayout(this);
+    page_layout->setContentsMargins(0, 0, 0, 0);
+    auto* outer = new QFrame(this);
+    page_layout->addWidget(outer);
+    auto* outer_layout = new QVBoxLayout(outer);
+    outer_layout->setContentsMargins(5, 5, 5, 5);
+    outer_layout->setSpacing(0);
+
+    auto* bar = new QFrame(outer);
+    auto* bar_layout = new QHBoxLayout(bar);
+    bar_layout->setContentsMargins(5, 5, 5, 5);
+    bar_layout->setSpacing(0);
+    outer_layout->addWidget(bar);
+
+    prev_btn = new QPushButton(QStringLiteral("◀ Предыдущие 2"), bar);
+    next_btn = new QPushButton(QStringLiteral("Следующие 2 ▶"), bar);
+    page_label = new QLabel(bar);
+    update_page_label();
+    auto* back_btn = new QPushButton(QStringLiteral("🔙 Назад в меню"), bar);
+    for (QWidget* w : {static_cast<QWidget*>(prev_btn), static_cast<QWidget*>(next_btn),
+                       static_cast<QWidget*>(page_label), static_cast<QWidget*>(back_btn)})
+        w->setFont(font);
+
+    bar_layout->addWidget(prev_btn);
+    bar_layout->addSpacing(20);
+    bar_layout->addWidget(page_label);
+    bar_layout->addSpacing(20);
+    bar_layout->addStretch(1);
+    bar_layout->addWidget(back_btn);
+    bar_layout->addSpacing(10);
+    bar_layout->addWidget(next_btn);
+
+    connect(prev_btn, &QPushButton::clicked, this, &TheoryPage::prev_page);
+    connect(next_btn, &QPushButton::clicked, this, &TheoryPage::next_page);
+    connect(back_btn, &QPushButton::clicked, this, &TheoryPage::return_to_menu);
+
+    canvas = new SpreadCanvas(outer);
+    outer_layout->addWidget(canvas, 1);
+
+    redraw_timer = new QTimer(this);
+    redraw_timer->setSingleShot(true);
+    redraw_timer->setInterval(redraw_delay_ms);
+    connect(redraw_timer, &QTimer::timeout, this, &TheoryPage::on_canvas_configure);
+    connect(canvas, &SpreadCanvas::size_changed, redraw_timer, qOverload<>(&QTimer::start));
+}
+
+void TheoryPage::show_page(int p)
+{
+    if (!doc || p < 0 || p >= total_pages || !canvas) return;
+    const QSize size = canvas->canvas_size();
+    if (size.width() <= 1 || size.height() <= 1) return;
+
+    canvas->clear();
+    page_image_tk = QPixmap();
+    page_image_tk2 = QPixmap();
+
+    const std::optional<QSizeF> left_points = doc->page_size(p);
+    std::optional<QSizeF> right_points;
+    const bool has_right = p + 1 < total_pages;
+    if (has_right) right_points = doc->page_size(p + 1).value_or(QSizeF());
+    const SpreadLayout layout = layout_spread(size, left_points.value_or(QSizeF()), right_points);
+    if (!layout.drawable()) return;
+
+    // A page that cannot be loaded or drawn leaves a short note in its place; the other page and
+    // the navigation go on working.
+    std::vector<PlacedImage> placed;
+    auto draw = [&](int index, double zoom, QPoint centre, QPixmap& slot) {
+        const QImage image = zoom > 0.0 ? doc->render_page(index, zoom) : QImage();
+        if (image.isNull()) {
+            canvas->add_note(QStringLiteral("Страницу %1 не удалось показать").arg(index + 1), centre);
+            return;
+        }
+        slot = QPixmap::fromImage(image);
+        canvas->add_image(slot, centre);
+        placed.push_back({centre, slot.size()});
+    };
+    draw(p, layout.left_zoom, layout.left_centre, page_image_tk);
+    if (has_right) draw(p + 1, layout.right_zoom, layout.right_centre, page_image_tk2);
+    canvas->set_scroll_region(scroll_region(placed));
+}
+
+void TheoryPage::next_page()
+{
+    const int c = current_page_num, n = total_pages;
+    if (c < n - 2)
+        current_page_num = c + 2;
+    else if (c == n - 2)
+        current_page_num = c + 1;
+    else
+        return;
+    show_page(current_page_num);
+    update_page_label();
+    update_nav_buttons();
+}
+
+void TheoryPage::prev_page()
+{
+    const int c = current_page_num;
+    if (c >= 2)
+        current_page_num = c - 2;
+    else if (c == 1)
+        current_page_num = 0;
+    else
+        return;
+    show_page(current_page_num);
+    update_page_label();
+    update_nav_buttons();
+}
+
+void TheoryPage::update_page_label()
+{
+    if (!page_label) return;
+    const int c = current_page_num, n = total_pages;
+    if (c + 1 < n)
+        page_label->setText(QStringLiteral("Стр. %1 - %2 из %3").arg(c + 1).arg(c + 2).arg(n));
+    else
+        page_label->setText(QStringLiteral("Стр. %1 из %2").arg(c + 1).arg(n));
+}
+
+void TheoryPage::update_nav_buttons()
+{
+    if (!prev_btn || !next_btn) return;
+    prev_btn->setEnabled(current_page_num > 0);
+    next_btn->setEnabled(current_page_num < total_pages - 1);
+}
+
+void TheoryPage::on_canvas_configure()
+{
+    if (!canvas) return;
+    const QSize size = canvas->canvas_size();
+    if (size.width() > 1 && size.height() > 1) show_page(current_page_num);
+}
+
+void TheoryPage::return_to_menu()
+{
+    if (controller) controller->show_page(QStringLiteral("StartPage"));
+}

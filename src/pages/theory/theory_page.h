@@ -1,0 +1,55 @@
+// TheoryPage: the course's theory document, two pages side by side, stepped two pages at a time.
+#pragma once
+
+#include <QFrame>
+#include <QPixmap>
+#include <QString>
+#include <memory>
+
+class PageController;
+class PdfDocument;
+class QLabel;
+class QPushButton;
+class QTimer;
+class SpreadCanvas;
+
+class TheoryPage : public QFrame {
+    Q_OBJECT
+public:
+    // Opens the shipped images/theory.pdf once (see get_resource_path). If it cannot be used,
+    // shows the "Ошибка PDF" box and the page holds only a red error label and the way back to
+    // the menu from then on.
+    TheoryPage(QWidget* parent, PageController* controller);
+    ~TheoryPage() override;
+
+    // Draws the spread whose left page is `p` (from 0) at the canvas's current size; does nothing
+    // without a document, for p outside [0, total_pages) or while the canvas is 1 pixel or less.
+    void show_page(int p);
+    void next_page();
+    void prev_page();
+    void update_page_label();
+    void update_nav_buttons();
+    // Redraws the current spread once the canvas has a usable size; bursts of resizes are
+    // coalesced before they get here, so only the latest size is rendered.
+    void on_canvas_configure();
+    void return_to_menu();
+
+    PageController* controller;
+    QString pdf_path;
+    std::unique_ptr<PdfDocument> doc;  // null when the document could not be opened
+    int current_page_num = 0;          // left page of the spread shown, from 0
+    int total_pages = 0;               // >= 1 once open, 0 otherwise
+    QPixmap page_image_tk;             // left page on the canvas; null before the first drawing
+    QPixmap page_image_tk2;            // right page; null when the spread has none
+    QPushButton* prev_btn = nullptr;
+    QPushButton* next_btn = nullptr;
+    QLabel* page_label = nullptr;
+    SpreadCanvas* canvas = nullptr;
+    QLabel* error_label = nullptr;     // only on a page whose document failed
+
+private:
+    void setup_error(const QString& error);
+    void setup_viewer();
+
+    QTimer* redraw_timer = nullptr;
+};

@@ -1,0 +1,46 @@
+#include "ui/dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+MessageHook& message_hook()
+{
+    static MessageHook hook;
+    return hook;
+}
+SaveDialogHook& save_dialog_hook()
+{
+    static SaveDialogHook hook;
+    return hook;
+}
+}  // namespace
+
+void show_message(QWidget* parent, MessageKind kind, const QString& title, const QString& text)
+{
+    if (message_hook()) {
+        message_hook()({kind, title, text});
+        return;
+    }
+    switch (kind) {
+    case MessageKind::INFORMATION: QMessageBox::information(parent, title, text); break;
+    case MessageKind::WARNING: QMessageBox::warning(parent, title, text); break;
+    case MessageKind::ERROR: QMessageBox::critical(parent, title, text); break;
+    }
+}
+
+QString ask_save_file_name(QWidget* parent, const SaveDialogRequest& request)
+{
+    if (save_dialog_hook()) return save_dialog_hook()(request);
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(request.default_suffix);
+    dialog.setNameFilters(request.filters);
+    dialog.selectFile(request.proposed_name);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+void set_message_hook(MessageHook hook) { message_hook() = std::move(hook); }
+void set_save_dialog_hook(SaveDialogHook hook) { save_dialog_hook() = std::move(hook); }

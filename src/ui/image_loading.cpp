@@ -1,0 +1,32 @@
+#include "ui/image_loading.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace {
+// Megabytes that Qt's readers may allocate for one image: the pixel limit at 4 bytes a pixel.
+constexpr int ALLOCATION_LIMIT_MB = int(MAX_IMAGE_PIXELS * 4 / (1024 * 1024)) + 1;
+}  // namespace
+
+QImage load_image_from_path(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > MAX_IMAGE_FILE_BYTES) return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QByteArray bytes = file.readAll();
+    file.close();
+    if (bytes.isEmpty()) return {};
+
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(ALLOCATION_LIMIT_MB);
+    const QSize declared = reader.size();
+    if (declared.isValid() && qint64(declared.width()) * declared.height() > MAX_IMAGE_PIXELS) return {};
+    QImage image = reader.read();
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0) return {};
+    return image;
+}

@@ -1,0 +1,143 @@
+// Detached chart windows: a snapshot of the source chart's lines and bars, restyled, without
+// legend or texts, independent of the source.
+#include "charts/chart_style.h"
+#include "support/chart_test_walks.h"
+#include "ui/screen.h"
+#include "charts/series_line.h"
+#include "charts/statistics_panel.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+class TestDetachedWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { set_screen_size_override(QSize(1728, 1080)); }
+    void msd_copy_is_solid_without_legend_or_box();
+    void speed_copy_keeps_bars_and_curve();
+    void copy_is_a_snapshot_and_windows_are_independent();
+    void empty_copy();
+};
+
+namespace {
+
+ChartFigure* figure_of(QWidget* window) { return window->findChild<ChartFigure*>(); }
+
+}  // namespace
+
+void TestDetachedWindows::msd_copy_is_solid_without_legend_or_box()
+{
+    QWidget main;
+    StatisticsPanel panel(&main);
+    const Walk walk = walk_of(MovementMode::BROWNIAN_2D, 200);
+    panel.update_msd_plot(walk);
+    QWidget* window = panel.open_msd_window();
+    ChartFigure* copy = figure_of(window);
+    QVERIFY(window->isWindow() && !window->isModal());
+    QCOMPARE(window->parentWidget(), &main);
+    QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Среднеквадратичное отклонение"));
+    QCOMPARE(window->size(), QSize(800, 600));
+    QCOMPARE(copy->dpi(), 100.0);
+    QCOMPARE(copy->title_element()->text(), QStringLiteral("Среднеквадратичное отклонение"));
+    QCOMPARE(copy->title_element()->font().pixelSize(), int(std::lround(copy->px(14))));
+    QCOMPARE(copy->xAxis->label(), QStringLiteral("Время"));
+    QCOMPARE(copy->xAxis->labelFont().pixelSize(), int(std::lround(copy->px(12))));
+    QCOMPARE(copy->xAxis->tickLabelFont().pixelSize(), int(std::lround(copy->px(10))));
+    QVERIFY(!copy->legend->visible());
+    QCOMPARE(copy->itemCount(), 0);
+    QCOMPARE(copy->plottableCount(), 2);
+
+    auto* line = qobject_cast<SeriesLine*>(copy->plottable(0));
+    QVERIFY(line);
+    QCOMPARE(line->size(), walk.msd_values().size());
+    QCOMPARE(line->value(150), walk.msd_values()[150]);
+    QCOMPARE(line->pen().color(), QColor(128, 0, 128));
+    QVERIFY(std::abs(line->pen().widthF() - copy->px(2.0)) < 1e-12);  // 2 pt at the copy's resolution
+    auto* fit = qobject_cast<QCPGraph*>(copy->plottable(1));
+    QCOMPARE(fit->pen().style(), Qt::SolidLine);
+    QCOMPARE(fit->pen().color(), QColor(255, 0, 0));
+    QCOMPARE(fit->data()->size(), 2);
+    // Ranges fit the copy with 5 % margins.
+    const double t_last = walk.msd_times().back();
+    QVERIFY(std::abs(copy->xAxis->range().upper - 1.05 * t_last) < 1e-9);
+    window->close();
+}
+
+void TestDetachedWindows::speed_copy_keeps_bars_and_curve()
+{
+    QWidget main;
+    StatisticsPanel panel(&main);
+    Walk walk = walk_of(MovementMode::BROWNIAN_2D, 400);
+    panel.update_velocity_plot(walk);
+    ChartFigure& source = *panel.velocity_fig();
+    panel.velocity_button()->click();
+    QWidget* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowTitle() == QStringLiteral("Распределение модуля скорости")) window = w;
+    QVERIFY(window);
+    ChartFigure* copy = figure_of(window);
+    QCOMPARE(copy->title_element()->text(), QStringLiteral("Распределение модуля скорости"));
+    QCOMPARE(copy->plottableCount(), source.plottableCount());
+    auto* bars = qobject_cast<QCPBars*>(copy->plottable(0));
+    auto* source_bars = qobject_cast<QCPBars*>(source.plottable(0));
+    QCOMPARE(bars->data()->size(), 50);
+    QCOMPARE(bars->width(), source_bars->width());
+    for (int k = 0; k < 50; ++k) {
+        QCOMPARE(bars->data()->at(k)->key, source_bars->data()->at(k)->key);
+        QCOMPARE(bars->data()->at(k)->value, source_bars->data()->at(k)->value);
+    }
+    QCOMPARE(bars->brush(), source_bars->brush());
+    QCOMPARE(bars->pen().color(), source_bars->pen().color());
+    QCOMPARE(bars->pen().widthF(), 0.0);  // the library's default edge
+    auto* curve = qobject_cast<QCPGraph*>(copy->plottable(1));
+    QCOMPARE(curve->data()->size(), 200);
+    QCOMPARE(curve->pen().color(), QColor(255, 0, 0));
+    // All 50 bins, empty ones included, span 0..5 within the copy's range.
+    QVERIFY(copy->xAxis->range().lower < 0 && copy->xAxis->range().upper > 5);
+    QCOMPARE(copy->yAxis->range().lower, 0.0);
+    QVERIFY(!copy->legend->visible());
+    window->close();
+}
+
+void TestDetachedWindows::copy_is_a_snapshot_and_windows_are_independent()
+{
+    QWidget main;
+    StatisticsPanel panel(&main);
+    Walk walk = walk_of(MovementMode::BROWNIAN_2D, 100);
+    panel.update_position_plot(walk);
+    QWidget* first = panel.open_position_window();
+    QWidget* second = panel.open_position_window();
+    QVERIFY(first != second);
+    QCOMPARE(first->windowTitle(), QStringLiteral("Распределение координаты"));
+    const QCPBarsDataContainer before = *qobject_cast<QCPBars*>(figure_of(first)->plottable(0))->data();
+    Rng rng(2);
+    for (int k = 0; k < 500; ++k) walk.step(rng);
+    panel.update_position_plot(walk);
+    const auto* after = qobject_cast<QCPBars*>(figure_of(first)->plottable(0))->data().data();
+    for (int k = 0; k < before.size(); ++k) QCOMPARE(after->at(k)->value, before.at(k)->value);
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(second->isVisible());
+    QCOMPARE(figure_of(second)->plottableCount(), 1);
+    second->close();
+}
+
+void TestDetachedWindows::empty_copy()
+{
+    QWidget main;
+    StatisticsPanel panel(&main);
+    const Walk walk = walk_of(MovementMode::GUESSING_HARD, 0);
+    panel.update_velocity_plot(walk);
+    QWidget* window = panel.open_velocity_window();
+    ChartFigure* copy = figure_of(window);
+    QCOMPARE(copy->plottableCount(), 0);
+    QCOMPARE(copy->itemCount(), 0);  // no message
+    QVERIFY(copy->xAxis->ticks() && copy->xAxis->grid()->visible());
+    QCOMPARE(copy->yAxis->label(), QStringLiteral("Плотность вероятности"));
+    QCOMPARE(copy->xAxis->range(), empty_chart_range);
+    window->close();
+}
+
+QTEST_MAIN(TestDetachedWindows)
+#include "test_detached_windows.moc"

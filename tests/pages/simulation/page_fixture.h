@@ -1,0 +1,87 @@
+// Helpers shared by the simulation page's tests: a fake 1920 x 1080 screen, recorded message boxes
+// and save dialogs, and choosing entries from drop-down lists the way a user does.
+#pragma once
+
+#include "ui/dialogs.h"
+#include "ui/screen.h"
+#include "pages/simulation/export_name_window.h"
+#include "pages/simulation/simulation_page.h"
+#include "walk/movement_mode.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+struct DialogRecorder {
+    QList<ShownMessage> messages;
+    QList<SaveDialogRequest> save_requests;
+    // What the save dialog answers; empty means "cancelled".
+    QString save_answer;
+    // Runs inside a shown message box, as code run by the nested event loop would.
+    std::function<void(const ShownMessage&)> while_shown;
+
+    void install()
+    {
+        set_screen_size_override(QSize(1920, 1080));
+        set_message_hook([this](const ShownMessage& message) {
+            messages.append(message);
+            if (while_shown) while_shown(message);
+        });
+        set_save_dialog_hook([this](const SaveDialogRequest& request) {
+            save_requests.append(request);
+            return save_answer;
+        });
+    }
+    void clear()
+    {
+        messages.clear();
+        save_requests.clear();
+        save_answer.clear();
+        while_shown = nullptr;
+    }
+};
+
+inline QString display_text(MovementMode mode)
+{
+    const std::string_view name = display_name(mode);
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+}
+
+// Chooses `text` from the list, as a click on the entry does (only `activated` makes it act).
+inline void choose(QComboBox* combo, const QString& text)
+{
+    const int index = combo->findText(text);
+    Q_ASSERT(index >= 0);
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+// A simulation page filling a window of its own, without the rest of the program; `root` owns it.
+inline SimulationPage* build_page_in_window(std::unique_ptr<QWidget>& root)
+{
+    root = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(root.get());
+    auto* page = new SimulationPage(root.get(), nullptr);
+    layout->addWidget(page);
+    return page;
+}
+
+// Three steps of the page's walk (started with the start button's action), then a click on the
+// export button: the name window it opened, or null. The walk is paused first unless
+// `keep_running`.
+inline ExportNameWindow* open_export_window_after_steps(SimulationPage* page, QWidget& root, bool keep_running)
+{
+    page->toggle_simulation();
+    page->simulation_step();
+    page->simulation_step();
+    if (!keep_running) page->toggle_simulation();
+    QTest::mouseClick(page->export_history_btn, Qt::LeftButton);
+    const auto windows = root.findChildren<ExportNameWindow*>();
+    return windows.isEmpty() ? nullptr : windows.last();
+}

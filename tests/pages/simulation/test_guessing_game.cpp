@@ -1,0 +1,181 @@
+// The guessing game on the simulation page: the options of a game, judging guesses, the score and
+// accuracy lines, and what a game does to the walk.
+#include "page_fixture.h"
+#include "pages/simulation/simulation_page.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using M = MovementMode;
+
+namespace {
+
+QString option_text(M mode)
+{
+    const std::string_view text = traits(mode).option_text;
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+int index_of(SimulationPage& page, bool right)
+{
+    for (int i = 0; i < 4; ++i)
+        if ((page.guess_options[std::size_t(i)] == *page.walk.current_secret_mode) == right) return i;
+    return -1;
+}
+
+}  // namespace
+
+class TestGuessingGame : public QObject {
+    Q_OBJECT
+    DialogRecorder dialogs;
+    std::unique_ptr<QWidget> root;
+    SimulationPage* page = nullptr;
+
+private slots:
+    void initTestCase() { dialogs.install(); }
+    void init()
+    {
+        dialogs.clear();
+        page = build_page_in_window(root);
+    }
+    void cleanup() { root.reset(); }
+
+    void a_game_offers_four_distinct_options_one_hidden()
+    {
+        choose(page->mode_var, display_text(M::GUESSING_EASY));
+        QVERIFY(page->guessing_frame && !page->guessing_frame->isHidden());
+        QCOMPARE(page->score_label->text(), QString("Счет: 0/0"));
+        QCOMPARE(page->games_label->text(), QString("Игр сыграно: 0"));
+        QVERIFY(!page->accuracy_label);
+        QSet<M> hidden_seen;
+        for (int game = 0; game < 30; ++game) {
+            QTest::mouseClick(page->new_game_btn, Qt::LeftButton);
+            QVERIFY(page->walk.guessing_mode);
+            QVERIFY(page->walk.current_secret_mode.has_value());
+            const M secret = *page->walk.current_secret_mode;
+            hidden_seen.insert(secret);
+            const auto& pool = option_pool();
+            QVERIFY(std::find(pool.begin(), pool.end(), secret) != pool.end());
+            QCOMPARE(page->guess_options.size(), std::size_t(4));
+            QSet<QString> texts;
+            for (int i = 0; i < 4; ++i) {
+                const M option = page->guess_options[std::size_t(i)];
+                QVERIFY(std::find(pool.begin(), pool.end(), option) != pool.end());
+                QVERIFY(page->guess_buttons[i]->isEnabled());
+                QCOMPARE(page->guess_buttons[i]->text(), option_text(option));
+                texts.insert(page->guess_buttons[i]->text());
+            }
+            QCOMPARE(texts.size(), 4);
+            QVERIFY(texts.contains(option_text(secret)));
+        }
+        QVERIFY(hidden_seen.size() > 1);
+    }
+
+    // The game draws from a generator of its own: starting one leaves the walk's sequence alone.
+    void a_game_does_not_draw_from_the_walks_generator()
+    {
+        const Rng before = process_rng();
+        choose(page->mode_var, display_text(M::GUESSING_HARD));
+        QTest::mouseClick(page->new_game_btn, Qt::LeftButton);
+        QVERIFY(process_rng() == before);
+    }
+
+    void scoring_data()
+    {
+        QTest::addColumn<QList<bool>>("guesses");
+        QTest::addColumn<QString>("accuracy");
+        QTest::newRow("one right") << QList<bool>{true} << "Точность: 100.0%";
+        QTest::newRow("right, wrong") << QList<bool>{true, false} << "Точность: 50.0%";
+        QTest::newRow("two of three") << QList<bool>{true, false, true} << "Точность: 66.7%";
+        QTest::newRow("none right") << QList<bool>{false, false} << "Точность: 0.0%";
+    }
+    void scoring()
+    {
+        QFETCH(QList<bool>, guesses);
+        QFETCH(QString, accuracy);
+        choose(page->mode_var, display_text(M::GUESSING_EASY));
+        int right = 0;
+        for (int game = 0; game < guesses.size(); ++game) {
+            if (game > 0) QTest::mouseClick(page->new_game_btn, Qt::LeftButton);
+            const bool is_right = guesses[game];
+            right += is_right;
+            const QString name = display_text(*page->walk.current_secret_mode);
+            // The score lines change only once the box is closed.
+            QString score_while_shown;
+            dialogs.while_shown = [&](const ShownMessage&) { score_while_shown = page->score_label->text(); };
+            dialogs.messages.clear();
+            QTest::mouseClick(page->guess_buttons[index_of(*page, is_right)], Qt::LeftButton);
+            QCOMPARE(dialogs.messages.size(), 1);
+            QCOMPARE(dialogs.messages[0].kind, MessageKind::INFORMATION);
+            QCOMPARE(dialogs.messages[0].title, is_right ? QString("Правильно! 🎉") : QString("Неправильно 😞"));
+            QCOMPARE(dialogs.messages[0].text,
+                     is_right ? "Вы угадали! Это было " + name : "Это был " + name);
+            QCOMPARE(score_while_shown, QString("Счет: %1/%2").arg(right - is_right).arg(game));
+            QCOMPARE(page->score_label->text(), QString("Счет: %1/%2").arg(right).arg(game + 1));
+            QCOMPARE(page->games_label->text(), QString("Игр сыграно: %1").arg(game + 1));
+            for (QPushButton* button : page->guess_buttons) QVERIFY(!button->isEnabled());
+            QVERIFY(page->new_game_btn->isEnabled());
+            // A second guess in the same game counts nothing.
+            page->check_guess(index_of(*page, true));
+            QCOMPARE(page->games_played, game + 1);
+        }
+        QVERIFY(page->accuracy_label);
+        QCOMPARE(page->accuracy_label->text(), accuracy);
+        // The accuracy line stands below the new-game button.
+        auto* layout = page->guessing_frame->layout();
+        QVERIFY(layout->indexOf(page->accuracy_label) > layout->indexOf(page->new_game_btn));
+    }
+
+    void result_box_names_the_mode_by_its_display_name()
+    {
+        choose(page->mode_var, display_text(M::GUESSING_EASY));
+        while (*page->walk.current_secret_mode != M::BROWNIAN_2D)
+            QTest::mouseClick(page->new_game_btn, Qt::LeftButton);
+        const int right = index_of(*page, true);
+        QCOMPARE(page->guess_buttons[right]->text(), QString("Броуновская частица с сухим трением 2D"));
+        page->check_guess(right);
+        QCOMPARE(dialogs.messages.last().text, QString("Вы угадали! Это было Броуновская частица 2D (сухое трение)"));
+    }
+
+    void games_and_the_walk()
+    {
+        choose(page->mode_var, display_text(M::GUESSING_EASY));
+        page->check_guess(index_of(*page, true));
+        const M secret = *page->walk.current_secret_mode;
+        // The reset button resets the walk only.
+        page->toggle_simulation();
+        QTest::mouseClick(page->reset_btn, Qt::LeftButton);
+        QCOMPARE(*page->walk.current_secret_mode, secret);
+        for (QPushButton* button : page->guess_buttons) QVERIFY(!button->isEnabled());
+
+        // A guess leaves a running walk running; a new game stops it.
+        QTest::mouseClick(page->new_game_btn, Qt::LeftButton);
+        page->toggle_simulation();
+        page->check_guess(0);
+        QVERIFY(page->walk.running);
+        QTest::mouseClick(page->new_game_btn, Qt::LeftButton);
+        QVERIFY(!page->walk.running);
+        QCOMPARE(page->start_btn->text(), QString("▶️ Старт"));
+        QCOMPARE(page->walk.record_count(), std::size_t(0));
+        for (QPushButton* button : page->guess_buttons) QVERIFY(button->isEnabled());
+
+        // The score outlives other modes; coming back starts a new game with it.
+        choose(page->mode_var, display_text(M::CHEETAH));
+        QVERIFY(!page->walk.guessing_mode);
+        QVERIFY(page->guessing_frame->isHidden());
+        page->check_guess(0);
+        QCOMPARE(page->games_played, 2);
+        choose(page->mode_var, display_text(M::GUESSING_HARD));
+        QCOMPARE(page->games_played, 2);
+        QCOMPARE(page->score_label->text(), QString("Счет: %1/2").arg(page->score));
+        for (QPushButton* button : page->guess_buttons) QVERIFY(button->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestGuessingGame)
+#include "test_guessing_game.moc"

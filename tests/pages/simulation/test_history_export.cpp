@@ -1,0 +1,311 @@
+// The history export: the file's exact bytes, the name window and its refusals, and failures that
+// must neither lose the window's text nor damage a file already there.
+#include "page_fixture.h"
+#include "pages/simulation/export_name_window.h"
+#include "pages/simulation/history_file.h"
+#include "pages/simulation/simulation_page.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <clocale>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// The expected file, formatted independently of the code under test with printf's "%.6f".
+std::string expected_text(const Walk& walk, const char* mode_name, const char* dt_text)
+{
+    std::string out = "# История движения частицы\n# Режим: ";
+    out += mode_name;
+    out += "\n# Шаг времени (dt): ";
+    out += dt_text;
+    out += "\n# Всего шагов: " + std::to_string(walk.record_count()) + "\n# Время, X, Y\n#";
+    out += std::string(50, '-') + "\n";
+    for (std::size_t i = 0; i < walk.record_count(); ++i) {
+        const auto p = walk.trajectory(i);
+        char line[128];
+        std::snprintf(line, sizeof line, "%.6f\t%.6f\t%.6f\n", double(i) * walk.dt(), p[0],
+                      p.size() > 1 ? p[1] : 0.0);
+        out += line;
+    }
+    return out;
+}
+
+QByteArray read_file(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool closed(QPointer<ExportNameWindow>& window)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return window.isNull() || !window->isVisible();
+}
+
+}  // namespace
+
+class TestHistoryExport : public QObject {
+    Q_OBJECT
+    DialogRecorder dialogs;
+    std::unique_ptr<QWidget> root;
+    SimulationPage* page = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        dialogs.install();
+        std::setlocale(LC_NUMERIC, "C");
+    }
+    void init()
+    {
+        dialogs.clear();
+        page = build_page_in_window(root);
+    }
+    void cleanup() { root.reset(); }
+
+    // --- the file ----------------------------------------------------------------------------
+
+    void file_text_byte_for_byte()
+    {
+        Walk walk;
+        Rng rng(20240611);
+        for (int i = 0; i < 3; ++i) walk.step(rng);
+        QCOMPARE(QString::fromStdString(history_file_text(walk)),
+                 QString::fromStdString(expected_text(walk, "Броуновская частица 2D (сухое трение)", "0.1")));
+        walk.set_mode(MovementMode::GUESSING_EASY);
+        QVERIFY(history_file_text(walk).find("# Режим: Угадай распределение (легкий)\n") != std::string::npos);
+    }
+
+    void dt_header_data()
+    {
+        QTest::addColumn<double>("dt");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("initial") << 0.1 << "0.1";
+        QTest::newRow("right end") << 1.0 << "1.0";
+        QTest::newRow("left end") << 0.01 << "0.01";
+        QTest::newRow("slider 0.46") << 460.0 / 1000 << "0.46";
+        QTest::newRow("slider 0.3") << 300.0 / 1000 << "0.3";
+        QTest::newRow("tiny") << 1e-9 << "0.000000001";
+    }
+    void dt_header()
+    {
+        QFETCH(double, dt);
+        QFETCH(QString, text);
+        Walk walk;
+        walk.set_dt(dt);
+        const std::string file = history_file_text(walk);
+        QVERIFY(file.find("\n# Шаг времени (dt): " + text.toStdString() + "\n") != std::string::npos);
+        QVERIFY(file.rfind("\n# Всего шагов: 0\n") != std::string::npos);
+    }
+
+    void negative_values_keep_their_sign()
+    {
+        Walk walk;
+        walk.set_dt(1e-9);
+        Rng rng(7);
+        // Steps of about 1e-9 until the particle stands left of the origin.
+        while (walk.record_count() < 1000 && walk.position()[0] >= 0) walk.step(rng);
+        QVERIFY(walk.position()[0] < 0);
+        const std::string file = history_file_text(walk);
+        QCOMPARE(QString::fromStdString(file),
+                 QString::fromStdString(expected_text(walk, "Броуновская частица 2D (сухое трение)", "0.000000001")));
+        QVERIFY(file.find("\t-0.000000") != std::string::npos);
+    }
+
+    void one_coordinate_writes_y_as_zero()
+    {
+        Walk walk;
+        walk.set_mode(MovementMode::BROWNIAN_1D);
+        walk.set_dimension(1);
+        Rng rng(3);
+        walk.step(rng);
+        const std::string file = history_file_text(walk);
+        QCOMPARE(QString::fromStdString(file),
+                 QString::fromStdString(expected_text(walk, "Броуновская частица 1D (сухое трение)", "0.1")));
+        QVERIFY(file.ends_with("\t0.000000\n"));
+    }
+
+    // A dt changed mid-run: every line's time is its index times the dt in the header.
+    void times_follow_the_current_dt()
+    {
+        Walk walk;
+        Rng rng(11);
+        for (int i = 0; i < 3; ++i) walk.step(rng);
+        walk.set_dt(0.5);
+        for (int i = 0; i < 2; ++i) walk.step(rng);
+        const QStringList lines = QString::fromStdString(history_file_text(walk)).split('\n');
+        QStringList times;
+        for (qsizetype i = 6; i < 11; ++i) times.append(lines[i].section('\t', 0, 0));
+        QCOMPARE(times, (QStringList{"0.000000", "0.500000", "1.000000", "1.500000", "2.000000"}));
+        QVERIFY(lines[2] == "# Шаг времени (dt): 0.5");
+    }
+
+    // --- the page and the name window --------------------------------------------------------
+
+    void empty_history_only_warns()
+    {
+        QTest::mouseClick(page->export_history_btn, Qt::LeftButton);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.messages[0].kind, MessageKind::WARNING);
+        QCOMPARE(dialogs.messages[0].title, QString("Нет данных"));
+        QCOMPARE(dialogs.messages[0].text,
+                 QString("История движения пуста. Запустите симуляцию для накопления данных."));
+        QVERIFY(root->findChildren<ExportNameWindow*>().isEmpty());
+    }
+
+    void name_window()
+    {
+        ExportNameWindow* window = open_export_window_after_steps(page, *root, true);
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->windowTitle(), QString("Выгрузка истории движения"));
+        QCOMPARE(window->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(window->minimumSize(), QSize(400, 200));
+        QCOMPARE(window->maximumSize(), QSize(400, 200));
+        QCOMPARE(window->parentWidget(), root.get());
+        QCOMPARE(window->name_entry->text(), QString("trajectory_history.txt"));
+        QCOMPARE(window->name_entry->selectedText(), QString("trajectory_history.txt"));
+        QCOMPARE(window->focusWidget(), window->name_entry);
+        // The walk goes on while the window is open.
+        QVERIFY(page->walk.running);
+
+        QPointer<ExportNameWindow> guard = window;
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(closed(guard));
+        QVERIFY(dialogs.save_requests.isEmpty());
+    }
+
+    void proposed_names_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("default") << "trajectory_history.txt" << "trajectory_history.txt";
+        QTest::newRow("blanks around") << "  my walk \t" << "my walk.txt";
+        QTest::newRow("capitals") << "NAME.TXT" << "NAME.TXT";
+        QTest::newRow("other extension") << "data.csv" << "data.csv.txt";
+    }
+    void proposed_names()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, proposed);
+        ExportNameWindow* window = open_export_window_after_steps(page, *root, true);
+        window->name_entry->setText(typed);
+        QTest::mouseClick(window->save_btn, Qt::LeftButton);
+        QCOMPARE(dialogs.save_requests.size(), 1);
+        QCOMPARE(dialogs.save_requests[0].proposed_name, proposed);
+        QCOMPARE(dialogs.save_requests[0].default_suffix, QString("txt"));
+        QCOMPARE(dialogs.save_requests[0].filters,
+                 (QStringList{"Текстовые файлы (*.txt)", "Все файлы (*.*)"}));
+        // Cancelled: nothing shown, the window stays with its text, and can ask again.
+        QVERIFY(dialogs.messages.isEmpty());
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->name_entry->text(), typed);
+        QTest::keyClick(window->name_entry, Qt::Key_Return);
+        QCOMPARE(dialogs.save_requests.size(), 2);
+        window->close();
+    }
+
+    void blank_name_is_refused()
+    {
+        ExportNameWindow* window = open_export_window_after_steps(page, *root, true);
+        window->name_entry->setText("   ");
+        QTest::mouseClick(window->save_btn, Qt::LeftButton);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.messages[0].kind, MessageKind::ERROR);
+        QCOMPARE(dialogs.messages[0].title, QString("Ошибка"));
+        QCOMPARE(dialogs.messages[0].text, QString("Введите имя файла"));
+        QVERIFY(dialogs.save_requests.isEmpty());
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->name_entry->text(), QString("   "));
+        window->close();
+    }
+
+    // Enter saves wherever the focus is; the file holds every step made up to the writing.
+    void successful_save()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        dialogs.save_answer = dir.filePath("walk.txt");
+        QPointer<ExportNameWindow> window = open_export_window_after_steps(page, *root, true);
+        page->simulation_step();
+        page->simulation_step();
+        window->cancel_btn->setFocus();
+        QTest::keyClick(window->cancel_btn, Qt::Key_Return);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.messages[0].kind, MessageKind::INFORMATION);
+        QCOMPARE(dialogs.messages[0].title, QString("Успех"));
+        QCOMPARE(dialogs.messages[0].text,
+                 QString("История успешно сохранена в файл:\n%1\n\nСохранено 5 точек данных.")
+                     .arg(dialogs.save_answer));
+        QVERIFY(closed(window));
+        const QByteArray written = read_file(dialogs.save_answer);
+        QCOMPARE(written, QByteArray::fromStdString(history_file_text(page->walk)));
+        QCOMPARE(written.count('\n'), 6 + 5);
+        QVERIFY(!written.startsWith("\xEF\xBB\xBF"));
+        // Only the file itself is left in the folder.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"walk.txt"});
+    }
+
+    void failed_save_keeps_everything_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("folder that does not exist") << "missing";
+        QTest::newRow("folder that cannot be written") << "read-only";
+    }
+    void failed_save_keeps_everything()
+    {
+        QFETCH(QString, where);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QString existing;
+        if (where == "missing") {
+            dialogs.save_answer = dir.filePath("missing/sub/walk.txt");
+        } else {
+            existing = dir.filePath("walk.txt");
+            QFile file(existing);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("earlier content\n");
+            file.close();
+            QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+            QFile probe(dir.filePath("probe"));
+            if (probe.open(QIODevice::WriteOnly)) {
+                // Permission checks are bypassed (running as root): use a place no one can write.
+                probe.close();
+                probe.remove();
+                dialogs.save_answer = "/proc/skitaliya_history_test.txt";
+            } else {
+                dialogs.save_answer = existing;
+            }
+        }
+        ExportNameWindow* window = open_export_window_after_steps(page, *root, true);
+        window->name_entry->setText("my walk");
+        QTest::mouseClick(window->save_btn, Qt::LeftButton);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.messages[0].kind, MessageKind::ERROR);
+        QCOMPARE(dialogs.messages[0].title, QString("Ошибка сохранения"));
+        const QString prefix = "Не удалось сохранить файл:\n";
+        QVERIFY2(dialogs.messages[0].text.startsWith(prefix) && dialogs.messages[0].text.size() > prefix.size(),
+                 qPrintable(dialogs.messages[0].text));
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->name_entry->text(), QString("my walk"));
+        QVERIFY(!QFile::exists(dialogs.save_answer) || dialogs.save_answer == existing);
+        if (!existing.isEmpty()) {
+            QCOMPARE(read_file(existing), QByteArray("earlier content\n"));
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"walk.txt"});
+        }
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        window->close();
+    }
+};
+
+QTEST_MAIN(TestHistoryExport)
+#include "test_history_export.moc"

@@ -1,0 +1,433 @@
+// The simulation page driven through its real widgets: initial state, mode groups, the run loop,
+// sliders, the coordinate axis, the control panel's wheel and collapsing, and the way back.
+#include "app/main_app.h"
+#include "page_fixture.h"
+#include "charts/chart_style.h"
+#include "pages/simulation/simulation_page.h"
+#include "charts/trajectory_chart.h"
+
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <memory>
+
+using M = MovementMode;
+Q_DECLARE_METATYPE(MovementMode)
+
+namespace {
+
+// The mode groups standing between the export and the back button, top to bottom, by name.
+QStringList shown_groups(SimulationPage& page)
+{
+    const QMap<QFrame*, QString> names{{page.custom_frame, "custom"},
+                                       {page.projection_frame, "projection"},
+                                       {page.histogram_frame, "histogram"},
+                                       {page.guessing_frame, "game"}};
+    auto* layout = page.control_content_frame->layout();
+    QStringList shown;
+    for (int i = layout->indexOf(page.export_history_btn) + 1; i < layout->indexOf(page.back_btn); ++i) {
+        QWidget* widget = layout->itemAt(i)->widget();
+        if (widget && !widget->isHidden()) shown.append(names.value(static_cast<QFrame*>(widget), "other"));
+    }
+    return shown;
+}
+
+void choose_mode(SimulationPage& page, M mode) { choose(page.mode_var, display_text(mode)); }
+
+// Data units per pixel on both axes at the figure's last replot: what the picture shows.
+struct DrawnScale {
+    explicit DrawnScale(ChartFigure& fig)
+    {
+        QObject::connect(&fig, &QCustomPlot::afterReplot, &fig, [this, &fig] {
+            ux = fig.xAxis->range().size() / fig.axisRect()->width();
+            uy = fig.yAxis->range().size() / fig.axisRect()->height();
+            wider_than_tall = fig.axisRect()->width() > fig.axisRect()->height();
+            ++replots;
+        });
+    }
+    void verify_equal() const
+    {
+        QVERIFY(replots > 0);
+        QVERIFY2(std::abs(ux / uy - 1.0) < 1e-9, qPrintable(QString("ux %1 uy %2").arg(ux).arg(uy)));
+    }
+    double ux = 0, uy = 0;
+    bool wider_than_tall = false;
+    int replots = 0;
+};
+
+}  // namespace
+
+class TestSimulationPage : public QObject {
+    Q_OBJECT
+    DialogRecorder dialogs;
+    std::unique_ptr<QWidget> root;
+    SimulationPage* page = nullptr;
+
+private slots:
+    void initTestCase() { dialogs.install(); }
+    void init()
+    {
+        dialogs.clear();
+        root = std::make_unique<QWidget>();
+        root->resize(1728, 918);
+        auto* layout = new QVBoxLayout(root.get());
+        page = new SimulationPage(root.get(), nullptr);
+        layout->addWidget(page);
+    }
+    void cleanup() { root.reset(); }
+
+    void empty_trajectory_keeps_equal_scale_once_shown_and_resized()
+    {
+        // Built hidden behind the start page, as the program starts, then shown: the figure's
+        // first real size must count, and every later one.
+        QWidget main_window;
+        MainApp app(&main_window);
+        main_window.resize(1728, 918);
+        main_window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main_window));
+        QCoreApplication::processEvents();
+        auto* sim = static_cast<SimulationPage*>(app.page("SimulationPage"));
+        ChartFigure& fig = *sim->trajectory_chart->figure();
+        DrawnScale drawn(fig);
+        app.show_page("SimulationPage");
+        QCoreApplication::processEvents();
+        QCOMPARE(fig.viewport().size(), fig.size());
+        QVERIFY(drawn.wider_than_tall);
+        drawn.verify_equal();
+        for (QSize size : {QSize(1400, 900), QSize(1000, 1000), QSize(1728, 918)}) {
+            drawn.replots = 0;
+            main_window.resize(size);
+            QCoreApplication::processEvents();
+            QCOMPARE(fig.viewport().size(), fig.size());
+            drawn.verify_equal();
+        }
+        drawn.replots = 0;
+        sim->toggle_control_panel();
+        QCoreApplication::processEvents();
+        drawn.verify_equal();
+    }
+
+    void initial_state()
+    {
+        QCOMPARE(page->mode_var->currentText(), QString("Броуновская частица 2D (сухое трение)"));
+        QCOMPARE(page->mode_var->count(), movement_mode_count);
+        QVERIFY(!page->mode_var->isEditable());
+        QCOMPARE(page->dt_label->text(), QString("0.1"));
+        QCOMPARE(page->speed_label->text(), QString("1.0x"));
+        QCOMPARE(page->bin_label->text(), QString("50"));
+        QCOMPARE(page->time_label->text(), QString("Текущее время: 0.00 с"));
+        QCOMPARE(page->steps_label->text(), QString("Количество шагов: 0"));
+        QCOMPARE(page->start_btn->text(), QString("▶️ Старт"));
+        QVERIFY(page->export_history_btn->isEnabled());
+        QCOMPARE(page->export_history_btn->text(), QString("📤 Выгрузить историю"));
+        QCOMPARE(shown_groups(*page), QStringList{"histogram"});
+        QCOMPARE(page->walk.dimension(), 2);
+        QCOMPARE(page->walk.animation_delay, 100);
+        QCOMPARE(page->vis_frame->title(), QString("📊 Траектория частицы"));
+        QCOMPARE(page->stats_frame->title(), QString("📈 Статистика"));
+    }
+
+    void mode_groups_data()
+    {
+        QTest::addColumn<M>("previous");
+        QTest::addColumn<M>("mode");
+        QTest::addColumn<QStringList>("groups");
+        QTest::addColumn<int>("dimension");
+        QTest::addColumn<bool>("export_enabled");
+        const M b2 = M::BROWNIAN_2D;
+        QTest::newRow("1D") << b2 << M::BROWNIAN_1D << QStringList{} << 1 << false;
+        QTest::newRow("1DD") << b2 << M::BROWNIAN_1DD << QStringList{} << 1 << false;
+        QTest::newRow("2DD") << b2 << M::BROWNIAN_2DD << QStringList{"histogram"} << 2 << true;
+        QTest::newRow("3D") << b2 << M::BROWNIAN_3D << QStringList{"histogram"} << 3 << false;
+        QTest::newRow("8D") << b2 << M::BROWNIAN_8D << QStringList{"projection"} << 8 << false;
+        QTest::newRow("cheetah") << b2 << M::CHEETAH << QStringList{"histogram"} << 2 << true;
+        QTest::newRow("easy") << M::BROWNIAN_1D << M::GUESSING_EASY << QStringList{"histogram", "game"} << 2 << true;
+        QTest::newRow("hard") << M::BROWNIAN_1D << M::GUESSING_HARD << QStringList{"histogram", "game"} << 2 << false;
+        QTest::newRow("custom after 3D") << M::BROWNIAN_3D << M::CUSTOM << QStringList{"custom"} << 3 << false;
+        QTest::newRow("custom after 8D") << M::BROWNIAN_8D << M::CUSTOM << QStringList{"custom"} << 8 << false;
+        QTest::newRow("custom after 2D") << b2 << M::CUSTOM << QStringList{"custom"} << 2 << true;
+        QTest::newRow("custom after 1D") << M::BROWNIAN_1D << M::CUSTOM << QStringList{"custom"} << 1 << false;
+    }
+    void mode_groups()
+    {
+        QFETCH(M, previous);
+        QFETCH(M, mode);
+        QFETCH(QStringList, groups);
+        QFETCH(int, dimension);
+        QFETCH(bool, export_enabled);
+        choose_mode(*page, previous);
+        page->toggle_simulation();
+        choose_mode(*page, mode);
+        QCOMPARE(page->walk.mode(), mode);
+        QCOMPARE(shown_groups(*page), groups);
+        QCOMPARE(page->walk.dimension(), dimension);
+        QCOMPARE(int(page->walk.position().size()), dimension);
+        QCOMPARE(page->export_history_btn->isEnabled(), export_enabled);
+        QCOMPARE(page->export_history_btn->text(), export_enabled
+                                                       ? QString("📤 Выгрузить историю")
+                                                       : QString("📤 Выгрузить историю (недоступно)"));
+        QCOMPARE(page->walk.guessing_mode, mode == M::GUESSING_EASY || mode == M::GUESSING_HARD);
+        // Every mode change stops and empties the walk.
+        QVERIFY(!page->walk.running);
+        QCOMPARE(page->walk.record_count(), std::size_t(0));
+        QVERIFY(!page->step_timer()->isActive());
+    }
+
+    void custom_dimension_choice()
+    {
+        choose_mode(*page, M::BROWNIAN_3D);
+        choose_mode(*page, M::CUSTOM);
+        auto radios = page->custom_frame->findChildren<QRadioButton*>();
+        QCOMPARE(radios.size(), 2);
+        QCOMPARE(radios[1]->text(), QString("2D"));
+        QVERIFY(radios[1]->isChecked());
+        QVERIFY(!page->export_history_btn->isEnabled());
+
+        page->toggle_simulation();
+        radios[0]->click();
+        QCOMPARE(page->walk.dimension(), 1);
+        QVERIFY(!page->export_history_btn->isEnabled());
+        QVERIFY(!page->walk.running);
+        radios[1]->click();
+        QCOMPARE(page->walk.dimension(), 2);
+        QCOMPARE(int(page->walk.position().size()), 2);
+        QVERIFY(page->export_history_btn->isEnabled());
+        QCOMPARE(shown_groups(*page), QStringList{"custom"});
+
+        // Leaving and coming back rebuilds the group with "2D" selected.
+        radios[0]->click();
+        choose_mode(*page, M::BROWNIAN_1D);
+        choose_mode(*page, M::CUSTOM);
+        radios = page->custom_frame->findChildren<QRadioButton*>();
+        QVERIFY(radios[1]->isChecked());
+    }
+
+    void projection_group_resets_to_0_and_1()
+    {
+        choose_mode(*page, M::BROWNIAN_8D);
+        QVERIFY(!page->x_axis_var->isEditable());
+        QVERIFY(!page->y_axis_var->isEditable());
+        QCOMPARE(page->x_axis_var->count(), 8);
+        QCOMPARE(page->x_axis_var->currentText(), QString("0"));
+        QCOMPARE(page->y_axis_var->currentText(), QString("1"));
+        choose(page->x_axis_var, "3");
+        choose_mode(*page, M::BROWNIAN_2D);
+        choose_mode(*page, M::BROWNIAN_8D);
+        QCOMPARE(page->x_axis_var->currentText(), QString("0"));
+        QCOMPARE(page->y_axis_var->currentText(), QString("1"));
+    }
+
+    void coordinate_axis_survives_mode_change()
+    {
+        choose(page->hist_axis_var, "y");
+        QCOMPARE(page->walk.histogram_axis(), 'y');
+        choose_mode(*page, M::CHEETAH);
+        QCOMPARE(page->hist_axis_var->currentText(), QString("x"));
+        QCOMPARE(page->walk.histogram_axis(), 'y');
+        page->toggle_simulation();
+        page->toggle_simulation();
+        QCOMPARE(page->walk.positions().back(), page->walk.position()[1]);
+    }
+
+    void coordinate_axis_choice_empties_only_positions()
+    {
+        page->toggle_simulation();
+        page->simulation_step();
+        page->simulation_step();
+        QCOMPARE(page->walk.positions().size(), std::size_t(3));
+        choose(page->hist_axis_var, "y");
+        QVERIFY(page->walk.positions().empty());
+        QCOMPARE(page->walk.velocities().size(), std::size_t(3));
+        QCOMPARE(page->walk.record_count(), std::size_t(3));
+        QCOMPARE(page->walk.msd_times().size(), std::size_t(3));
+        QVERIFY(page->walk.running);
+        page->simulation_step();
+        QCOMPARE(page->walk.positions().size(), std::size_t(1));
+        QCOMPARE(page->walk.positions().back(), page->walk.position()[1]);
+    }
+
+    void start_pause_and_reset()
+    {
+        QTest::mouseClick(page->start_btn, Qt::LeftButton);
+        QCOMPARE(page->start_btn->text(), QString("⏸️ Пауза"));
+        QCOMPARE(page->time_label->text(), QString("Текущее время: 0.10 с"));
+        QCOMPARE(page->steps_label->text(), QString("Количество шагов: 1"));
+        QCOMPARE(page->walk.msd_times().front(), 0.0);
+        const double v = page->walk.velocities().front();
+        QVERIFY(qAbs(page->walk.msd_values().front() - (v * 0.1) * (v * 0.1)) < 1e-12);
+        QVERIFY(page->step_timer()->isActive());
+        page->simulation_step();
+        page->simulation_step();
+        QCOMPARE(page->time_label->text(), QString("Текущее время: 0.30 с"));
+
+        QTest::mouseClick(page->start_btn, Qt::LeftButton);
+        QCOMPARE(page->start_btn->text(), QString("▶️ Старт"));
+        QVERIFY(!page->step_timer()->isActive());
+        page->simulation_step();  // a late timer finds the walk stopped
+        QCOMPARE(page->walk.steps(), 3LL);
+
+        QTest::mouseClick(page->start_btn, Qt::LeftButton);
+        QCOMPARE(page->walk.steps(), 4LL);
+        QTest::mouseClick(page->reset_btn, Qt::LeftButton);
+        QCOMPARE(page->start_btn->text(), QString("▶️ Старт"));
+        QCOMPARE(page->time_label->text(), QString("Текущее время: 0.00 с"));
+        QCOMPARE(page->steps_label->text(), QString("Количество шагов: 0"));
+        QCOMPARE(page->walk.record_count(), std::size_t(0));
+        QVERIFY(page->walk.positions().empty());
+        QVERIFY(!page->step_timer()->isActive());
+        QTest::qWait(3 * page->walk.animation_delay);
+        QCOMPARE(page->walk.steps(), 0LL);
+    }
+
+    // Pause and start again before the armed step fires: still one step per delay. Two chains
+    // would make the steps come twice as fast, so the elapsed time is checked from below only.
+    void resume_before_armed_step_keeps_one_chain()
+    {
+        page->walk.animation_delay = 60;
+        page->toggle_simulation();
+        page->toggle_simulation();
+        page->toggle_simulation();
+        QCOMPARE(page->walk.steps(), 2LL);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QTRY_VERIFY_WITH_TIMEOUT(page->walk.steps() >= 8, 20000);
+        QVERIFY2(elapsed.elapsed() >= 6 * 60 - 10, qPrintable(QString::number(elapsed.elapsed())));
+        page->reset_simulation();
+    }
+
+    void sliders_reach_both_ends_data()
+    {
+        QTest::addColumn<QString>("slider");
+        QTest::addColumn<bool>("at_maximum");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("dt min") << "dt" << false << "0.01";
+        QTest::newRow("dt max") << "dt" << true << "1.00";
+        QTest::newRow("speed min") << "speed" << false << "0.1x";
+        QTest::newRow("speed max") << "speed" << true << "5.0x";
+        QTest::newRow("bins min") << "bins" << false << "5";
+        QTest::newRow("bins max") << "bins" << true << "50";
+    }
+    void sliders_reach_both_ends()
+    {
+        QFETCH(QString, slider);
+        QFETCH(bool, at_maximum);
+        QFETCH(QString, label);
+        QSlider* s = slider == "dt" ? page->dt_var : slider == "speed" ? page->speed_var : page->bin_var;
+        QLabel* l = slider == "dt" ? page->dt_label : slider == "speed" ? page->speed_label : page->bin_label;
+        QVERIFY(s->hasTracking());
+        // Move away first so that the end is a change even where the slider starts there.
+        s->setValue((s->minimum() + s->maximum()) / 2);
+        QTest::keyClick(s, at_maximum ? Qt::Key_End : Qt::Key_Home);
+        QCOMPARE(l->text(), label);
+        if (slider == "dt") QCOMPARE(page->walk.dt(), at_maximum ? 1.0 : 0.01);
+        if (slider == "speed") QCOMPARE(page->walk.animation_delay, at_maximum ? 20 : 1000);
+        if (slider == "bins") QCOMPARE(page->walk.bin_count(), at_maximum ? 50 : 5);
+    }
+
+    void slider_handlers_take_real_values()
+    {
+        page->on_bin_change(37.9);
+        QCOMPARE(page->walk.bin_count(), 37);
+        QCOMPARE(page->bin_label->text(), QString("37"));
+        page->bin_var->setValue(3790);
+        QCOMPARE(page->bin_label->text(), QString("37"));
+        page->on_speed_change(0.3);
+        QCOMPARE(page->walk.animation_delay, 333);
+        QCOMPARE(page->speed_label->text(), QString("0.3x"));
+        page->on_speed_change(3.0);
+        QCOMPARE(page->walk.animation_delay, 33);
+
+        // A new dt during a run keeps the records and moves the next step by it.
+        page->toggle_simulation();
+        page->dt_var->setValue(460);
+        QCOMPARE(page->dt_label->text(), QString("0.46"));
+        QCOMPARE(page->walk.record_count(), std::size_t(1));
+        page->simulation_step();
+        QVERIFY(qAbs(page->walk.time() - 0.56) < 1e-12);
+        QCOMPARE(page->time_label->text(), QString("Текущее время: 0.56 с"));
+        QVERIFY(page->walk.running);
+    }
+
+    void wheel_scrolls_whole_notches_data()
+    {
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<int>("units");
+        QTest::newRow("+120 one up") << 120 << -1;
+        QTest::newRow("-240 two down") << -240 << 2;
+        QTest::newRow("+60 nothing") << 60 << 0;
+        QTest::newRow("-119 nothing") << -119 << 0;
+    }
+    void wheel_scrolls_whole_notches()
+    {
+        QFETCH(int, delta);
+        QFETCH(int, units);
+        root->resize(1200, 300);
+        root->show();
+        QVERIFY(QTest::qWaitForWindowExposed(root.get()));
+        QScrollBar* bar = page->control_scroll_area->verticalScrollBar();
+        const int unit = page->control_scroll_area->viewport()->height() / 10;
+        QVERIFY(unit > 0);
+        QVERIFY2(bar->maximum() >= 6 * unit, "the panel must be scrollable in this test");
+        for (QWidget* target : {static_cast<QWidget*>(page->scrollable_frame),
+                                page->control_scroll_area->viewport()}) {
+            bar->setValue(3 * unit);
+            QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(target, &event);
+            QCOMPARE(bar->value(), (3 + units) * unit);
+        }
+    }
+
+    void collapsing_keeps_the_controls()
+    {
+        root->show();
+        QVERIFY(QTest::qWaitForWindowExposed(root.get()));
+        page->dt_var->setValue(250);
+        const int trajectory_width = page->vis_frame->width();
+        QTest::mouseClick(page->toggle_button, Qt::LeftButton);
+        QVERIFY(page->control_frame_hidden);
+        QCOMPARE(page->toggle_button->text(), QString(">>"));
+        QVERIFY(page->control_container_frame->isHidden());
+        QVERIFY(qAbs(page->vis_frame->width() - page->stats_frame->width()) <= 2);
+        QVERIFY(page->vis_frame->width() > 350);
+
+        QTest::mouseClick(page->toggle_button, Qt::LeftButton);
+        QVERIFY(!page->control_frame_hidden);
+        QCOMPARE(page->toggle_button->text(), QString("<<"));
+        QVERIFY(!page->control_container_frame->isHidden());
+        QVERIFY(page->control_container_frame->x() < page->vis_stats_container->x());
+        QCOMPARE(page->vis_frame->width(), trajectory_width);
+        QCOMPARE(page->dt_label->text(), QString("0.25"));
+        QCOMPARE(page->dt_var->value(), 250);
+    }
+
+    // The walk keeps stepping while another page is in front.
+    void return_to_menu_keeps_walking()
+    {
+        QWidget main_window;
+        MainApp app(&main_window);
+        auto* sim = static_cast<SimulationPage*>(app.page("SimulationPage"));
+        app.show_page("SimulationPage");
+        sim->walk.animation_delay = 20;
+        sim->toggle_simulation();
+        QTest::mouseClick(sim->back_btn, Qt::LeftButton);
+        QVERIFY(!sim->isVisibleTo(app.container()));
+        QVERIFY(app.page("StartPage")->isVisibleTo(app.container()));
+        QTRY_VERIFY_WITH_TIMEOUT(sim->walk.steps() >= 4, 20000);
+        QVERIFY(sim->walk.running);
+        sim->reset_simulation();
+    }
+};
+
+QTEST_MAIN(TestSimulationPage)
+#include "test_simulation_page.moc"

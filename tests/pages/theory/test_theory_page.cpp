@@ -1,0 +1,307 @@
+// The theory page as the user meets it: error page, page labels, stepping buttons, spreads drawn
+// at the canvas's size and redrawn when it changes.
+#include "ui/dialogs.h"
+#include "app/main_app.h"
+#include "pages/theory/spread_canvas.h"
+#include "pages/theory/theory_page.h"
+#include "pdf_fixtures.h"
+#include "ui/screen.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+// Runs the page's lookup in a fresh directory holding `images/theory.pdf` as `make` writes it.
+struct ShippedDocument {
+    QTemporaryDir dir;
+    QString previous = QDir::currentPath();
+    explicit ShippedDocument(const std::function<bool(const QString&)>& make)
+    {
+        QDir(dir.path()).mkdir("images");
+        if (make) make(dir.filePath("images/theory.pdf"));
+        QDir::setCurrent(dir.path());
+    }
+    ~ShippedDocument() { QDir::setCurrent(previous); }
+};
+}  // namespace
+
+class TheoryPageTest : public QObject {
+    Q_OBJECT
+    QList<ShownMessage> messages;
+
+    void show_at(TheoryPage& page, QSize size)
+    {
+        page.resize(size);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_COMPARE(page.canvas->canvas_size(), page.canvas->viewport()->size());
+        QTRY_VERIFY(!page.page_image_tk.isNull());
+    }
+
+private slots:
+    void init()
+    {
+        messages.clear();
+        set_message_hook([this](const ShownMessage& m) { messages << m; });
+        set_screen_size_override(QSize(1920, 1080));
+    }
+    void cleanup()
+    {
+        set_message_hook({});
+        set_screen_size_override(std::nullopt);
+    }
+
+    void unusable_documents_leave_an_error_page_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");  // empty: no file at all
+        QTest::addColumn<bool>("as_directory");
+        QTest::addColumn<QString>("error_start");
+        const QByteArray zero = read_bytes(SKITALIYA_FIXTURE_DIR "/zero_pages.pdf");
+        QTest::newRow("missing") << QByteArray() << false << "Файл не найден: ";
+        QTest::newRow("directory") << QByteArray() << true << "Вместо файла найдена папка: ";
+        QTest::newRow("not a PDF") << QByteArray("GIF89a....") << false
+                                   << "Файл повреждён или не является PDF: ";
+        QTest::newRow("no pages") << zero << false << "PDF файл пуст.";
+        QTest::newRow("password")
+            << read_bytes(SKITALIYA_FIXTURE_DIR "/encrypted.pdf") << false << "PDF файл защищён паролем: ";
+    }
+    void unusable_documents_leave_an_error_page()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, as_directory);
+        QFETCH(QString, error_start);
+        ShippedDocument shipped([&](const QString& path) {
+            if (as_directory) return QDir().mkdir(path);
+            return bytes.isEmpty() || write_bytes(path, bytes);
+        });
+        TheoryPage page(nullptr, nullptr);
+
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].kind, MessageKind::ERROR);
+        QCOMPARE(messages[0].title, QString("Ошибка PDF"));
+        const QString prefix = "Не удалось открыть PDF файл:\n";
+        QVERIFY2(messages[0].text.startsWith(prefix + error_start), qPrintable(messages[0].text));
+        const QString error = messages[0].text.mid(prefix.size());
+        QVERIFY(page.error_label);
+        QCOMPARE(page.error_label->text(), "Ошибка загрузки PDF:\n" + error);
+        QCOMPARE(page.error_label->font().pointSize(), 14);
+        QCOMPARE(page.error_label->font().family(), QString("Arial"));
+        QVERIFY(page.error_label->alignment() & Qt::AlignCenter);
+        QVERIFY(page.error_label->styleSheet().contains("red"));
+        // Nothing else on the page but the way back: no stepping buttons, no canvas, no document.
+        const QList<QPushButton*> buttons = page.findChildren<QPushButton*>();
+        QCOMPARE(buttons.size(), 1);
+        QCOMPARE(buttons[0]->text(), QString("🔙 Назад в меню"));
+        QVERIFY(page.findChildren<SpreadCanvas*>().isEmpty());
+        QVERIFY(!page.doc);
+        QCOMPARE(page.total_pages, 0);
+    }
+
+    void the_exact_text_for_an_empty_document()
+    {
+        ShippedDocument shipped([](const QString& path) {
+            return QFile::copy(SKITALIYA_FIXTURE_DIR "/zero_pages.pdf", path);
+        });
+        TheoryPage page(nullptr, nullptr);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].text, QString("Не удалось открыть PDF файл:\nPDF файл пуст."));
+        QCOMPARE(page.error_label->text(), QString("Ошибка загрузки PDF:\nPDF файл пуст."));
+    }
+
+    // The error page still leads back to the menu, and the rest of the program works on.
+    void error_page_leads_back_to_the_menu()
+    {
+        ShippedDocument shipped(nullptr);
+        QWidget root;
+        MainApp app(&root);
+        QCOMPARE(messages.size(), 1);
+        app.show_page("TheoryPage");
+        auto* page = qobject_cast<TheoryPage*>(app.page("TheoryPage"));
+        QVERIFY(page && page->error_label);
+        const QList<QPushButton*> buttons = page->findChildren<QPushButton*>();
+        QCOMPARE(buttons.size(), 1);
+        QTest::mouseClick(buttons[0], Qt::LeftButton);
+        QVERIFY(app.page("StartPage")->isVisibleTo(app.container()));
+        QVERIFY(!page->isVisibleTo(app.container()));
+    }
+
+    void stepping_through_documents_data()
+    {
+        // Clicks: 'n' next, 'p' previous. Expected after each click: label, prev enabled, next enabled.
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("clicks");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QString>("prev_enabled");
+        QTest::addColumn<QString>("next_enabled");
+        // Index 0 of each list is the state right after construction.
+        QTest::newRow("1 page, nothing to step")
+            << 1 << "np" << QStringList{"Стр. 1 из 1", "Стр. 1 из 1", "Стр. 1 из 1"} << "000" << "000";
+        QTest::newRow("2 pages: the second alone, then back")
+            << 2 << "nnp" << QStringList{"Стр. 1 - 2 из 2", "Стр. 2 из 2", "Стр. 2 из 2", "Стр. 1 - 2 из 2"}
+            << "0110" << "1001";
+        QTest::newRow("4 pages: the last alone, back over the odd spread")
+            << 4 << "nnnpp"
+            << QStringList{"Стр. 1 - 2 из 4", "Стр. 3 - 4 из 4", "Стр. 4 из 4", "Стр. 4 из 4",
+                           "Стр. 2 - 3 из 4", "Стр. 1 - 2 из 4"}
+            << "011110" << "110011";
+        QTest::newRow("5 pages: odd count ends on a single page")
+            << 5 << "nnnppp"
+            << QStringList{"Стр. 1 - 2 из 5", "Стр. 3 - 4 из 5", "Стр. 5 из 5", "Стр. 5 из 5",
+                           "Стр. 3 - 4 из 5", "Стр. 1 - 2 из 5", "Стр. 1 - 2 из 5"}
+            << "0111100" << "1100111";
+    }
+    void stepping_through_documents()
+    {
+        QFETCH(int, pages);
+        QFETCH(QString, clicks);
+        QFETCH(QStringList, labels);
+        QFETCH(QString, prev_enabled);
+        QFETCH(QString, next_enabled);
+        ShippedDocument shipped([&](const QString& path) { return write_pdf(path, pages); });
+        TheoryPage page(nullptr, nullptr);
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(page.total_pages, pages);
+        show_at(page, QSize(1000, 700));
+
+        auto check = [&](int i) {
+            QCOMPARE(page.page_label->text(), labels[i]);
+            QCOMPARE(page.prev_btn->isEnabled(), prev_enabled[i] == '1');
+            QCOMPARE(page.next_btn->isEnabled(), next_enabled[i] == '1');
+            // The spread drawn matches the label: a right page exactly when two are named.
+            QVERIFY(!page.page_image_tk.isNull());
+            QCOMPARE(page.page_image_tk2.isNull(), !labels[i].contains(" - "));
+        };
+        check(0);
+        for (int i = 0; i < clicks.size(); ++i) {
+            // A disabled button ignores the click, as the user would find it.
+            QTest::mouseClick(clicks[i] == 'n' ? page.next_btn : page.prev_btn, Qt::LeftButton);
+            check(i + 1);
+        }
+    }
+
+    void spread_fills_the_canvas()
+    {
+        ShippedDocument shipped([](const QString& path) { return write_pdf(path, 3); });
+        TheoryPage page(nullptr, nullptr);
+        show_at(page, QSize(1100, 760));
+        const QSize size = page.canvas->canvas_size();
+        const int wpp = (size.width() - 20) / 2;
+        const double zoom = std::min(wpp / 595.0, (size.height() - 20) / 842.0);
+        for (const QPixmap& image : {page.page_image_tk, page.page_image_tk2}) {
+            QVERIFY(qAbs(image.width() - 595 * zoom) <= 1.5);
+            QVERIFY(qAbs(image.height() - 842 * zoom) <= 1.5);
+        }
+        const std::vector<QRect> boxes = page.canvas->image_boxes();
+        QCOMPARE(boxes.size(), std::size_t(2));
+        QCOMPARE(boxes[0].left() + boxes[0].width() / 2, size.width() / 4);
+        QCOMPARE(boxes[1].left() + boxes[1].width() / 2, 3 * size.width() / 4);
+        QCOMPARE(boxes[0].top() + boxes[0].height() / 2, size.height() / 2);
+        // The scroll region is the pair's bounding box and fits in the view: nothing to scroll.
+        QCOMPARE(page.canvas->scroll_region().left(), boxes[0].left());
+        QVERIFY(page.canvas->scroll_region().right() <= size.width());
+        QCOMPARE(page.canvas->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(page.canvas->verticalScrollBar()->maximum(), 0);
+    }
+
+    void a_landscape_left_page_sets_the_right_pages_zoom_data()
+    {
+        QTest::addColumn<QList<bool>>("landscape");
+        QTest::addColumn<QSize>("left_pixels");
+        QTest::addColumn<QSize>("right_pixels");
+        // A 1000 x 800 canvas: boxes of 490 x 780 points' worth of pixels.
+        QTest::newRow("landscape, portrait") << QList<bool>{true, false} << QSize(490, 346)
+                                             << QSize(346, 490);
+        QTest::newRow("portrait, landscape") << QList<bool>{false, true} << QSize(490, 693)
+                                             << QSize(490, 346);
+    }
+    void a_landscape_left_page_sets_the_right_pages_zoom()
+    {
+        QFETCH(QList<bool>, landscape);
+        QFETCH(QSize, left_pixels);
+        QFETCH(QSize, right_pixels);
+        ShippedDocument shipped([&](const QString& path) { return write_pdf(path, landscape); });
+        TheoryPage page(nullptr, nullptr);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        // Size the canvas itself so that the worked example's numbers hold exactly.
+        const QSize chrome = page.canvas->size() - page.canvas->viewport()->size();
+        page.resize(page.size() + QSize(1000, 800) + chrome - page.canvas->size());
+        QTRY_COMPARE(page.canvas->canvas_size(), QSize(1000, 800));
+        QTRY_VERIFY(!page.page_image_tk.isNull() && page.page_image_tk.width() >= 340);
+        QTRY_VERIFY(qAbs(page.page_image_tk.width() - left_pixels.width()) <= 1);
+        QVERIFY(qAbs(page.page_image_tk.height() - left_pixels.height()) <= 1);
+        QVERIFY(qAbs(page.page_image_tk2.width() - right_pixels.width()) <= 1);
+        QVERIFY(qAbs(page.page_image_tk2.height() - right_pixels.height()) <= 1);
+    }
+
+    void redraws_at_the_last_size_after_a_burst_of_resizes()
+    {
+        ShippedDocument shipped([](const QString& path) { return write_pdf(path, 2); });
+        TheoryPage page(nullptr, nullptr);
+        show_at(page, QSize(900, 700));
+        const int before = page.page_image_tk.height();
+        for (int h = 710; h <= 1000; h += 10) page.resize(900 + h - 700, h);
+        QTRY_VERIFY(page.page_image_tk.height() > before);
+        QTRY_COMPARE(page.page_image_tk.height(),
+                     int(std::lround(842 * std::min(((page.canvas->canvas_size().width() - 20) / 2) / 595.0,
+                                                    (page.canvas->canvas_size().height() - 20) / 842.0))));
+    }
+
+    void nothing_is_rendered_before_the_page_is_shown()
+    {
+        ShippedDocument shipped([](const QString& path) { return write_pdf(path, 2); });
+        TheoryPage page(nullptr, nullptr);
+        page.resize(900, 700);
+        QTest::qWait(50);
+        QVERIFY(page.page_image_tk.isNull());
+        page.show();
+        QTRY_VERIFY(!page.page_image_tk.isNull());
+    }
+
+    void a_broken_page_gets_a_note_and_the_viewer_goes_on()
+    {
+        ShippedDocument shipped(
+            [](const QString& path) { return write_bytes(path, pdf_with_missing_second_page()); });
+        TheoryPage page(nullptr, nullptr);
+        QVERIFY(messages.isEmpty());
+        show_at(page, QSize(900, 700));
+        QVERIFY(page.page_image_tk2.isNull());
+        QCOMPARE(page.canvas->image_boxes().size(), std::size_t(1));
+        QTest::mouseClick(page.next_btn, Qt::LeftButton);
+        QCOMPARE(page.page_label->text(), QString("Стр. 2 из 2"));
+        QVERIFY(page.page_image_tk.isNull());
+        QVERIFY(page.canvas->image_boxes().empty());
+    }
+
+    void fonts_follow_the_screen_tier_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<int>("points");
+        QTest::newRow("wide") << QSize(2560, 1440) << 12;
+        QTest::newRow("medium") << QSize(1920, 1080) << 11;
+        QTest::newRow("narrow") << QSize(1366, 768) << 10;
+    }
+    void fonts_follow_the_screen_tier()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(int, points);
+        set_screen_size_override(screen);
+        ShippedDocument shipped([](const QString& path) { return write_pdf(path, 1); });
+        TheoryPage page(nullptr, nullptr);
+        for (QWidget* w : {static_cast<QWidget*>(page.prev_btn), static_cast<QWidget*>(page.next_btn),
+                           static_cast<QWidget*>(page.page_label)}) {
+            QCOMPARE(w->font().family(), QString("Arial"));
+            QCOMPARE(w->font().pointSize(), points);
+        }
+        const QList<QPushButton*> buttons = page.findChildren<QPushButton*>();
+        QCOMPARE(buttons.size(), 3);
+        for (QPushButton* b : buttons) QCOMPARE(b->font().pointSize(), points);
+    }
+};
+
+QTEST_MAIN(TheoryPageTest)
+#include "test_theory_page.moc"
