@@ -1,0 +1,63 @@
+#include "walk/csv_writer.h"
+
+#include <charconv>
+#include <cstring>
+
+CsvWriter::CsvWriter(Sink sink) : sink_(std::move(sink)) {}
+
+void CsvWriter::header(std::initializer_list<std::string_view> names)
+{
+    for (std::string_view name : names) {
+        separate();
+        if (name.size() < reserve) {
+            std::memcpy(buffer_.data() + used_, name.data(), name.size());
+            used_ += name.size();
+        } else {
+            flush();
+            ok_ = ok_ && sink_(name);
+        }
+    }
+    end_row();
+}
+
+// Makes room for one cell: after it at least `reserve` bytes are free.
+void CsvWriter::separate()
+{
+    if (used_ >= capacity) flush();
+    if (row_started_) buffer_[used_++] = ',';
+    row_started_ = true;
+}
+
+void CsvWriter::number(double value)
+{
+    separate();
+    used_ = std::size_t(std::to_chars(buffer_.data() + used_, buffer_.data() + buffer_.size(), value).ptr -
+                        buffer_.data());
+}
+
+void CsvWriter::whole(std::int64_t value)
+{
+    separate();
+    used_ = std::size_t(std::to_chars(buffer_.data() + used_, buffer_.data() + buffer_.size(), value).ptr -
+                        buffer_.data());
+}
+
+void CsvWriter::end_row()
+{
+    buffer_[used_++] = '\n';
+    row_started_ = false;
+    if (used_ >= capacity) flush();
+}
+
+void CsvWriter::flush()
+{
+    // After a failure nothing more is handed over: the sink has already given up.
+    if (used_ > 0) ok_ = ok_ && sink_(std::string_view(buffer_.data(), used_));
+    used_ = 0;
+}
+
+bool CsvWriter::finish()
+{
+    flush();
+    return ok_;
+}

@@ -1,0 +1,49 @@
+// Streamed CSV text of numeric tables (the charts' data).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string_view>
+
+// Writes a header row and rows of numbers as comma-separated text with "\n" line ends, in pieces
+// of at most about 64 KiB handed to a sink, so a table of any length needs no more memory than
+// one piece. Numbers are written independently of any locale (std::to_chars): whole numbers in
+// decimal, reals in their shortest form that reads back to the same double ("0.1", "1e-07",
+// "-0", "inf", "nan").
+//
+// Usage: header(...), then per row number()/whole() for each cell and end_row(), then finish().
+class CsvWriter {
+public:
+    // Receives the text in order; returns false when it could not take a piece (the writer then
+    // stops writing and finish() reports false).
+    using Sink = std::function<bool(std::string_view)>;
+
+    explicit CsvWriter(Sink sink);
+
+    // Column names, written as given (they must not need quoting: no commas, quotes or line ends).
+    void header(std::initializer_list<std::string_view> names);
+
+    void number(double value);
+    void whole(std::int64_t value);
+    void end_row();
+
+    // Hands the rest to the sink. True when every piece was taken.
+    bool finish();
+
+private:
+    void separate();
+    void flush();
+
+    static constexpr std::size_t capacity = 1 << 16;
+    // Room kept free beyond `capacity`: more than a separator, the longest number (24 chars) and a
+    // line end.
+    static constexpr std::size_t reserve = 64;
+
+    Sink sink_;
+    std::array<char, capacity + reserve> buffer_{};
+    std::size_t used_ = 0;
+    bool row_started_ = false;
+    bool ok_ = true;
+};
