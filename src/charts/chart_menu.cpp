@@ -1,0 +1,139 @@
+#include "charts/chart_menu.h"
+
+#include "ui/dialogs.h"
+#include "ui/streamed_file.h"
+#include "walk/csv_writer.h"
+
+#include <qcustomplot.h>
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QMenu>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+
+const QString ChartMenu::save_picture_text = QStringLiteral("Сохранить изображение…");
+const QString ChartMenu::copy_picture_text = QStringLiteral("Копировать изображение");
+const QString ChartMenu::save_data_text = QStringLiteral("Сохранить данные (CSV)…");
+
+namespace {
+
+// Paints `chart` at its own size in pixels into `painter`, whose transform maps that size onto
+// the target. A figure of the plotting library is drawn afresh (vectors stay vectors, texts and
+// lines are sharp at any scale); any other widget paints itself through render().
+void paint_chart(QWidget* chart, QCPPainter& painter, bool vector)
+{
+    if (auto* plot = qobject_cast<QCustomPlot*>(chart)) {
+        painter.setMode(QCPPainter::pmNonCosmetic);
+        if (vector) painter.setMode(QCPPainter::pmVectorized);
+        plot->toPainter(&painter, chart->width(), chart->height());
+        return;
+    }
+    chart->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+}
+
+}  // namespace
+
+ChartMenu::ChartMenu(QWidget* chart, ChartExport data)
+    : QObject(chart), chart_(chart), data_(std::move(data)), menu_(new QMenu(chart))
+{
+    connect(menu_->addAction(save_picture_text), &QAction::triggered, this, &ChartMenu::save_picture);
+    connect(menu_->addAction(copy_picture_text), &QAction::triggered, this, &ChartMenu::copy_picture);
+    connect(menu_->addAction(save_data_text), &QAction::triggered, this, &ChartMenu::save_data);
+    chart->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(chart, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { menu_->popup(chart_->mapToGlobal(at)); });
+}
+
+QImage ChartMenu::picture(double scale) const
+{
+    QImage image(chart_->size() * scale, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QCPPainter painter(&image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(scale, scale);
+    paint_chart(chart_, painter, false);
+    painter.end();
+    return image;
+}
+
+QString ChartMenu::write_pdf(QIODevice& device) const
+{
+    QPdfWriter writer(&device);
+    writer.setCreator(QGuiApplication::applicationDisplayName());
+    // One page of the chart's size at the screen's resolution, without margins: a pixel of the
+    // chart is a pixel of the page, so texts sized in points come out as on the screen.
+    const int dpi = chart_->logicalDpiX();
+    writer.setResolution(dpi);
+    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(chart_->size()) * 72.0 / dpi, QPageSize::Point, QString(),
+                                               QPageSize::ExactMatch),
+                                     QPageLayout::Portrait, QMarginsF()));
+    QCPPainter painter;
+    if (!painter.begin(&writer)) return QStringLiteral("не удалось начать запись PDF");
+    painter.setWindow(chart_->rect());
+    paint_chart(chart_, painter, true);
+    painter.end();
+    return {};
+}
+
+void ChartMenu::save_picture()
+{
+    const QString path = ask_save_file_name(
+        chart_, {QStringLiteral("png"), {QStringLiteral("PNG (*.png)"), QStringLiteral("PDF (*.pdf)")},
+                 data_.file_stem + QStringLiteral(".png")});
+    if (path.isEmpty()) return;
+    // A picture is bounded by the chart's size (the long series are rasters even in the PDF), so
+    // it is encoded in memory and then written in one piece.
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
+    QString reason;
+    if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
+        reason = write_pdf(encoded);
+    } else {
+        QImageWriter writer(&encoded, "png");
+        if (!writer.write(picture(2.0 * chart_->devicePixelRatioF()))) reason = writer.errorString();
+    }
+    if (reason.isEmpty())
+        reason = write_file_streamed(path, [&encoded](const ByteSink& sink) {
+            return sink(std::string_view(encoded.data().constData(), std::size_t(encoded.data().size())));
+        });
+    if (!reason.isEmpty()) report_failure(reason);
+}
+
+void ChartMenu::copy_picture()
+{
+    QImage image = picture(chart_->devicePixelRatioF());
+    image.setDevicePixelRatio(chart_->devicePixelRatioF());
+    QGuiApplication::clipboard()->setImage(image);
+}
+
+void ChartMenu::save_data()
+{
+    if (!data_.write_csv) return;
+    const QString path = ask_save_file_name(
+        chart_, {QStringLiteral("csv"), {QStringLiteral("CSV (*.csv)")}, data_.file_stem + QStringLiteral(".csv")});
+    if (path.isEmpty()) return;
+    const QString reason = write_file_streamed(path, [this](const ByteSink& sink) {
+        CsvWriter csv(sink);
+        data_.write_csv(csv);
+        return csv.finish();
+    });
+    if (!reason.isEmpty()) report_failure(reason);
+}
+
+void ChartMenu::report_failure(const QString& reason) const
+{
+    show_message(chart_->window(), MessageKind::ERROR, QStringLiteral("Ошибка сохранения"),
+                 QStringLiteral("Не удалось сохранить файл:\n") + reason);
+}
+
+ChartMenu* install_chart_menu(QWidget* chart, ChartExport data) { return new ChartMenu(chart, std::move(data)); }
+
+ChartMenu* chart_menu_of(const QWidget* chart)
+{
+    return chart->findChild<ChartMenu*>(QString(), Qt::FindDirectChildrenOnly);
+}

@@ -1,0 +1,62 @@
+// The context menu of every chart: save the picture (PNG at twice the screen's resolution, or
+// PDF), copy the picture, save the chart's data as CSV. Any chart widget gets it with one call:
+//
+//     install_chart_menu(figure, {QStringLiteral("скорость"), [this](CsvWriter& csv) { ... }});
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class CsvWriter;
+class QIODevice;
+class QImage;
+class QMenu;
+class QWidget;
+
+// What a chart hands its menu besides its picture.
+struct ChartExport {
+    QString file_stem;                           // the proposed file name, without extension
+    std::function<void(CsvWriter&)> write_csv;   // a header row, then the rows, as shown now
+};
+
+class ChartMenu : public QObject {
+    Q_OBJECT
+public:
+    // The menu's texts.
+    static const QString save_picture_text;  // "Сохранить изображение…"
+    static const QString copy_picture_text;  // "Копировать изображение"
+    static const QString save_data_text;     // "Сохранить данные (CSV)…"
+
+    ChartMenu(QWidget* chart, ChartExport data);
+
+    QMenu* menu() const { return menu_; }
+
+    // The picture as the user sees it, `scale` times the widget's size in pixels. A figure of the
+    // plotting library is drawn afresh at that scale; any other widget through QWidget::render.
+    QImage picture(double scale) const;
+    // The picture as one PDF page of the widget's size in points: vectors where the plotting
+    // library draws, rasters embedded as images. Returns an empty text or the reason of a failure.
+    QString write_pdf(QIODevice& device) const;
+
+    // The three actions, as the menu runs them: each asks for a path through the dialog seam
+    // (saving) and reports a failure as "Ошибка сохранения" with the reason, leaving any existing
+    // file intact.
+    void save_picture();
+    void copy_picture();
+    void save_data();
+
+private:
+    void report_failure(const QString& reason) const;
+
+    QWidget* chart_;
+    ChartExport data_;
+    QMenu* menu_;
+};
+
+// Installs the menu on `chart`: a right-click opens it. The menu lives as long as the chart.
+ChartMenu* install_chart_menu(QWidget* chart, ChartExport data);
+
+// The chart's menu, if one was installed.
+ChartMenu* chart_menu_of(const QWidget* chart);
