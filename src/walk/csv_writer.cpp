@@ -7,17 +7,26 @@ CsvWriter::CsvWriter(Sink sink) : sink_(std::move(sink)) {}
 
 void CsvWriter::header(std::initializer_list<std::string_view> names)
 {
-    for (std::string_view name : names) {
-        separate();
-        if (name.size() < reserve) {
-            std::memcpy(buffer_.data() + used_, name.data(), name.size());
-            used_ += name.size();
-        } else {
-            flush();
-            ok_ = ok_ && sink_(name);
-        }
-    }
+    for (std::string_view n : names) name(n);
     end_row();
+}
+
+void CsvWriter::header(std::span<const std::string> names)
+{
+    for (const std::string& n : names) name(n);
+    end_row();
+}
+
+void CsvWriter::name(std::string_view name)
+{
+    separate();
+    if (name.size() < reserve) {
+        std::memcpy(buffer_.data() + used_, name.data(), name.size());
+        used_ += name.size();
+    } else {
+        flush();
+        ok_ = ok_ && sink_(name);
+    }
 }
 
 // Makes room for one cell: after it at least `reserve` bytes are free.
@@ -41,6 +50,8 @@ void CsvWriter::whole(std::int64_t value)
     used_ = std::size_t(std::to_chars(buffer_.data() + used_, buffer_.data() + buffer_.size(), value).ptr -
                         buffer_.data());
 }
+
+void CsvWriter::blank() { separate(); }
 
 void CsvWriter::end_row()
 {

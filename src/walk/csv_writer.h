@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <span>
+#include <string>
 #include <string_view>
 
 // Writes a header row and rows of numbers as comma-separated text with "\n" line ends, in pieces
@@ -13,7 +15,8 @@
 // decimal, reals in their shortest form that reads back to the same double ("0.1", "1e-07",
 // "-0", "inf", "nan").
 //
-// Usage: header(...), then per row number()/whole() for each cell and end_row(), then finish().
+// Usage: header(...), then per row number()/whole()/blank() for each cell and end_row(), then
+// finish().
 class CsvWriter {
 public:
     // Receives the text in order; returns false when it could not take a piece (the writer then
@@ -24,15 +27,19 @@ public:
 
     // Column names, written as given (they must not need quoting: no commas, quotes or line ends).
     void header(std::initializer_list<std::string_view> names);
+    void header(std::span<const std::string> names);
 
     void number(double value);
     void whole(std::int64_t value);
+    // An empty cell: no value in this column for this row.
+    void blank();
     void end_row();
 
     // Hands the rest to the sink. True when every piece was taken.
     bool finish();
 
 private:
+    void name(std::string_view name);
     void separate();
     void flush();
 

@@ -56,17 +56,22 @@ void TestCsvWriter::text_of_a_small_table()
 {
     Collected out;
     CsvWriter csv(collect(out));
-    csv.header({"step", "t", "x"});
+    const std::vector<std::string> names{"step", "t", "x"};
+    csv.header(names);
     csv.whole(1);
     csv.number(0.1);
     csv.number(-0.0);
+    csv.end_row();
+    csv.blank();
+    csv.blank();
+    csv.number(2.0);
     csv.end_row();
     csv.whole(1000000);
     csv.number(1e6);
     csv.number(std::numeric_limits<double>::quiet_NaN());
     csv.end_row();
     QVERIFY(csv.finish());
-    QCOMPARE(QString::fromStdString(out.text), QStringLiteral("step,t,x\n1,0.1,-0\n1000000,1e+06,nan\n"));
+    QCOMPARE(QString::fromStdString(out.text), QStringLiteral("step,t,x\n1,0.1,-0\n,,2\n1000000,1e+06,nan\n"));
 }
 
 void TestCsvWriter::every_double_reads_back_exactly()

@@ -1,0 +1,158 @@
+// The charts' data tables read back: headers per dimension, exact numbers, the fit's rows, the
+// coordinate histogram's bins.
+#include "walk/chart_tables.h"
+#include "walk/csv_writer.h"
+#include "walk/walk.h"
+#include "walk_test_support.h"
+
+#include <QtTest>
+
+#include <charconv>
+#include <numeric>
+#include <string>
+
+namespace {
+
+using Table = std::vector<std::vector<std::string>>;
+
+// The rows of what `write` produces, split at commas (the header is row 0).
+template <typename Write>
+Table table_of(const Walk& walk, Write write)
+{
+    std::string text;
+    CsvWriter csv([&text](std::string_view piece) {
+        text += piece;
+        return true;
+    });
+    write(walk, csv);
+    csv.finish();
+    Table rows;
+    std::string cell;
+    std::vector<std::string> row;
+    for (char c : text) {
+        if (c == ',' || c == '\n') {
+            row.push_back(cell);
+            cell.clear();
+            if (c == '\n') rows.push_back(std::exchange(row, {}));
+        } else {
+            cell += c;
+        }
+    }
+    return rows;
+}
+
+double number(const std::string& cell)
+{
+    double v = std::nan("");
+    std::from_chars(cell.data(), cell.data() + cell.size(), v);
+    return v;
+}
+
+Walk walked(MovementMode mode, int steps, quint64 seed = 17)
+{
+    Walk walk;
+    walk.set_mode(mode);
+    walk.set_dimension(traits(mode).dimension);
+    Rng rng(seed);
+    for (int i = 0; i < steps; ++i) walk.step(rng);
+    return walk;
+}
+
+}  // namespace
+
+class TestChartTables : public QObject {
+    Q_OBJECT
+private slots:
+    void trajectory_data();
+    void trajectory();
+    void msd_without_and_with_fit();
+    void position_bins();
+};
+
+void TestChartTables::trajectory_data()
+{
+    QTest::addColumn<MovementMode>("mode");
+    QTest::addColumn<QString>("header");
+    QTest::newRow("1D") << MovementMode::BROWNIAN_1D << QStringLiteral("step,t,x");
+    QTest::newRow("2D") << MovementMode::MOUSE << QStringLiteral("step,t,x,y");
+    QTest::newRow("3D") << MovementMode::BROWNIAN_3D << QStringLiteral("step,t,x,y,z");
+    QTest::newRow("8D") << MovementMode::BROWNIAN_8D << QStringLiteral("step,t,x0,x1,x2,x3,x4,x5,x6,x7");
+}
+
+void TestChartTables::trajectory()
+{
+    QFETCH(MovementMode, mode);
+    QFETCH(QString, header);
+    Walk walk = walked(mode, 30);
+    walk.set_dt(0.25);  // times follow the current dt, as on the chart
+    const Table rows = table_of(walk, write_trajectory_table);
+    QCOMPARE(QString::fromStdString(std::accumulate(std::next(rows[0].begin()), rows[0].end(), rows[0][0],
+                                                    [](std::string a, const std::string& b) { return a + "," + b; })),
+             header);
+    QCOMPARE(rows.size(), std::size_t(31));
+    for (std::size_t i = 0; i < 30; ++i) {
+        const auto& row = rows[i + 1];
+        QCOMPARE(row[0], std::to_string(i + 1));
+        QCOMPARE(number(row[1]), double(i) * 0.25);
+        const std::span<const double> position = walk.trajectory(i);
+        QCOMPARE(row.size(), position.size() + 2);
+        for (std::size_t k = 0; k < position.size(); ++k) QCOMPARE(number(row[k + 2]), position[k]);
+    }
+}
+
+void TestChartTables::msd_without_and_with_fit()
+{
+    // 21 records: the fit needs two records from the 21st on.
+    const Walk short_walk = walked(MovementMode::BROWNIAN_2D, 21);
+    Table rows = table_of(short_walk, write_msd_table);
+    QCOMPARE(rows[0], (std::vector<std::string>{"t", "r2"}));
+    QCOMPARE(rows.size(), std::size_t(22));
+
+    const Walk walk = walked(MovementMode::BROWNIAN_2D, 60);
+    rows = table_of(walk, write_msd_table);
+    QCOMPARE(rows[0], (std::vector<std::string>{"t", "r2", "fit"}));
+    QCOMPARE(rows.size(), std::size_t(61));
+    // The least-squares line over records 20..59, worked out here in two passes.
+    double mt = 0, ms = 0;
+    for (std::size_t i = 20; i < 60; ++i) mt += walk.msd_times()[i] / 40, ms += walk.msd_values()[i] / 40;
+    double stt = 0, sts = 0;
+    for (std::size_t i = 20; i < 60; ++i) {
+        stt += (walk.msd_times()[i] - mt) * (walk.msd_times()[i] - mt);
+        sts += (walk.msd_times()[i] - mt) * (walk.msd_values()[i] - ms);
+    }
+    const double slope = sts / stt, intercept = ms - slope * mt;
+    for (std::size_t i = 0; i < 60; ++i) {
+        const auto& row = rows[i + 1];
+        QCOMPARE(number(row[0]), walk.msd_times()[i]);
+        QCOMPARE(number(row[1]), walk.msd_values()[i]);
+        if (i < 20) {
+            QCOMPARE(row[2], std::string());
+        } else {
+            const double expected = slope * walk.msd_times()[i] + intercept;
+            QVERIFY(std::fabs(number(row[2]) - expected) < 1e-9 * std::max(1.0, std::fabs(expected)));
+        }
+    }
+}
+
+void TestChartTables::position_bins()
+{
+    Walk walk;
+    QCOMPARE(table_of(walk, write_position_table), (Table{{"left", "right", "count"}}));
+
+    walk = walked(MovementMode::BROWNIAN_2D, 400);
+    walk.set_bin_count(5);
+    const Table rows = table_of(walk, write_position_table);
+    QCOMPARE(rows.size(), std::size_t(6));
+    std::uint64_t total = 0;
+    for (int k = 0; k < 5; ++k) {
+        const auto& row = rows[std::size_t(k) + 1];
+        QCOMPARE(number(row[0]), -10.0 + 4.0 * k);
+        QCOMPARE(number(row[1]), -10.0 + 4.0 * (k + 1));
+        QCOMPARE(std::stoull(row[2]), walk.position_histogram().counts()[std::size_t(k)]);
+        total += std::stoull(row[2]);
+    }
+    QCOMPARE(total, walk.position_histogram().counted());
+}
+
+QTEST_APPLESS_MAIN(TestChartTables)
+#include "test_chart_tables.moc"
