@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace {
 MessageHook& message_hook()
@@ -37,6 +38,13 @@ QString ask_save_file_name(QWidget* parent, const SaveDialogRequest& request)
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(request.default_suffix);
     dialog.setNameFilters(request.filters);
+    // A name typed without an extension gets the one of the type chosen ("PDF (*.pdf)": "pdf");
+    // a filter without one ("*.*") keeps the last.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        static const QRegularExpression extension(QStringLiteral("\\*\\.(\\w+)"));
+        if (const QRegularExpressionMatch match = extension.match(filter); match.hasMatch())
+            dialog.setDefaultSuffix(match.captured(1));
+    });
     dialog.selectFile(request.proposed_name);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
