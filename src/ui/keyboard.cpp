@@ -1,0 +1,42 @@
+#include "ui/keyboard.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QShortcut>
+
+namespace {
+
+class EnterClicks : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        auto* button = static_cast<QAbstractButton*>(watched);
+        if (button->isEnabled()) button->click();
+        return true;
+    }
+};
+
+}  // namespace
+
+void install_page_shortcuts(QWidget* page, const QList<PageShortcut>& shortcuts)
+{
+    for (const PageShortcut& s : shortcuts) {
+        if (s.button) s.button->setToolTip(s.tooltip);
+        for (const QKeySequence& keys : s.keys) {
+            // A window shortcut of a hidden widget never fires, so a page in the back stays quiet.
+            auto* shortcut = new QShortcut(keys, page);
+            shortcut->setContext(Qt::WindowShortcut);
+            QObject::connect(shortcut, &QShortcut::activated, page, [button = s.button, action = s.action] {
+                if (!button || button->isEnabled()) action();
+            });
+        }
+    }
+}
+
+void click_on_enter(QAbstractButton* button) { button->installEventFilter(new EnterClicks(button)); }
