@@ -10,6 +10,7 @@
 //        page_step_bench --startup [runs = 5]
 #include "app/main_app.h"
 #include "ui/screen.h"
+#include "ui/text.h"
 #include "pages/simulation/simulation_page.h"
 #include "walk/random_source.h"
 #include "walk/walk.h"
@@ -162,8 +163,7 @@ struct Bench {
     }
     void choose(MovementMode mode)
     {
-        const std::string_view name = display_name(mode);
-        const int index = page->mode_var->findText(QString::fromUtf8(name.data(), qsizetype(name.size())));
+        const int index = page->mode_var->findText(to_qstring(display_name(mode)));
         page->mode_var->setCurrentIndex(index);
         page->on_mode_change();
         if (mode == MovementMode::CUSTOM) {

@@ -13,7 +13,7 @@ const QString chart_family = QStringLiteral("DejaVu Sans");
 
 }  // namespace
 
-ChartFigure::ChartFigure(double dpi, QWidget* parent) : QCustomPlot(parent), dpi_(dpi)
+ChartFigure::ChartFigure(double dpi, QWidget* parent) : QCustomPlot(parent), PointScale(dpi)
 {
     plotLayout()->insertRow(0);
     title_ = new QCPTextElement(this, QString(), font_pt(chart_title_pt, true));

@@ -3,24 +3,23 @@
 // 96 dpi), the title, axis labels, ticks, grid, the two margin layouts and the default margins.
 #pragma once
 
+#include "charts/point_scale.h"
+
 #include <qcustomplot.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class Histogram;
-#include <optional>
 
 // The figure: a QCustomPlot with a title row and a fixed resolution in dots per inch. It follows
 // its widget's size; `after_resize` runs with the new size, before the replot that shows it.
-class ChartFigure : public QCustomPlot {
+class ChartFigure : public QCustomPlot, public PointScale {
     Q_OBJECT
 public:
     explicit ChartFigure(double dpi, QWidget* parent = nullptr);
 
-    double dpi() const { return dpi_; }
-    // Pixels for a size in points at this figure's resolution.
-    double px(double pt) const { return pt * dpi_ / 72.0; }
     // The charts' font family at `pt` points, as a pixel size.
     QFont font_pt(double pt, bool bold = false, bool italic = false) const;
 
@@ -38,7 +37,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    double dpi_;
     QCPTextElement* title_;
 };
 
@@ -77,7 +75,8 @@ QCPBars* add_histogram_bars(ChartFigure& fig, const Histogram& histogram, const 
                             QColor face);
 
 // Point sizes of the page's charts that follow the screen tier.
-double tick_label_pt();      // 14 / 12 / 10
+// 14 / 12 / 10; also the base text size of the detached windows, whose ticks are 2 pt smaller.
+double tick_label_pt();
 inline double legend_pt() { return tick_label_pt() - 2.0; }
 inline constexpr double chart_title_pt = 14.0;
 inline constexpr double axis_label_pt = 12.0;

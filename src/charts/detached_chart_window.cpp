@@ -69,7 +69,7 @@ QWidget* create_separate_window(ChartFigure& fig, const QString& title, QWidget*
     layout->addWidget(copy);
     copy->set_size(window->size());
 
-    const double f = by_tier(14.0, 12.0, 10.0);
+    const double f = tick_label_pt();  // the window's base text size
     const bool has_bars = copy_lines_and_bars(fig, *copy);
     set_layout(*copy, ChartLayout::DEFAULT);
     set_title(*copy, title, f + 2);

@@ -29,7 +29,7 @@ double nice_step(double span, int target = 5)
 
 }  // namespace
 
-SpaceView::SpaceView(double dpi, QWidget* parent) : QWidget(parent), dpi_(dpi), limits_(empty_cube)
+SpaceView::SpaceView(double dpi, QWidget* parent) : QWidget(parent), PointScale(dpi), limits_(empty_cube)
 {
     setMinimumSize(200, 200);
     setAttribute(Qt::WA_OpaquePaintEvent);

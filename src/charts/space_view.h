@@ -8,6 +8,7 @@
 #pragma once
 
 #include "charts/plot_limits.h"
+#include "charts/point_scale.h"
 #include "charts/thick_line_raster.h"
 
 #include <QImage>
@@ -18,7 +19,7 @@
 
 class Walk;
 
-class SpaceView : public QWidget {
+class SpaceView : public QWidget, public PointScale {
     Q_OBJECT
 public:
     // `dpi`: the figure's resolution, used for every point size.
@@ -38,7 +39,6 @@ public:
     std::size_t point_count() const { return xyz_[0].size(); }
     bool shows_axis_labels() const { return point_count() > 0; }
     QString title() const;
-    double dpi() const { return dpi_; }
     // Widget pixel of a data point under the current view and size.
     QPointF project(const std::array<double, 3>& point) const;
 
@@ -52,7 +52,6 @@ private:
     void sync(const std::vector<double>& flat, int stride);
     void update_geometry();
     void paint_backdrop(QPainter& p) const;
-    double px(double pt) const { return pt * dpi_ / 72.0; }
     // project() with the view's trigonometry computed once.
     struct Projector {
         double sin_a, cos_a, sin_e, cos_e;
@@ -63,7 +62,6 @@ private:
     };
     Projector projector() const;
 
-    double dpi_;
     std::array<std::vector<double>, 3> xyz_;
     std::array<Interval, 3> extents_{};
     std::array<Interval, 3> limits_;

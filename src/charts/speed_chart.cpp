@@ -48,7 +48,7 @@ std::pair<QVector<double>, QVector<double>> density_grid(const Walk& walk, doubl
     QVector<double> v(SpeedChart::curve_points), d(SpeedChart::curve_points);
     for (int k = 0; k < SpeedChart::curve_points; ++k) {
         v[k] = hi * k / (SpeedChart::curve_points - 1);
-        d[k] = theoretical_pdf(walk.mode(), v[k], walk.sigma(), walk.custom_distribution());
+        d[k] = theoretical_pdf(walk.mode(), v[k], Walk::sigma, walk.custom_distribution());
     }
     return {v, d};
 }

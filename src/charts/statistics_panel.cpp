@@ -4,6 +4,7 @@
 #include "charts/detached_chart_window.h"
 #include "charts/msd_chart.h"
 #include "charts/position_chart.h"
+#include "ui/fonts.h"
 #include "ui/screen.h"
 #include "charts/series_line.h"
 #include "charts/speed_chart.h"
@@ -38,8 +39,7 @@ ChartFigure* StatisticsPanel::add_section(const QString& title, void (Statistics
 
     auto* title_row = new QHBoxLayout;
     auto* label = new QLabel(title, section);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(by_tier(12, 11, 10));
+    QFont font = small_font();
     font.setBold(true);
     label->setFont(font);
     auto* zoom = new QPushButton(QStringLiteral("🔍"), section);

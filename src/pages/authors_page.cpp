@@ -2,6 +2,7 @@
 
 #include "ui/character_width.h"
 #include "ui/deployment_content.h"
+#include "ui/fonts.h"
 #include "ui/page_controller.h"
 #include "ui/screen.h"
 #include "ui/width_fitting.h"
@@ -27,11 +28,6 @@ constexpr int BUTTON_FONT = 14, BUTTON_CHARS = 15, BUTTON_SPACE = 20;
 constexpr int SMALL_SCREEN_BAND_SPACE = 5;
 // The one size that is not scaled.
 constexpr int OUTER_MARGIN = 10;
-
-QFont arial(int size, QFont::Weight weight = QFont::Normal, bool italic = false)
-{
-    return QFont(QStringLiteral("Arial"), size, weight, italic);
-}
 
 QLabel* centred_label(const QString& text, const QFont& font)
 {

@@ -2,6 +2,7 @@
 
 #include "ui/character_width.h"
 #include "ui/deployment_content.h"
+#include "ui/fonts.h"
 #include "ui/page_controller.h"
 #include "ui/screen.h"
 #include "ui/width_fitting.h"
@@ -26,11 +27,6 @@ StartSizes start_sizes()
 constexpr int LOGO_WIDTH = 200;
 constexpr int LOGO_FALLBACK_SIZE = 40;
 constexpr int YEAR_SIZE = 14;
-
-QFont arial(int size, QFont::Weight weight = QFont::Normal, bool italic = false)
-{
-    return QFont(QStringLiteral("Arial"), size, weight, italic);
-}
 
 // A centred line of text with `above` and `below` pixels of free space.
 void add_line(QVBoxLayout* layout, const QString& text, const QFont& font, int above = 0, int below = 0)

@@ -95,7 +95,7 @@ MovementMode Walk::effective_mode() const
 
 double Walk::generate_velocity(Rng& rng) const
 {
-    return ::generate_velocity(effective_mode(), sigma_, custom_, rng);
+    return ::generate_velocity(effective_mode(), sigma, custom_, rng);
 }
 
 void Walk::generate_displacement(double v, Rng& rng, std::vector<double>& out) const

@@ -17,11 +17,14 @@ struct FixedRange {
     double max;
 };
 
-// Chart ranges that never change.
+// Chart ranges that never change. Of the squared displacement's range only the lower end is
+// fixed: its chart's upper end follows the data.
 struct FixedRanges {
     FixedRange velocity{0.0, 5.0};
     FixedRange position{-10.0, 10.0};
-    FixedRange msd{0.0, 100.0};
+    struct {
+        double min = 0.0;
+    } msd;
 };
 
 // Index of the first squared-displacement record that enters the fit.
@@ -59,7 +62,8 @@ public:
     // 5..50 (values below 1 are taken as 1); recounts both histograms from the records.
     void set_bin_count(int bin_count);
 
-    double sigma() const { return sigma_; }
+    // The scale of every sampler and density; never changed.
+    static constexpr double sigma = 1.0;
     const FixedRanges& fixed_ranges() const { return fixed_ranges_; }
 
     char histogram_axis() const { return histogram_axis_; }
@@ -122,7 +126,6 @@ private:
     long long steps_ = 0;
     std::vector<double> position_;
     int bin_count_ = 50;
-    double sigma_ = 1.0;
     FixedRanges fixed_ranges_;
     char histogram_axis_ = 'x';
     CustomDistribution custom_;

@@ -2,13 +2,13 @@
 // curve within it, read back from the plot objects.
 #include "charts/chart_style.h"
 #include "support/chart_test_walks.h"
+#include "support/movement_mode_metatype.h"
 #include "ui/screen.h"
 #include "charts/speed_chart.h"
 
 #include <QtTest>
 
 Q_DECLARE_METATYPE(SpeedChart::Branch)
-Q_DECLARE_METATYPE(MovementMode)
 Q_DECLARE_METATYPE(QCPRange)
 
 namespace {

@@ -2,6 +2,7 @@
 // the axes kind per mode, and incremental drawing against drawing from scratch.
 #include "charts/chart_style.h"
 #include "support/chart_test_walks.h"
+#include "support/movement_mode_metatype.h"
 #include "charts/path_plot.h"
 #include "charts/plot_limits.h"
 #include "ui/screen.h"
@@ -12,7 +13,6 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(Interval)
-Q_DECLARE_METATYPE(MovementMode)
 
 namespace {
 

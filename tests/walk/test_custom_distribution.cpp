@@ -155,7 +155,7 @@ void TestCustomDistribution::conversion_refusals()
     const Conversion c = convert_canvas_points(recorded, width, 300);
     QCOMPARE(int(c.outcome), outcome);
     QVERIFY(c.points.empty());
-    QCOMPARE(qtext(refusal_text(c.outcome)), text);
+    QCOMPARE(to_qstring(refusal_text(c.outcome)), text);
 }
 
 // Coordinates and sizes anywhere in int's range: no overflow on the way to speed and height, and

@@ -22,8 +22,8 @@ void TestMovementMode::names_are_unique_and_in_drop_down_order()
 {
     const auto& modes = all_movement_modes();
     QCOMPARE(modes.size(), std::size_t(13));
-    QCOMPARE(qtext(display_name(modes.front())), QStringLiteral("Гепард"));
-    QCOMPARE(qtext(display_name(modes.back())), QStringLiteral("Угадай распределение (сложный)"));
+    QCOMPARE(to_qstring(display_name(modes.front())), QStringLiteral("Гепард"));
+    QCOMPARE(to_qstring(display_name(modes.back())), QStringLiteral("Угадай распределение (сложный)"));
     std::set<std::string_view> names;
     for (std::size_t i = 0; i < modes.size(); ++i) {
         QCOMPARE(int(modes[i]), int(i));
@@ -126,10 +126,10 @@ void TestMovementMode::option_pool_order_and_texts()
     }};
     for (std::size_t i = 0; i < expected.size(); ++i) {
         QCOMPARE(option_pool()[i], expected[i].first);
-        QCOMPARE(qtext(traits(expected[i].first).option_text), qtext(expected[i].second));
+        QCOMPARE(to_qstring(traits(expected[i].first).option_text), to_qstring(expected[i].second));
         QCOMPARE(traits(expected[i].first).dimension, 2);
     }
-    QCOMPARE(qtext(display_name(M::BROWNIAN_2D)), QStringLiteral("Броуновская частица 2D (сухое трение)"));
+    QCOMPARE(to_qstring(display_name(M::BROWNIAN_2D)), QStringLiteral("Броуновская частица 2D (сухое трение)"));
     // Exactly the pool's members carry an option text.
     int with_text = 0;
     for (MovementMode m : all_movement_modes()) with_text += !traits(m).option_text.empty();

@@ -86,7 +86,7 @@ void TestSpeedDensity::zero_far_in_the_tail()
     for (MovementMode mode : all_movement_modes())
         for (double v : {1e40, 2.5e151, 1e200, std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity()})
             QVERIFY2(theoretical_pdf(mode, v, 1.0, drawn) == 0.0,
-                     qPrintable(QStringLiteral("%1 at %2").arg(qtext(display_name(mode))).arg(v)));
+                     qPrintable(QStringLiteral("%1 at %2").arg(to_qstring(display_name(mode))).arg(v)));
 }
 
 void TestSpeedDensity::total_mass_data()
@@ -96,7 +96,7 @@ void TestSpeedDensity::total_mass_data()
     using M = MovementMode;
     for (M mode : {M::BROWNIAN_1D, M::BROWNIAN_1DD, M::BROWNIAN_2D, M::BROWNIAN_2DD, M::BROWNIAN_3D,
                    M::BROWNIAN_8D, M::CHEETAH, M::FLY})
-        QTest::newRow(qPrintable(qtext(display_name(mode)))) << mode << 1.0;
+        QTest::newRow(qPrintable(to_qstring(display_name(mode)))) << mode << 1.0;
     // Nothing is renormalised for the cut at v < 0.
     QTest::newRow("MOUSE") << M::MOUSE << 0.85 * normal_cdf(1.0) + 0.15 * normal_cdf(3.0);
     QTest::newRow("CRAWLING_FLY") << M::CRAWLING_FLY << 1.0 - normal_cdf(-2.5) / normal_cdf(0.5);

@@ -2,6 +2,8 @@
 // distance against a CDF that may have jumps (the samplers' floors).
 #pragma once
 
+#include "support/movement_mode_metatype.h"
+#include "ui/text.h"
 #include "walk/custom_distribution.h"
 #include "walk/movement_mode.h"
 
@@ -14,7 +16,6 @@
 #include <limits>
 #include <vector>
 
-Q_DECLARE_METATYPE(MovementMode)
 Q_DECLARE_METATYPE(std::vector<SpeedPoint>)
 
 inline double normal_cdf(double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); }
@@ -34,8 +35,5 @@ inline double ks_distance(std::vector<double> sample, const std::function<double
     }
     return d;
 }
-
-// Model texts as QString, so that a failed comparison prints them.
-inline QString qtext(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 Q_DECLARE_METATYPE(std::vector<CanvasPoint>)

@@ -1,8 +1,10 @@
 #include "pages/simulation/distribution_editor.h"
 
-#include "ui/dialogs.h"
 #include "pages/simulation/drawing_canvas.h"
+#include "ui/dialogs.h"
+#include "ui/fonts.h"
 #include "ui/screen.h"
+#include "ui/text.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -38,7 +40,7 @@ DistributionEditor::DistributionEditor(QWidget* parent, std::function<void(Custo
     layout->addWidget(border, 0, Qt::AlignHCenter);
     layout->addSpacing(15);
 
-    const QFont font(QStringLiteral("Arial"), by_tier(13, 12, 11));
+    const QFont font = arial(by_tier(13, 12, 11));
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 10 + 5, 0, 10 + 5);
     row->setSpacing(20);
@@ -67,7 +69,7 @@ void DistributionEditor::save_distribution()
     if (conversion.outcome != ConversionOutcome::SAVED) {
         const std::string_view text = refusal_text(conversion.outcome);
         show_message(this, MessageKind::ERROR, QStringLiteral("Ошибка"),
-                     QString::fromUtf8(text.data(), qsizetype(text.size())));
+                     to_qstring(text));
         // A multi-valued drawing stays, so that the user can clear it and draw again.
         if (conversion.outcome != ConversionOutcome::NOT_SINGLE_VALUED) close();
         return;

@@ -1,7 +1,7 @@
 #include "pages/simulation/export_name_window.h"
 
 #include "ui/dialogs.h"
-#include "ui/screen.h"
+#include "ui/fonts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,8 +17,8 @@ ExportNameWindow::ExportNameWindow(QWidget* parent, std::function<HistoryExport(
     setFixedSize(400, 200);
     setWindowModality(Qt::ApplicationModal);
 
-    const QFont text_font(QStringLiteral("Arial"), by_tier(12, 11, 10));
-    const QFont button_font(QStringLiteral("Arial"), by_tier(14, 11, 10));
+    const QFont text_font = small_font();
+    const QFont button_font = large_font();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(0);

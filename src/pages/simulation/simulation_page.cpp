@@ -5,7 +5,9 @@
 #include "pages/simulation/export_name_window.h"
 #include "pages/simulation/history_file.h"
 #include "ui/page_controller.h"
+#include "ui/fonts.h"
 #include "ui/screen.h"
+#include "ui/text.h"
 #include "charts/statistics_panel.h"
 #include "charts/trajectory_chart.h"
 
@@ -33,21 +35,12 @@
 
 namespace {
 
-QFont arial(int point_size) { return QFont(QStringLiteral("Arial"), point_size); }
-
-// Captions, value labels, information labels and the page's large-button style.
-QFont panel_font() { return arial(by_tier(14, 11, 10)); }
-// Labels of the projection and coordinate-axis groups, the custom group's row and the score lines.
-QFont group_font() { return arial(by_tier(12, 11, 10)); }
-
 // Qt 6.4 measures a colour emoji narrower than it paints it, which cuts off the end of a frame's
 // caption; a little room after the caption keeps it whole.
 void keep_emoji_caption_whole(QGroupBox* frame)
 {
     frame->setStyleSheet(QStringLiteral("QGroupBox::title { padding-right: 8px; }"));
 }
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 QLabel* make_label(const QString& text, const QFont& font, QWidget* parent)
 {
@@ -59,7 +52,7 @@ QLabel* make_label(const QString& text, const QFont& font, QWidget* parent)
 QPushButton* make_button(const QString& text, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
-    button->setFont(panel_font());
+    button->setFont(large_font());
     return button;
 }
 
@@ -176,11 +169,6 @@ void SimulationPage::setup_scrollable_control_panel(QGroupBox* panel)
     panel_layout->addWidget(control_scroll_area);
 
     scrollable_frame = new QWidget;
-    auto* inner_layout = new QVBoxLayout(scrollable_frame);
-    inner_layout->setContentsMargins(5, 5, 5, 5);
-    inner_layout->setSizeConstraint(QLayout::SetFixedSize);
-    control_content_frame = new QFrame(scrollable_frame);
-    inner_layout->addWidget(control_content_frame);
     setup_control_panel(scrollable_frame);
     control_scroll_area->setWidget(scrollable_frame);
 
@@ -188,8 +176,13 @@ void SimulationPage::setup_scrollable_control_panel(QGroupBox* panel)
     scrollable_frame->installEventFilter(this);
 }
 
-void SimulationPage::setup_control_panel(QWidget*)
+void SimulationPage::setup_control_panel(QWidget* inner)
 {
+    auto* inner_layout = new QVBoxLayout(inner);
+    inner_layout->setContentsMargins(5, 5, 5, 5);
+    inner_layout->setSizeConstraint(QLayout::SetFixedSize);
+    control_content_frame = new QFrame(inner);
+    inner_layout->addWidget(control_content_frame);
     QWidget* content = control_content_frame;
     content_layout_ = new QVBoxLayout(content);
     content_layout_->setContentsMargins(0, 0, 0, 0);
@@ -199,12 +192,12 @@ void SimulationPage::setup_control_panel(QWidget*)
         content_layout_->addWidget(widget, 0, align);
         content_layout_->addSpacing(below);
     };
-    const QFont font = panel_font();
+    const QFont font = large_font();
 
     add(make_label(QStringLiteral("Режим движения:"), font, content), 10, 5, Qt::AlignLeft);
     mode_var = new QComboBox(content);
-    for (MovementMode mode : all_movement_modes()) mode_var->addItem(qs(display_name(mode)));
-    mode_var->setCurrentText(qs(display_name(walk.mode())));
+    for (MovementMode mode : all_movement_modes()) mode_var->addItem(to_qstring(display_name(mode)));
+    mode_var->setCurrentText(to_qstring(display_name(walk.mode())));
     // Only a choice from the list acts; the list cannot be typed into.
     connect(mode_var, &QComboBox::activated, this, [this] { on_mode_change(); });
     add(mode_var, 0, 10);
@@ -482,7 +475,7 @@ void SimulationPage::setup_projection_controls()
 {
     empty_frame(projection_frame);
     auto* layout = group_layout(projection_frame);
-    const QFont font = group_font();
+    const QFont font = small_font();
     layout->addWidget(make_label(QStringLiteral("Проекция 8D пространства:"), font, projection_frame), 0,
                       Qt::AlignLeft);
     auto axis_row = [&](const QString& caption, int initial) {
@@ -511,7 +504,7 @@ void SimulationPage::setup_histogram_controls()
     hist_axis_var = nullptr;
     auto* layout = group_layout(histogram_frame);
     layout->addWidget(
-        make_label(QStringLiteral("Ось для гистограммы координаты:"), group_font(), histogram_frame), 0,
+        make_label(QStringLiteral("Ось для гистограммы координаты:"), small_font(), histogram_frame), 0,
         Qt::AlignLeft);
     hist_axis_var = new QComboBox(histogram_frame);
     hist_axis_var->addItems({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")});
@@ -532,7 +525,7 @@ void SimulationPage::setup_custom_controls()
     connect(draw_btn, &QPushButton::clicked, this, [this] { draw_distribution(); });
     layout->addWidget(draw_btn);
 
-    const QFont font = group_font();
+    const QFont font = small_font();
     auto* row = new QWidget(custom_frame);
     auto* row_layout = new QHBoxLayout(row);
     row_layout->setContentsMargins(0, 5, 0, 5);
@@ -583,8 +576,8 @@ void SimulationPage::setup_guessing_controls()
     keep_emoji_caption_whole(score_group);
     auto* score_layout = new QVBoxLayout(score_group);
     score_layout->setSpacing(0);
-    score_label = make_label(QStringLiteral("Счет: 0"), group_font(), score_group);
-    games_label = make_label(QStringLiteral("Игр сыграно: 0"), group_font(), score_group);
+    score_label = make_label(QStringLiteral("Счет: 0"), small_font(), score_group);
+    games_label = make_label(QStringLiteral("Игр сыграно: 0"), small_font(), score_group);
     for (QLabel* label : {score_label, games_label}) {
         label->setContentsMargins(5, 2, 5, 2);
         score_layout->addWidget(label, 0, Qt::AlignLeft);
@@ -629,7 +622,7 @@ void SimulationPage::start_new_guessing_game()
     }
     std::shuffle(guess_options.begin(), guess_options.end(), game_rng_);
     for (int i = 0; i < guess_buttons.size(); ++i) {
-        guess_buttons[i]->setText(qs(traits(guess_options[std::size_t(i)]).option_text));
+        guess_buttons[i]->setText(to_qstring(traits(guess_options[std::size_t(i)]).option_text));
         guess_buttons[i]->setEnabled(true);
     }
     reset_simulation();
@@ -646,7 +639,7 @@ void SimulationPage::check_guess(int index)
         return;
     for (QPushButton* button : std::as_const(guess_buttons)) button->setEnabled(false);
     const MovementMode secret = *walk.current_secret_mode;
-    const QString name = qs(display_name(secret));
+    const QString name = to_qstring(display_name(secret));
     ++games_played;
     if (guess_options[std::size_t(index)] == secret) {
         ++score;

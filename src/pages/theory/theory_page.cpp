@@ -1,12 +1,12 @@
 #include "pages/theory/theory_page.h"
 
-#include "ui/dialogs.h"
-#include "ui/page_controller.h"
 #include "pages/theory/pdf_document.h"
-#include "ui/resource_path.h"
-#include "ui/screen.h"
 #include "pages/theory/spread_canvas.h"
 #include "pages/theory/spread_layout.h"
+#include "ui/dialogs.h"
+#include "ui/fonts.h"
+#include "ui/page_controller.h"
+#include "ui/resource_path.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,21 +44,21 @@ void TheoryPage::setup_error(const QString& error)
                  QStringLiteral("Не удалось открыть PDF файл:\n%1").arg(error));
     auto* layout = new QVBoxLayout(this);
     error_label = new QLabel(QStringLiteral("Ошибка загрузки PDF:\n%1").arg(error), this);
-    error_label->setFont(QFont(QStringLiteral("Arial"), 14));
+    error_label->setFont(arial(14));
     error_label->setStyleSheet(QStringLiteral("color: red;"));
     error_label->setAlignment(Qt::AlignCenter);
     error_label->setWordWrap(true);
     layout->addWidget(error_label, 0, Qt::AlignCenter);
     // Without a way back the user could only leave by closing the program, losing a running walk.
     auto* back_btn = new QPushButton(QStringLiteral("🔙 Назад в меню"), this);
-    back_btn->setFont(QFont(QStringLiteral("Arial"), by_tier(12, 11, 10)));
+    back_btn->setFont(small_font());
     connect(back_btn, &QPushButton::clicked, this, &TheoryPage::return_to_menu);
     layout->addWidget(back_btn, 0, Qt::AlignCenter);
 }
 
 void TheoryPage::setup_viewer()
 {
-    const QFont font(QStringLiteral("Arial"), by_tier(12, 11, 10));
+    const QFont font = small_font();
 
     auto* page_layout = new QVBoxLayout(this);
     page_layout->setContentsMargins(0, 0, 0, 0);

@@ -4,6 +4,7 @@
 
 #include "ui/dialogs.h"
 #include "ui/screen.h"
+#include "ui/text.h"
 #include "pages/simulation/export_name_window.h"
 #include "pages/simulation/simulation_page.h"
 #include "walk/movement_mode.h"
@@ -47,11 +48,7 @@ struct DialogRecorder {
     }
 };
 
-inline QString display_text(MovementMode mode)
-{
-    const std::string_view name = display_name(mode);
-    return QString::fromUtf8(name.data(), qsizetype(name.size()));
-}
+inline QString display_text(MovementMode mode) { return to_qstring(display_name(mode)); }
 
 // Chooses `text` from the list, as a click on the entry does (only `activated` makes it act).
 inline void choose(QComboBox* combo, const QString& text)

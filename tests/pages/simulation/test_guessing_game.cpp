@@ -15,11 +15,7 @@ using M = MovementMode;
 
 namespace {
 
-QString option_text(M mode)
-{
-    const std::string_view text = traits(mode).option_text;
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
+QString option_text(M mode) { return to_qstring(traits(mode).option_text); }
 
 int index_of(SimulationPage& page, bool right)
 {

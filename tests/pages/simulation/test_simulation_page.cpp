@@ -2,6 +2,7 @@
 // sliders, the coordinate axis, the control panel's wheel and collapsing, and the way back.
 #include "app/main_app.h"
 #include "page_fixture.h"
+#include "support/movement_mode_metatype.h"
 #include "charts/chart_style.h"
 #include "pages/simulation/simulation_page.h"
 #include "charts/trajectory_chart.h"
@@ -22,7 +23,6 @@
 #include <memory>
 
 using M = MovementMode;
-Q_DECLARE_METATYPE(MovementMode)
 
 namespace {
 

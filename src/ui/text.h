@@ -1,0 +1,8 @@
+// The model's texts (UTF-8 in std::string_view, not necessarily NUL-terminated) as QString.
+#pragma once
+
+#include <QString>
+
+#include <string_view>
+
+inline QString to_qstring(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }

@@ -1,0 +1,8 @@
+// MovementMode as QtTest data, declared once for every test that puts modes in a data table.
+#pragma once
+
+#include "walk/movement_mode.h"
+
+#include <QMetaType>
+
+Q_DECLARE_METATYPE(MovementMode)
