@@ -1,5 +1,6 @@
 #include "pages/simulation/export_name_window.h"
 
+#include "ui/atomic_file.h"
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
 

@@ -2,14 +2,19 @@
 // Application-modal without blocking (the walk's timer keeps running); Enter saves, Escape cancels.
 #pragma once
 
-#include "pages/simulation/history_file.h"
-
+#include <QByteArray>
 #include <QDialog>
 
 #include <functional>
 
 class QLineEdit;
 class QPushButton;
+
+// What the name window writes: the file's bytes and the number of data lines in it.
+struct HistoryExport {
+    QByteArray text;
+    qsizetype count = 0;
+};
 
 class ExportNameWindow : public QDialog {
     Q_OBJECT

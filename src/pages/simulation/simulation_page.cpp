@@ -1,9 +1,9 @@
 #include "pages/simulation/simulation_page.h"
 
 #include "ui/dialogs.h"
+#include "walk/history_file.h"
 #include "pages/simulation/distribution_editor.h"
 #include "pages/simulation/export_name_window.h"
-#include "pages/simulation/history_file.h"
 #include "ui/page_controller.h"
 #include "ui/fonts.h"
 #include "ui/screen.h"
@@ -609,20 +609,9 @@ void SimulationPage::setup_guessing_controls()
 
 void SimulationPage::start_new_guessing_game()
 {
-    walk.guessing_mode = true;
-    const auto& pool = option_pool();
-    std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
-    const MovementMode secret = pool[pick(game_rng_)];
-    walk.current_secret_mode = secret;
-    guess_options.assign(1, secret);
-    while (guess_options.size() < 4) {
-        const MovementMode drawn = pool[pick(game_rng_)];
-        if (std::find(guess_options.begin(), guess_options.end(), drawn) == guess_options.end())
-            guess_options.push_back(drawn);
-    }
-    std::shuffle(guess_options.begin(), guess_options.end(), game_rng_);
+    game.start(walk, game_rng_);
     for (int i = 0; i < guess_buttons.size(); ++i) {
-        guess_buttons[i]->setText(to_qstring(traits(guess_options[std::size_t(i)]).option_text));
+        guess_buttons[i]->setText(to_qstring(traits(game.guess_options[std::size_t(i)]).option_text));
         guess_buttons[i]->setEnabled(true);
     }
     reset_simulation();
@@ -633,16 +622,12 @@ void SimulationPage::start_new_guessing_game()
 void SimulationPage::check_guess(int index)
 {
     // One guess per game: the options are disabled once it is judged.
-    if (!walk.guessing_mode || !walk.current_secret_mode || index < 0 ||
-        std::size_t(index) >= guess_options.size() || index >= guess_buttons.size() ||
-        !guess_buttons[index]->isEnabled())
-        return;
+    if (index < 0 || index >= guess_buttons.size() || !guess_buttons[index]->isEnabled()) return;
+    const std::optional<bool> right = game.judge(walk, index);
+    if (!right) return;
     for (QPushButton* button : std::as_const(guess_buttons)) button->setEnabled(false);
-    const MovementMode secret = *walk.current_secret_mode;
-    const QString name = to_qstring(display_name(secret));
-    ++games_played;
-    if (guess_options[std::size_t(index)] == secret) {
-        ++score;
+    const QString name = to_qstring(display_name(*walk.current_secret_mode));
+    if (*right) {
         show_message(this, MessageKind::INFORMATION, QStringLiteral("Правильно! 🎉"),
                      QStringLiteral("Вы угадали! Это было %1").arg(name));
     } else {
@@ -655,17 +640,16 @@ void SimulationPage::check_guess(int index)
 void SimulationPage::update_score_display()
 {
     if (!score_label) return;
-    score_label->setText(QStringLiteral("Счет: %1/%2").arg(score).arg(games_played));
-    games_label->setText(QStringLiteral("Игр сыграно: %1").arg(games_played));
-    if (games_played <= 0) return;
-    const double accuracy = double(score) / games_played * 100.0;
+    score_label->setText(QStringLiteral("Счет: %1/%2").arg(game.score).arg(game.games_played));
+    games_label->setText(QStringLiteral("Игр сыграно: %1").arg(game.games_played));
+    if (game.games_played <= 0) return;
     if (!accuracy_label) {
         accuracy_label = make_label(QString(), arial(12), guessing_frame);
         accuracy_label->setContentsMargins(5, 2, 5, 2);
         guessing_frame->layout()->addWidget(accuracy_label);
         static_cast<QVBoxLayout*>(guessing_frame->layout())->setAlignment(accuracy_label, Qt::AlignLeft);
     }
-    accuracy_label->setText(QStringLiteral("Точность: %1%").arg(accuracy, 0, 'f', 1));
+    accuracy_label->setText(QStringLiteral("Точность: %1%").arg(game.accuracy(), 0, 'f', 1));
 }
 
 // ------------------------------------------------------------------------------------------------

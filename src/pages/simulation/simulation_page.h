@@ -3,14 +3,13 @@
 // distribution (inside `walk`); it does no statistics itself.
 #pragma once
 
+#include "walk/guessing_game.h"
 #include "walk/walk.h"
 
 #include <QFrame>
 #include <QList>
 #include <QString>
 
-#include <random>
-#include <vector>
 
 class PageController;
 class QBoxLayout;
@@ -107,10 +106,8 @@ public:
     QComboBox* y_axis_var = nullptr;
     QComboBox* hist_axis_var = nullptr;
 
-    // Guessing game state: kept for the page's lifetime.
-    std::vector<MovementMode> guess_options;
-    int score = 0;
-    int games_played = 0;
+    // The guessing game's options and score: kept for the page's lifetime.
+    GuessingGame game;
     QList<QPushButton*> guess_buttons;
     QPushButton* new_game_btn = nullptr;
     QLabel* score_label = nullptr;
@@ -151,5 +148,5 @@ private:
     QVBoxLayout* content_layout_ = nullptr;
     // The game's own generator, separate from the walk's so that drawing a game does not shift
     // the walk's random sequence.
-    std::mt19937_64 game_rng_{std::random_device{}()};
+    Rng game_rng_{std::random_device{}()};
 };

@@ -20,7 +20,7 @@ QString option_text(M mode) { return to_qstring(traits(mode).option_text); }
 int index_of(SimulationPage& page, bool right)
 {
     for (int i = 0; i < 4; ++i)
-        if ((page.guess_options[std::size_t(i)] == *page.walk.current_secret_mode) == right) return i;
+        if ((page.game.guess_options[std::size_t(i)] == *page.walk.current_secret_mode) == right) return i;
     return -1;
 }
 
@@ -57,10 +57,10 @@ private slots:
             hidden_seen.insert(secret);
             const auto& pool = option_pool();
             QVERIFY(std::find(pool.begin(), pool.end(), secret) != pool.end());
-            QCOMPARE(page->guess_options.size(), std::size_t(4));
+            QCOMPARE(page->game.guess_options.size(), std::size_t(4));
             QSet<QString> texts;
             for (int i = 0; i < 4; ++i) {
-                const M option = page->guess_options[std::size_t(i)];
+                const M option = page->game.guess_options[std::size_t(i)];
                 QVERIFY(std::find(pool.begin(), pool.end(), option) != pool.end());
                 QVERIFY(page->guess_buttons[i]->isEnabled());
                 QCOMPARE(page->guess_buttons[i]->text(), option_text(option));
@@ -118,7 +118,7 @@ private slots:
             QVERIFY(page->new_game_btn->isEnabled());
             // A second guess in the same game counts nothing.
             page->check_guess(index_of(*page, true));
-            QCOMPARE(page->games_played, game + 1);
+            QCOMPARE(page->game.games_played, game + 1);
         }
         QVERIFY(page->accuracy_label);
         QCOMPARE(page->accuracy_label->text(), accuracy);
@@ -165,10 +165,10 @@ private slots:
         QVERIFY(!page->walk.guessing_mode);
         QVERIFY(page->guessing_frame->isHidden());
         page->check_guess(0);
-        QCOMPARE(page->games_played, 2);
+        QCOMPARE(page->game.games_played, 2);
         choose(page->mode_var, display_text(M::GUESSING_HARD));
-        QCOMPARE(page->games_played, 2);
-        QCOMPARE(page->score_label->text(), QString("Счет: %1/2").arg(page->score));
+        QCOMPARE(page->game.games_played, 2);
+        QCOMPARE(page->score_label->text(), QString("Счет: %1/2").arg(page->game.score));
         for (QPushButton* button : page->guess_buttons) QVERIFY(button->isEnabled());
     }
 };

@@ -5,8 +5,8 @@
 #include "pages/simulation/distribution_editor.h"
 #include "pages/simulation/drawing_canvas.h"
 #include "pages/simulation/export_name_window.h"
-#include "pages/simulation/history_file.h"
 #include "pages/simulation/simulation_page.h"
+#include "walk/history_file.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "pages/simulation/history_file.h"
+#include "walk/history_file.h"
 
-#include <QSaveFile>
+#include "walk/walk.h"
 
 #include <charconv>
 #include <string_view>
@@ -59,17 +59,4 @@ std::string history_file_text(const Walk& walk)
         out += line_end;
     }
     return out;
-}
-
-QString write_file_atomically(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit()) return file.errorString();
-    return {};
 }

@@ -1,0 +1,35 @@
+// The guessing game's rules: a hidden mode drawn from the option pool, four distinct options in a
+// uniformly shuffled order, and the score, which lasts across games. The hidden mode and the
+// guessing flag live in the walk, whose speed sampler reads them.
+#pragma once
+
+#include "walk/movement_mode.h"
+#include "walk/random_source.h"
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+class Walk;
+
+inline constexpr std::size_t guess_option_count = 4;
+
+class GuessingGame {
+public:
+    // Starts a game on `walk`: sets its guessing flag, draws its hidden mode uniformly from
+    // option_pool(), then fills `guess_options` with the hidden mode and modes drawn uniformly
+    // from the whole pool (a mode already there is discarded) up to four, shuffled uniformly.
+    // Every draw comes from `rng`, never from the walk's generator.
+    void start(Walk& walk, Rng& rng);
+
+    // Judges a guess of option `index` against the walk's hidden mode and counts it: whether it was
+    // right, or nothing (and nothing counted) when no game is on or the index is not an option.
+    std::optional<bool> judge(const Walk& walk, int index);
+
+    // score / games_played x 100, in percent; 0 before the first guess.
+    double accuracy() const;
+
+    std::vector<MovementMode> guess_options;  // the current game's options, in the buttons' order
+    int score = 0;                            // right guesses
+    int games_played = 0;                     // guesses made; never less than `score`
+};

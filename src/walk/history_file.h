@@ -1,0 +1,14 @@
+// The history file of a walk: the text the export writes.
+#pragma once
+
+#include <string>
+
+class Walk;
+
+// Header (six "#" lines: title, mode's display name, current dt in its shortest round-trip form
+// with at least one decimal, record count, column names, rule) and one line per recorded position:
+// time, x, y separated by tabs, each fixed-point with six correctly rounded decimals ("-0.000000"
+// keeps its sign). A missing y is written as 0. The time of record i is i x the current dt, so the
+// times agree with the dt written in the header. Lines end with the platform's line ending.
+// UTF-8, no byte-order mark.
+std::string history_file_text(const Walk& walk);

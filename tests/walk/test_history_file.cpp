@@ -1,0 +1,117 @@
+// The history file's text: its exact bytes, the dt in the header, signs, a missing y, and times
+// that follow the current dt.
+#include "walk/history_file.h"
+#include "walk/walk.h"
+
+#include <QtTest>
+
+#include <clocale>
+#include <cstdio>
+
+namespace {
+
+// The expected file, formatted independently of the code under test with printf's "%.6f".
+std::string expected_text(const Walk& walk, const char* mode_name, const char* dt_text)
+{
+    std::string out = "# История движения частицы\n# Режим: ";
+    out += mode_name;
+    out += "\n# Шаг времени (dt): ";
+    out += dt_text;
+    out += "\n# Всего шагов: " + std::to_string(walk.record_count()) + "\n# Время, X, Y\n#";
+    out += std::string(50, '-') + "\n";
+    for (std::size_t i = 0; i < walk.record_count(); ++i) {
+        const auto p = walk.trajectory(i);
+        char line[128];
+        std::snprintf(line, sizeof line, "%.6f\t%.6f\t%.6f\n", double(i) * walk.dt(), p[0],
+                      p.size() > 1 ? p[1] : 0.0);
+        out += line;
+    }
+    return out;
+}
+
+}  // namespace
+
+class TestHistoryFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { std::setlocale(LC_NUMERIC, "C"); }
+
+    void file_text_byte_for_byte()
+    {
+        Walk walk;
+        Rng rng(20240611);
+        for (int i = 0; i < 3; ++i) walk.step(rng);
+        QCOMPARE(QString::fromStdString(history_file_text(walk)),
+                 QString::fromStdString(expected_text(walk, "Броуновская частица 2D (сухое трение)", "0.1")));
+        walk.set_mode(MovementMode::GUESSING_EASY);
+        QVERIFY(history_file_text(walk).find("# Режим: Угадай распределение (легкий)\n") != std::string::npos);
+    }
+
+    void dt_header_data()
+    {
+        QTest::addColumn<double>("dt");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("initial") << 0.1 << "0.1";
+        QTest::newRow("right end") << 1.0 << "1.0";
+        QTest::newRow("left end") << 0.01 << "0.01";
+        QTest::newRow("slider 0.46") << 460.0 / 1000 << "0.46";
+        QTest::newRow("slider 0.3") << 300.0 / 1000 << "0.3";
+        QTest::newRow("tiny") << 1e-9 << "0.000000001";
+    }
+    void dt_header()
+    {
+        QFETCH(double, dt);
+        QFETCH(QString, text);
+        Walk walk;
+        walk.set_dt(dt);
+        const std::string file = history_file_text(walk);
+        QVERIFY(file.find("\n# Шаг времени (dt): " + text.toStdString() + "\n") != std::string::npos);
+        QVERIFY(file.rfind("\n# Всего шагов: 0\n") != std::string::npos);
+    }
+
+    void negative_values_keep_their_sign()
+    {
+        Walk walk;
+        walk.set_dt(1e-9);
+        Rng rng(7);
+        // Steps of about 1e-9 until the particle stands left of the origin.
+        while (walk.record_count() < 1000 && walk.position()[0] >= 0) walk.step(rng);
+        QVERIFY(walk.position()[0] < 0);
+        const std::string file = history_file_text(walk);
+        QCOMPARE(QString::fromStdString(file),
+                 QString::fromStdString(expected_text(walk, "Броуновская частица 2D (сухое трение)", "0.000000001")));
+        QVERIFY(file.find("\t-0.000000") != std::string::npos);
+    }
+
+    void one_coordinate_writes_y_as_zero()
+    {
+        Walk walk;
+        walk.set_mode(MovementMode::BROWNIAN_1D);
+        walk.set_dimension(1);
+        Rng rng(3);
+        walk.step(rng);
+        const std::string file = history_file_text(walk);
+        QCOMPARE(QString::fromStdString(file),
+                 QString::fromStdString(expected_text(walk, "Броуновская частица 1D (сухое трение)", "0.1")));
+        QVERIFY(file.ends_with("\t0.000000\n"));
+    }
+
+    // A dt changed mid-run: every line's time is its index times the dt in the header.
+    void times_follow_the_current_dt()
+    {
+        Walk walk;
+        Rng rng(11);
+        for (int i = 0; i < 3; ++i) walk.step(rng);
+        walk.set_dt(0.5);
+        for (int i = 0; i < 2; ++i) walk.step(rng);
+        const QStringList lines = QString::fromStdString(history_file_text(walk)).split('\n');
+        QStringList times;
+        for (qsizetype i = 6; i < 11; ++i) times.append(lines[i].section('\t', 0, 0));
+        QCOMPARE(times, (QStringList{"0.000000", "0.500000", "1.000000", "1.500000", "2.000000"}));
+        QVERIFY(lines[2] == "# Шаг времени (dt): 0.5");
+    }
+};
+
+QTEST_MAIN(TestHistoryFile)
+#include "test_history_file.moc"
