@@ -11,7 +11,9 @@
 #include "app/main_app.h"
 #include "ui/screen.h"
 #include "ui/text.h"
+#include "pages/simulation/control_panel.h"
 #include "pages/simulation/simulation_page.h"
+#include "walk/allocator_policy.h"
 #include "walk/random_source.h"
 #include "walk/walk.h"
 
@@ -108,6 +110,7 @@ int startup_once(int argc, char** argv)
     const double before_main = seconds_since_process_start();
     QElapsedTimer clock;
     clock.start();
+    keep_large_blocks_mapped();  // as the program's entry point does
     use_offscreen_platform();
     enter_source_dir();
     QApplication app(argc, argv);
@@ -163,8 +166,8 @@ struct Bench {
     }
     void choose(MovementMode mode)
     {
-        const int index = page->mode_var->findText(to_qstring(display_name(mode)));
-        page->mode_var->setCurrentIndex(index);
+        const int index = page->panel->mode_var->findText(to_qstring(display_name(mode)));
+        page->panel->mode_var->setCurrentIndex(index);
         page->on_mode_change();
         if (mode == MovementMode::CUSTOM) {
             page->on_dimension_change(2);
@@ -294,6 +297,7 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--startup-once") == 0) return startup_once(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--startup") == 0) return startup(argc > 2 ? std::atoi(argv[2]) : 5);
+    keep_large_blocks_mapped();  // as the program's entry point does
     use_offscreen_platform();
     enter_source_dir();
     int steps = 300, rounds = 3, worst = 10000;

@@ -5,7 +5,9 @@
 #include "ui/dialogs.h"
 #include "ui/screen.h"
 #include "ui/text.h"
+#include "pages/simulation/control_panel.h"
 #include "pages/simulation/export_name_window.h"
+#include "pages/simulation/game_group.h"
 #include "pages/simulation/simulation_page.h"
 #include "walk/movement_mode.h"
 
@@ -78,7 +80,7 @@ inline ExportNameWindow* open_export_window_after_steps(SimulationPage* page, QW
     page->simulation_step();
     page->simulation_step();
     if (!keep_running) page->toggle_simulation();
-    QTest::mouseClick(page->export_history_btn, Qt::LeftButton);
+    QTest::mouseClick(page->panel->export_history_btn, Qt::LeftButton);
     const auto windows = root.findChildren<ExportNameWindow*>();
     return windows.isEmpty() ? nullptr : windows.last();
 }

@@ -43,14 +43,14 @@ private slots:
 
     void a_game_offers_four_distinct_options_one_hidden()
     {
-        choose(page->mode_var, display_text(M::GUESSING_EASY));
-        QVERIFY(page->guessing_frame && !page->guessing_frame->isHidden());
-        QCOMPARE(page->score_label->text(), QString("Счет: 0/0"));
-        QCOMPARE(page->games_label->text(), QString("Игр сыграно: 0"));
-        QVERIFY(!page->accuracy_label);
+        choose(page->panel->mode_var, display_text(M::GUESSING_EASY));
+        QVERIFY(page->panel->game_group->guessing_frame && !page->panel->game_group->guessing_frame->isHidden());
+        QCOMPARE(page->panel->game_group->score_label->text(), QString("Счет: 0/0"));
+        QCOMPARE(page->panel->game_group->games_label->text(), QString("Игр сыграно: 0"));
+        QVERIFY(!page->panel->game_group->accuracy_label);
         QSet<M> hidden_seen;
         for (int game = 0; game < 30; ++game) {
-            QTest::mouseClick(page->new_game_btn, Qt::LeftButton);
+            QTest::mouseClick(page->panel->game_group->new_game_btn, Qt::LeftButton);
             QVERIFY(page->walk.guessing_mode);
             QVERIFY(page->walk.current_secret_mode.has_value());
             const M secret = *page->walk.current_secret_mode;
@@ -62,9 +62,9 @@ private slots:
             for (int i = 0; i < 4; ++i) {
                 const M option = page->game.guess_options[std::size_t(i)];
                 QVERIFY(std::find(pool.begin(), pool.end(), option) != pool.end());
-                QVERIFY(page->guess_buttons[i]->isEnabled());
-                QCOMPARE(page->guess_buttons[i]->text(), option_text(option));
-                texts.insert(page->guess_buttons[i]->text());
+                QVERIFY(page->panel->game_group->guess_buttons[i]->isEnabled());
+                QCOMPARE(page->panel->game_group->guess_buttons[i]->text(), option_text(option));
+                texts.insert(page->panel->game_group->guess_buttons[i]->text());
             }
             QCOMPARE(texts.size(), 4);
             QVERIFY(texts.contains(option_text(secret)));
@@ -76,8 +76,8 @@ private slots:
     void a_game_does_not_draw_from_the_walks_generator()
     {
         const Rng before = process_rng();
-        choose(page->mode_var, display_text(M::GUESSING_HARD));
-        QTest::mouseClick(page->new_game_btn, Qt::LeftButton);
+        choose(page->panel->mode_var, display_text(M::GUESSING_HARD));
+        QTest::mouseClick(page->panel->game_group->new_game_btn, Qt::LeftButton);
         QVERIFY(process_rng() == before);
     }
 
@@ -94,82 +94,82 @@ private slots:
     {
         QFETCH(QList<bool>, guesses);
         QFETCH(QString, accuracy);
-        choose(page->mode_var, display_text(M::GUESSING_EASY));
+        choose(page->panel->mode_var, display_text(M::GUESSING_EASY));
         int right = 0;
         for (int game = 0; game < guesses.size(); ++game) {
-            if (game > 0) QTest::mouseClick(page->new_game_btn, Qt::LeftButton);
+            if (game > 0) QTest::mouseClick(page->panel->game_group->new_game_btn, Qt::LeftButton);
             const bool is_right = guesses[game];
             right += is_right;
             const QString name = display_text(*page->walk.current_secret_mode);
             // The score lines change only once the box is closed.
             QString score_while_shown;
-            dialogs.while_shown = [&](const ShownMessage&) { score_while_shown = page->score_label->text(); };
+            dialogs.while_shown = [&](const ShownMessage&) { score_while_shown = page->panel->game_group->score_label->text(); };
             dialogs.messages.clear();
-            QTest::mouseClick(page->guess_buttons[index_of(*page, is_right)], Qt::LeftButton);
+            QTest::mouseClick(page->panel->game_group->guess_buttons[index_of(*page, is_right)], Qt::LeftButton);
             QCOMPARE(dialogs.messages.size(), 1);
             QCOMPARE(dialogs.messages[0].kind, MessageKind::INFORMATION);
             QCOMPARE(dialogs.messages[0].title, is_right ? QString("Правильно! 🎉") : QString("Неправильно 😞"));
             QCOMPARE(dialogs.messages[0].text,
                      is_right ? "Вы угадали! Это было " + name : "Это был " + name);
             QCOMPARE(score_while_shown, QString("Счет: %1/%2").arg(right - is_right).arg(game));
-            QCOMPARE(page->score_label->text(), QString("Счет: %1/%2").arg(right).arg(game + 1));
-            QCOMPARE(page->games_label->text(), QString("Игр сыграно: %1").arg(game + 1));
-            for (QPushButton* button : page->guess_buttons) QVERIFY(!button->isEnabled());
-            QVERIFY(page->new_game_btn->isEnabled());
+            QCOMPARE(page->panel->game_group->score_label->text(), QString("Счет: %1/%2").arg(right).arg(game + 1));
+            QCOMPARE(page->panel->game_group->games_label->text(), QString("Игр сыграно: %1").arg(game + 1));
+            for (QPushButton* button : page->panel->game_group->guess_buttons) QVERIFY(!button->isEnabled());
+            QVERIFY(page->panel->game_group->new_game_btn->isEnabled());
             // A second guess in the same game counts nothing.
             page->check_guess(index_of(*page, true));
             QCOMPARE(page->game.games_played, game + 1);
         }
-        QVERIFY(page->accuracy_label);
-        QCOMPARE(page->accuracy_label->text(), accuracy);
+        QVERIFY(page->panel->game_group->accuracy_label);
+        QCOMPARE(page->panel->game_group->accuracy_label->text(), accuracy);
         // The accuracy line stands below the new-game button.
-        auto* layout = page->guessing_frame->layout();
-        QVERIFY(layout->indexOf(page->accuracy_label) > layout->indexOf(page->new_game_btn));
+        auto* layout = page->panel->game_group->guessing_frame->layout();
+        QVERIFY(layout->indexOf(page->panel->game_group->accuracy_label) > layout->indexOf(page->panel->game_group->new_game_btn));
     }
 
     void result_box_names_the_mode_by_its_display_name()
     {
-        choose(page->mode_var, display_text(M::GUESSING_EASY));
+        choose(page->panel->mode_var, display_text(M::GUESSING_EASY));
         while (*page->walk.current_secret_mode != M::BROWNIAN_2D)
-            QTest::mouseClick(page->new_game_btn, Qt::LeftButton);
+            QTest::mouseClick(page->panel->game_group->new_game_btn, Qt::LeftButton);
         const int right = index_of(*page, true);
-        QCOMPARE(page->guess_buttons[right]->text(), QString("Броуновская частица с сухим трением 2D"));
+        QCOMPARE(page->panel->game_group->guess_buttons[right]->text(), QString("Броуновская частица с сухим трением 2D"));
         page->check_guess(right);
         QCOMPARE(dialogs.messages.last().text, QString("Вы угадали! Это было Броуновская частица 2D (сухое трение)"));
     }
 
     void games_and_the_walk()
     {
-        choose(page->mode_var, display_text(M::GUESSING_EASY));
+        choose(page->panel->mode_var, display_text(M::GUESSING_EASY));
         page->check_guess(index_of(*page, true));
         const M secret = *page->walk.current_secret_mode;
         // The reset button resets the walk only.
         page->toggle_simulation();
-        QTest::mouseClick(page->reset_btn, Qt::LeftButton);
+        QTest::mouseClick(page->panel->reset_btn, Qt::LeftButton);
         QCOMPARE(*page->walk.current_secret_mode, secret);
-        for (QPushButton* button : page->guess_buttons) QVERIFY(!button->isEnabled());
+        for (QPushButton* button : page->panel->game_group->guess_buttons) QVERIFY(!button->isEnabled());
 
         // A guess leaves a running walk running; a new game stops it.
-        QTest::mouseClick(page->new_game_btn, Qt::LeftButton);
+        QTest::mouseClick(page->panel->game_group->new_game_btn, Qt::LeftButton);
         page->toggle_simulation();
         page->check_guess(0);
         QVERIFY(page->walk.running);
-        QTest::mouseClick(page->new_game_btn, Qt::LeftButton);
+        QTest::mouseClick(page->panel->game_group->new_game_btn, Qt::LeftButton);
         QVERIFY(!page->walk.running);
-        QCOMPARE(page->start_btn->text(), QString("▶️ Старт"));
+        QCOMPARE(page->panel->start_btn->text(), QString("▶️ Старт"));
         QCOMPARE(page->walk.record_count(), std::size_t(0));
-        for (QPushButton* button : page->guess_buttons) QVERIFY(button->isEnabled());
+        for (QPushButton* button : page->panel->game_group->guess_buttons) QVERIFY(button->isEnabled());
 
         // The score outlives other modes; coming back starts a new game with it.
-        choose(page->mode_var, display_text(M::CHEETAH));
+        choose(page->panel->mode_var, display_text(M::CHEETAH));
         QVERIFY(!page->walk.guessing_mode);
-        QVERIFY(page->guessing_frame->isHidden());
+        QVERIFY(page->panel->game_group->guessing_frame->isHidden());
         page->check_guess(0);
         QCOMPARE(page->game.games_played, 2);
-        choose(page->mode_var, display_text(M::GUESSING_HARD));
+        choose(page->panel->mode_var, display_text(M::GUESSING_HARD));
         QCOMPARE(page->game.games_played, 2);
-        QCOMPARE(page->score_label->text(), QString("Счет: %1/2").arg(page->game.score));
-        for (QPushButton* button : page->guess_buttons) QVERIFY(button->isEnabled());
+        QCOMPARE(page->panel->game_group->score_label->text(), QString("Счет: %1/2").arg(page->game.score));
+        for (QPushButton* button : page->panel->game_group->guess_buttons) QVERIFY(button->isEnabled());
     }
 };
 

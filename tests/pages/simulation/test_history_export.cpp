@@ -49,7 +49,7 @@ private slots:
 
     void empty_history_only_warns()
     {
-        QTest::mouseClick(page->export_history_btn, Qt::LeftButton);
+        QTest::mouseClick(page->panel->export_history_btn, Qt::LeftButton);
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(dialogs.messages[0].kind, MessageKind::WARNING);
         QCOMPARE(dialogs.messages[0].title, QString("Нет данных"));

@@ -228,7 +228,7 @@ private slots:
         QVERIFY(editor.isNull());
 
         // The walk samples from the long curve and its chart draws it.
-        choose(page->mode_var, display_text(MovementMode::CUSTOM));
+        choose(page->panel->mode_var, display_text(MovementMode::CUSTOM));
         page->toggle_simulation();
         for (int i = 0; i < 200; ++i) page->simulation_step();
         for (double v : page->walk.velocities()) QVERIFY(v >= 0.01 && v <= 10.0 + 1e-9);

@@ -33,7 +33,7 @@ private slots:
         layout->addWidget(page);
         root->show();
         // The fastest delay, so that the timer fires between many of the presses.
-        page->speed_var->setValue(page->speed_var->maximum());
+        page->panel->speed_var->setValue(page->panel->speed_var->maximum());
         const int delay = page->walk.animation_delay;
         QCOMPARE(delay, 20);
 
@@ -47,43 +47,43 @@ private slots:
             switch (below(9)) {
             case 0: case 1: case 2:
                 what = "start or pause";
-                QTest::mouseClick(page->start_btn, Qt::LeftButton);
+                QTest::mouseClick(page->panel->start_btn, Qt::LeftButton);
                 break;
             case 3:
                 what = "reset";
-                QTest::mouseClick(page->reset_btn, Qt::LeftButton);
+                QTest::mouseClick(page->panel->reset_btn, Qt::LeftButton);
                 break;
             case 4: case 5: {
-                const int index = below(page->mode_var->count());
-                what = "mode " + page->mode_var->itemText(index);
-                choose(page->mode_var, page->mode_var->itemText(index));
+                const int index = below(page->panel->mode_var->count());
+                what = "mode " + page->panel->mode_var->itemText(index);
+                choose(page->panel->mode_var, page->panel->mode_var->itemText(index));
                 break;
             }
             case 6:
-                if (page->custom_frame->isVisible()) {
-                    const auto radios = page->custom_frame->findChildren<QRadioButton*>();
+                if (page->panel->custom_frame->isVisible()) {
+                    const auto radios = page->panel->custom_frame->findChildren<QRadioButton*>();
                     QRadioButton* radio = radios[below(int(radios.size()))];
                     what = "dimension " + radio->text();
                     QTest::mouseClick(radio, Qt::LeftButton);
-                } else if (page->hist_axis_var && page->histogram_frame->isVisible()) {
+                } else if (page->panel->hist_axis_var && page->panel->histogram_frame->isVisible()) {
                     what = "axis";
-                    choose(page->hist_axis_var, axes[below(3)]);
+                    choose(page->panel->hist_axis_var, axes[below(3)]);
                 } else {
                     what = "start or pause";
-                    QTest::mouseClick(page->start_btn, Qt::LeftButton);
+                    QTest::mouseClick(page->panel->start_btn, Qt::LeftButton);
                 }
                 break;
             case 7:
                 what = "bins";
-                page->bin_var->setValue(page->bin_var->minimum() + below(page->bin_var->maximum() - page->bin_var->minimum() + 1));
+                page->panel->bin_var->setValue(page->panel->bin_var->minimum() + below(page->panel->bin_var->maximum() - page->panel->bin_var->minimum() + 1));
                 break;
             default:
-                if (page->guessing_frame && page->guessing_frame->isVisible()) {
+                if (page->panel->game_group->guessing_frame && page->panel->game_group->guessing_frame->isVisible()) {
                     what = "guess";
-                    QTest::mouseClick(page->guess_buttons[below(4)], Qt::LeftButton);
+                    QTest::mouseClick(page->panel->game_group->guess_buttons[below(4)], Qt::LeftButton);
                 } else {
                     what = "reset";
-                    QTest::mouseClick(page->reset_btn, Qt::LeftButton);
+                    QTest::mouseClick(page->panel->reset_btn, Qt::LeftButton);
                 }
                 break;
             }
@@ -107,7 +107,7 @@ private slots:
             // Now and then, ten delays of a running walk: one chain makes at most one step per
             // delay, a second chain would about double that.
             if (action % 100 == 99) {
-                if (!page->walk.running) QTest::mouseClick(page->start_btn, Qt::LeftButton);
+                if (!page->walk.running) QTest::mouseClick(page->panel->start_btn, Qt::LeftButton);
                 const long long before = page->walk.steps();
                 QElapsedTimer clock;
                 clock.start();

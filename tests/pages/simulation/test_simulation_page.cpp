@@ -29,20 +29,20 @@ namespace {
 // The mode groups standing between the export and the back button, top to bottom, by name.
 QStringList shown_groups(SimulationPage& page)
 {
-    const QMap<QFrame*, QString> names{{page.custom_frame, "custom"},
-                                       {page.projection_frame, "projection"},
-                                       {page.histogram_frame, "histogram"},
-                                       {page.guessing_frame, "game"}};
-    auto* layout = page.control_content_frame->layout();
+    const QMap<QFrame*, QString> names{{page.panel->custom_frame, "custom"},
+                                       {page.panel->projection_frame, "projection"},
+                                       {page.panel->histogram_frame, "histogram"},
+                                       {page.panel->game_group->guessing_frame, "game"}};
+    auto* layout = page.panel->control_content_frame->layout();
     QStringList shown;
-    for (int i = layout->indexOf(page.export_history_btn) + 1; i < layout->indexOf(page.back_btn); ++i) {
+    for (int i = layout->indexOf(page.panel->export_history_btn) + 1; i < layout->indexOf(page.panel->back_btn); ++i) {
         QWidget* widget = layout->itemAt(i)->widget();
         if (widget && !widget->isHidden()) shown.append(names.value(static_cast<QFrame*>(widget), "other"));
     }
     return shown;
 }
 
-void choose_mode(SimulationPage& page, M mode) { choose(page.mode_var, display_text(mode)); }
+void choose_mode(SimulationPage& page, M mode) { choose(page.panel->mode_var, display_text(mode)); }
 
 // Data units per pixel on both axes at the figure's last replot: what the picture shows.
 struct DrawnScale {
@@ -119,17 +119,17 @@ private slots:
 
     void initial_state()
     {
-        QCOMPARE(page->mode_var->currentText(), QString("Броуновская частица 2D (сухое трение)"));
-        QCOMPARE(page->mode_var->count(), movement_mode_count);
-        QVERIFY(!page->mode_var->isEditable());
-        QCOMPARE(page->dt_label->text(), QString("0.1"));
-        QCOMPARE(page->speed_label->text(), QString("1.0x"));
-        QCOMPARE(page->bin_label->text(), QString("50"));
-        QCOMPARE(page->time_label->text(), QString("Текущее время: 0.00 с"));
-        QCOMPARE(page->steps_label->text(), QString("Количество шагов: 0"));
-        QCOMPARE(page->start_btn->text(), QString("▶️ Старт"));
-        QVERIFY(page->export_history_btn->isEnabled());
-        QCOMPARE(page->export_history_btn->text(), QString("📤 Выгрузить историю"));
+        QCOMPARE(page->panel->mode_var->currentText(), QString("Броуновская частица 2D (сухое трение)"));
+        QCOMPARE(page->panel->mode_var->count(), movement_mode_count);
+        QVERIFY(!page->panel->mode_var->isEditable());
+        QCOMPARE(page->panel->dt_label->text(), QString("0.1"));
+        QCOMPARE(page->panel->speed_label->text(), QString("1.0x"));
+        QCOMPARE(page->panel->bin_label->text(), QString("50"));
+        QCOMPARE(page->panel->time_label->text(), QString("Текущее время: 0.00 с"));
+        QCOMPARE(page->panel->steps_label->text(), QString("Количество шагов: 0"));
+        QCOMPARE(page->panel->start_btn->text(), QString("▶️ Старт"));
+        QVERIFY(page->panel->export_history_btn->isEnabled());
+        QCOMPARE(page->panel->export_history_btn->text(), QString("📤 Выгрузить историю"));
         QCOMPARE(shown_groups(*page), QStringList{"histogram"});
         QCOMPARE(page->walk.dimension(), 2);
         QCOMPARE(page->walk.animation_delay, 100);
@@ -172,8 +172,8 @@ private slots:
         QCOMPARE(shown_groups(*page), groups);
         QCOMPARE(page->walk.dimension(), dimension);
         QCOMPARE(int(page->walk.position().size()), dimension);
-        QCOMPARE(page->export_history_btn->isEnabled(), export_enabled);
-        QCOMPARE(page->export_history_btn->text(), export_enabled
+        QCOMPARE(page->panel->export_history_btn->isEnabled(), export_enabled);
+        QCOMPARE(page->panel->export_history_btn->text(), export_enabled
                                                        ? QString("📤 Выгрузить историю")
                                                        : QString("📤 Выгрузить историю (недоступно)"));
         QCOMPARE(page->walk.guessing_mode, mode == M::GUESSING_EASY || mode == M::GUESSING_HARD);
@@ -187,52 +187,52 @@ private slots:
     {
         choose_mode(*page, M::BROWNIAN_3D);
         choose_mode(*page, M::CUSTOM);
-        auto radios = page->custom_frame->findChildren<QRadioButton*>();
+        auto radios = page->panel->custom_frame->findChildren<QRadioButton*>();
         QCOMPARE(radios.size(), 2);
         QCOMPARE(radios[1]->text(), QString("2D"));
         QVERIFY(radios[1]->isChecked());
-        QVERIFY(!page->export_history_btn->isEnabled());
+        QVERIFY(!page->panel->export_history_btn->isEnabled());
 
         page->toggle_simulation();
         radios[0]->click();
         QCOMPARE(page->walk.dimension(), 1);
-        QVERIFY(!page->export_history_btn->isEnabled());
+        QVERIFY(!page->panel->export_history_btn->isEnabled());
         QVERIFY(!page->walk.running);
         radios[1]->click();
         QCOMPARE(page->walk.dimension(), 2);
         QCOMPARE(int(page->walk.position().size()), 2);
-        QVERIFY(page->export_history_btn->isEnabled());
+        QVERIFY(page->panel->export_history_btn->isEnabled());
         QCOMPARE(shown_groups(*page), QStringList{"custom"});
 
         // Leaving and coming back rebuilds the group with "2D" selected.
         radios[0]->click();
         choose_mode(*page, M::BROWNIAN_1D);
         choose_mode(*page, M::CUSTOM);
-        radios = page->custom_frame->findChildren<QRadioButton*>();
+        radios = page->panel->custom_frame->findChildren<QRadioButton*>();
         QVERIFY(radios[1]->isChecked());
     }
 
     void projection_group_resets_to_0_and_1()
     {
         choose_mode(*page, M::BROWNIAN_8D);
-        QVERIFY(!page->x_axis_var->isEditable());
-        QVERIFY(!page->y_axis_var->isEditable());
-        QCOMPARE(page->x_axis_var->count(), 8);
-        QCOMPARE(page->x_axis_var->currentText(), QString("0"));
-        QCOMPARE(page->y_axis_var->currentText(), QString("1"));
-        choose(page->x_axis_var, "3");
+        QVERIFY(!page->panel->x_axis_var->isEditable());
+        QVERIFY(!page->panel->y_axis_var->isEditable());
+        QCOMPARE(page->panel->x_axis_var->count(), 8);
+        QCOMPARE(page->panel->x_axis_var->currentText(), QString("0"));
+        QCOMPARE(page->panel->y_axis_var->currentText(), QString("1"));
+        choose(page->panel->x_axis_var, "3");
         choose_mode(*page, M::BROWNIAN_2D);
         choose_mode(*page, M::BROWNIAN_8D);
-        QCOMPARE(page->x_axis_var->currentText(), QString("0"));
-        QCOMPARE(page->y_axis_var->currentText(), QString("1"));
+        QCOMPARE(page->panel->x_axis_var->currentText(), QString("0"));
+        QCOMPARE(page->panel->y_axis_var->currentText(), QString("1"));
     }
 
     void coordinate_axis_survives_mode_change()
     {
-        choose(page->hist_axis_var, "y");
+        choose(page->panel->hist_axis_var, "y");
         QCOMPARE(page->walk.histogram_axis(), 'y');
         choose_mode(*page, M::CHEETAH);
-        QCOMPARE(page->hist_axis_var->currentText(), QString("x"));
+        QCOMPARE(page->panel->hist_axis_var->currentText(), QString("x"));
         QCOMPARE(page->walk.histogram_axis(), 'y');
         page->toggle_simulation();
         page->toggle_simulation();
@@ -245,7 +245,7 @@ private slots:
         page->simulation_step();
         page->simulation_step();
         QCOMPARE(page->walk.positions().size(), std::size_t(3));
-        choose(page->hist_axis_var, "y");
+        choose(page->panel->hist_axis_var, "y");
         QVERIFY(page->walk.positions().empty());
         QCOMPARE(page->walk.velocities().size(), std::size_t(3));
         QCOMPARE(page->walk.record_count(), std::size_t(3));
@@ -258,30 +258,30 @@ private slots:
 
     void start_pause_and_reset()
     {
-        QTest::mouseClick(page->start_btn, Qt::LeftButton);
-        QCOMPARE(page->start_btn->text(), QString("⏸️ Пауза"));
-        QCOMPARE(page->time_label->text(), QString("Текущее время: 0.10 с"));
-        QCOMPARE(page->steps_label->text(), QString("Количество шагов: 1"));
+        QTest::mouseClick(page->panel->start_btn, Qt::LeftButton);
+        QCOMPARE(page->panel->start_btn->text(), QString("⏸️ Пауза"));
+        QCOMPARE(page->panel->time_label->text(), QString("Текущее время: 0.10 с"));
+        QCOMPARE(page->panel->steps_label->text(), QString("Количество шагов: 1"));
         QCOMPARE(page->walk.msd_times().front(), 0.0);
         const double v = page->walk.velocities().front();
         QVERIFY(qAbs(page->walk.msd_values().front() - (v * 0.1) * (v * 0.1)) < 1e-12);
         QVERIFY(page->step_timer()->isActive());
         page->simulation_step();
         page->simulation_step();
-        QCOMPARE(page->time_label->text(), QString("Текущее время: 0.30 с"));
+        QCOMPARE(page->panel->time_label->text(), QString("Текущее время: 0.30 с"));
 
-        QTest::mouseClick(page->start_btn, Qt::LeftButton);
-        QCOMPARE(page->start_btn->text(), QString("▶️ Старт"));
+        QTest::mouseClick(page->panel->start_btn, Qt::LeftButton);
+        QCOMPARE(page->panel->start_btn->text(), QString("▶️ Старт"));
         QVERIFY(!page->step_timer()->isActive());
         page->simulation_step();  // a late timer finds the walk stopped
         QCOMPARE(page->walk.steps(), 3LL);
 
-        QTest::mouseClick(page->start_btn, Qt::LeftButton);
+        QTest::mouseClick(page->panel->start_btn, Qt::LeftButton);
         QCOMPARE(page->walk.steps(), 4LL);
-        QTest::mouseClick(page->reset_btn, Qt::LeftButton);
-        QCOMPARE(page->start_btn->text(), QString("▶️ Старт"));
-        QCOMPARE(page->time_label->text(), QString("Текущее время: 0.00 с"));
-        QCOMPARE(page->steps_label->text(), QString("Количество шагов: 0"));
+        QTest::mouseClick(page->panel->reset_btn, Qt::LeftButton);
+        QCOMPARE(page->panel->start_btn->text(), QString("▶️ Старт"));
+        QCOMPARE(page->panel->time_label->text(), QString("Текущее время: 0.00 с"));
+        QCOMPARE(page->panel->steps_label->text(), QString("Количество шагов: 0"));
         QCOMPARE(page->walk.record_count(), std::size_t(0));
         QVERIFY(page->walk.positions().empty());
         QVERIFY(!page->step_timer()->isActive());
@@ -322,8 +322,8 @@ private slots:
         QFETCH(QString, slider);
         QFETCH(bool, at_maximum);
         QFETCH(QString, label);
-        QSlider* s = slider == "dt" ? page->dt_var : slider == "speed" ? page->speed_var : page->bin_var;
-        QLabel* l = slider == "dt" ? page->dt_label : slider == "speed" ? page->speed_label : page->bin_label;
+        QSlider* s = slider == "dt" ? page->panel->dt_var : slider == "speed" ? page->panel->speed_var : page->panel->bin_var;
+        QLabel* l = slider == "dt" ? page->panel->dt_label : slider == "speed" ? page->panel->speed_label : page->panel->bin_label;
         QVERIFY(s->hasTracking());
         // Move away first so that the end is a change even where the slider starts there.
         s->setValue((s->minimum() + s->maximum()) / 2);
@@ -338,23 +338,23 @@ private slots:
     {
         page->on_bin_change(37.9);
         QCOMPARE(page->walk.bin_count(), 37);
-        QCOMPARE(page->bin_label->text(), QString("37"));
-        page->bin_var->setValue(3790);
-        QCOMPARE(page->bin_label->text(), QString("37"));
+        QCOMPARE(page->panel->bin_label->text(), QString("37"));
+        page->panel->bin_var->setValue(3790);
+        QCOMPARE(page->panel->bin_label->text(), QString("37"));
         page->on_speed_change(0.3);
         QCOMPARE(page->walk.animation_delay, 333);
-        QCOMPARE(page->speed_label->text(), QString("0.3x"));
+        QCOMPARE(page->panel->speed_label->text(), QString("0.3x"));
         page->on_speed_change(3.0);
         QCOMPARE(page->walk.animation_delay, 33);
 
         // A new dt during a run keeps the records and moves the next step by it.
         page->toggle_simulation();
-        page->dt_var->setValue(460);
-        QCOMPARE(page->dt_label->text(), QString("0.46"));
+        page->panel->dt_var->setValue(460);
+        QCOMPARE(page->panel->dt_label->text(), QString("0.46"));
         QCOMPARE(page->walk.record_count(), std::size_t(1));
         page->simulation_step();
         QVERIFY(qAbs(page->walk.time() - 0.56) < 1e-12);
-        QCOMPARE(page->time_label->text(), QString("Текущее время: 0.56 с"));
+        QCOMPARE(page->panel->time_label->text(), QString("Текущее время: 0.56 с"));
         QVERIFY(page->walk.running);
     }
 
@@ -374,12 +374,12 @@ private slots:
         root->resize(1200, 300);
         root->show();
         QVERIFY(QTest::qWaitForWindowExposed(root.get()));
-        QScrollBar* bar = page->control_scroll_area->verticalScrollBar();
-        const int unit = page->control_scroll_area->viewport()->height() / 10;
+        QScrollBar* bar = page->panel->control_scroll_area->verticalScrollBar();
+        const int unit = page->panel->control_scroll_area->viewport()->height() / 10;
         QVERIFY(unit > 0);
         QVERIFY2(bar->maximum() >= 6 * unit, "the panel must be scrollable in this test");
-        for (QWidget* target : {static_cast<QWidget*>(page->scrollable_frame),
-                                page->control_scroll_area->viewport()}) {
+        for (QWidget* target : {static_cast<QWidget*>(page->panel->scrollable_frame),
+                                page->panel->control_scroll_area->viewport()}) {
             bar->setValue(3 * unit);
             QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton,
                               Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -392,23 +392,23 @@ private slots:
     {
         root->show();
         QVERIFY(QTest::qWaitForWindowExposed(root.get()));
-        page->dt_var->setValue(250);
+        page->panel->dt_var->setValue(250);
         const int trajectory_width = page->vis_frame->width();
         QTest::mouseClick(page->toggle_button, Qt::LeftButton);
         QVERIFY(page->control_frame_hidden);
         QCOMPARE(page->toggle_button->text(), QString(">>"));
-        QVERIFY(page->control_container_frame->isHidden());
+        QVERIFY(page->panel->control_container_frame->isHidden());
         QVERIFY(qAbs(page->vis_frame->width() - page->stats_frame->width()) <= 2);
         QVERIFY(page->vis_frame->width() > 350);
 
         QTest::mouseClick(page->toggle_button, Qt::LeftButton);
         QVERIFY(!page->control_frame_hidden);
         QCOMPARE(page->toggle_button->text(), QString("<<"));
-        QVERIFY(!page->control_container_frame->isHidden());
-        QVERIFY(page->control_container_frame->x() < page->vis_stats_container->x());
+        QVERIFY(!page->panel->control_container_frame->isHidden());
+        QVERIFY(page->panel->control_container_frame->x() < page->vis_stats_container->x());
         QCOMPARE(page->vis_frame->width(), trajectory_width);
-        QCOMPARE(page->dt_label->text(), QString("0.25"));
-        QCOMPARE(page->dt_var->value(), 250);
+        QCOMPARE(page->panel->dt_label->text(), QString("0.25"));
+        QCOMPARE(page->panel->dt_var->value(), 250);
     }
 
     // The walk keeps stepping while another page is in front.
@@ -420,7 +420,7 @@ private slots:
         app.show_page("SimulationPage");
         sim->walk.animation_delay = 20;
         sim->toggle_simulation();
-        QTest::mouseClick(sim->back_btn, Qt::LeftButton);
+        QTest::mouseClick(sim->panel->back_btn, Qt::LeftButton);
         QVERIFY(!sim->isVisibleTo(app.container()));
         QVERIFY(app.page("StartPage")->isVisibleTo(app.container()));
         QTRY_VERIFY_WITH_TIMEOUT(sim->walk.steps() >= 4, 20000);

@@ -7,6 +7,7 @@
 #include "pages/simulation/distribution_editor.h"
 #include "pages/simulation/drawing_canvas.h"
 #include "pages/simulation/simulation_page.h"
+#include "walk/allocator_policy.h"
 #include "walk_consistency.h"
 
 #include <QApplication>
@@ -90,14 +91,14 @@ class TestSoak : public QObject {
 
     void choose_mode(MovementMode mode)
     {
-        choose(page->mode_var, display_text(mode));
+        choose(page->panel->mode_var, display_text(mode));
         QVERIFY(!page->walk.running);
         QCOMPARE(page->walk.record_count(), std::size_t(0));
     }
 
     void choose_dimension(int dimension)
     {
-        const auto radios = page->custom_frame->findChildren<QRadioButton*>();
+        const auto radios = page->panel->custom_frame->findChildren<QRadioButton*>();
         auto radio = std::find_if(radios.begin(), radios.end(), [&](QRadioButton* r) { return r->text() == QStringLiteral("%1D").arg(dimension); });
         QVERIFY(radio != radios.end());
         QTest::mouseClick(*radio, Qt::LeftButton);
@@ -152,6 +153,7 @@ class TestSoak : public QObject {
 private slots:
     void initTestCase()
     {
+        keep_large_blocks_mapped();  // as the program's entry point does
         dialogs.install();
         root = std::make_unique<QWidget>();
         app = std::make_unique<MainApp>(root.get());
@@ -161,7 +163,7 @@ private slots:
         app->show_page(QStringLiteral("SimulationPage"));
         // The slowest delay: the steps below are run directly, each re-arming the one timer long
         // before it could fire.
-        page->speed_var->setValue(page->speed_var->minimum());
+        page->panel->speed_var->setValue(page->panel->speed_var->minimum());
         QCOMPARE(page->walk.animation_delay, 1000);
     }
     void cleanupTestCase()
@@ -189,10 +191,10 @@ private slots:
             [&] { choose_mode(M::CUSTOM); QCOMPARE(page->walk.dimension(), 1); },
             [&] { choose_dimension(2); draw_in_editor(true); },
             [&] { choose_dimension(1); },
-            [&] { choose_mode(M::BROWNIAN_8D); page->x_axis_var->setCurrentIndex(3); page->y_axis_var->setCurrentIndex(7); },
-            [&] { choose_mode(M::BROWNIAN_3D); choose(page->hist_axis_var, "z"); },
+            [&] { choose_mode(M::BROWNIAN_8D); page->panel->x_axis_var->setCurrentIndex(3); page->panel->y_axis_var->setCurrentIndex(7); },
+            [&] { choose_mode(M::BROWNIAN_3D); choose(page->panel->hist_axis_var, "z"); },
             [&] { choose_mode(M::GUESSING_EASY); },
-            [&] { choose_mode(M::CHEETAH); choose(page->hist_axis_var, "y"); },
+            [&] { choose_mode(M::CHEETAH); choose(page->panel->hist_axis_var, "y"); },
             [&] { choose_mode(M::GUESSING_HARD); page->start_new_guessing_game(); },
             [&] { choose_mode(M::CUSTOM); choose_dimension(2); },
             [&] { choose_mode(M::FLY); },
@@ -214,15 +216,15 @@ private slots:
         int page_turn = 0;
         const QStringList other_pages{"TheoryPage", "AuthorsPage", "StartPage"};
         const QList<std::function<void()>> while_walking{
-            [&] { choose(page->hist_axis_var, "y"); QVERIFY(page->walk.positions().empty()); },
-            [&] { page->bin_var->setValue(17 * SimulationPage::bin_scale + 40); QCOMPARE(page->walk.bin_count(), 17); },
+            [&] { choose(page->panel->hist_axis_var, "y"); QVERIFY(page->walk.positions().empty()); },
+            [&] { page->panel->bin_var->setValue(17 * ControlPanel::bin_scale + 40); QCOMPARE(page->walk.bin_count(), 17); },
             [&] { app->show_page(other_pages[page_turn++ % other_pages.size()]); },
             [&] { app->show_page(QStringLiteral("SimulationPage")); open_and_close_detached_charts(); },
             [&] { draw_in_editor(true); },
-            [&] { page->dt_var->setValue(460); QCOMPARE(page->walk.dt(), 0.46); },
+            [&] { page->panel->dt_var->setValue(460); QCOMPARE(page->walk.dt(), 0.46); },
             [&] { QTest::mouseClick(page->toggle_button, Qt::LeftButton); },
-            [&] { choose(page->hist_axis_var, "x"); page->bin_var->setValue(page->bin_var->maximum()); },
-            [&] { QTest::mouseClick(page->toggle_button, Qt::LeftButton); page->dt_var->setValue(100); },
+            [&] { choose(page->panel->hist_axis_var, "x"); page->panel->bin_var->setValue(page->panel->bin_var->maximum()); },
+            [&] { QTest::mouseClick(page->toggle_button, Qt::LeftButton); page->panel->dt_var->setValue(100); },
         };
         const long long rest = n - short_walk * mode_visits.size();
         const long long slice = rest / (2 * while_walking.size());
@@ -262,9 +264,9 @@ private slots:
     void one_chain_after_rapid_pause_and_start()
     {
         choose_mode(MovementMode::BROWNIAN_2D);
-        page->speed_var->setValue(2 * SimulationPage::speed_scale);
+        page->panel->speed_var->setValue(2 * ControlPanel::speed_scale);
         QCOMPARE(page->walk.animation_delay, 50);
-        for (int i = 0; i < 7; ++i) QTest::mouseClick(page->start_btn, Qt::LeftButton);
+        for (int i = 0; i < 7; ++i) QTest::mouseClick(page->panel->start_btn, Qt::LeftButton);
         QVERIFY(page->walk.running);
         QCOMPARE(page->walk.steps(), 4);
         const long long before = page->walk.steps();
@@ -275,7 +277,7 @@ private slots:
         const long long made = page->walk.steps() - before;
         QVERIFY2(made >= 1 && made <= elapsed / 50 + 1,
                  qPrintable(QStringLiteral("%1 steps in %2 ms at a delay of 50 ms").arg(made).arg(elapsed)));
-        QTest::mouseClick(page->start_btn, Qt::LeftButton);
+        QTest::mouseClick(page->panel->start_btn, Qt::LeftButton);
         const long long paused_at = page->walk.steps();
         QTest::qWait(3 * 50);
         QCOMPARE(page->walk.steps(), paused_at);

@@ -2,6 +2,7 @@
 // each other however it got there, and the page's labels must tell its state.
 #pragma once
 
+#include "pages/simulation/control_panel.h"
 #include "pages/simulation/simulation_page.h"
 #include "walk/walk.h"
 
@@ -119,14 +120,14 @@ inline QString labels_inconsistency(const SimulationPage& page)
 {
     const Walk& walk = page.walk;
     const QString time = QStringLiteral("Текущее время: %1 с").arg(QString::number(walk.time(), 'f', 2));
-    if (page.time_label->text() != time) return QStringLiteral("time label '%1', expected '%2'").arg(page.time_label->text(), time);
+    if (page.panel->time_label->text() != time) return QStringLiteral("time label '%1', expected '%2'").arg(page.panel->time_label->text(), time);
     const QString steps = QStringLiteral("Количество шагов: %1").arg(walk.steps());
-    if (page.steps_label->text() != steps) return QStringLiteral("steps label '%1', expected '%2'").arg(page.steps_label->text(), steps);
+    if (page.panel->steps_label->text() != steps) return QStringLiteral("steps label '%1', expected '%2'").arg(page.panel->steps_label->text(), steps);
     const QString start = walk.running ? QStringLiteral("⏸️ Пауза") : QStringLiteral("▶️ Старт");
-    if (page.start_btn->text() != start) return QStringLiteral("start button '%1' while running is %2").arg(page.start_btn->text()).arg(walk.running);
+    if (page.panel->start_btn->text() != start) return QStringLiteral("start button '%1' while running is %2").arg(page.panel->start_btn->text()).arg(walk.running);
     const bool allowed = export_expected(walk.mode(), walk.dimension());
     const QString exported = allowed ? QStringLiteral("📤 Выгрузить историю") : QStringLiteral("📤 Выгрузить историю (недоступно)");
-    if (page.export_history_btn->isEnabled() != allowed || page.export_history_btn->text() != exported)
-        return QStringLiteral("export button '%1' enabled %2 in dimension %3").arg(page.export_history_btn->text()).arg(page.export_history_btn->isEnabled()).arg(walk.dimension());
+    if (page.panel->export_history_btn->isEnabled() != allowed || page.panel->export_history_btn->text() != exported)
+        return QStringLiteral("export button '%1' enabled %2 in dimension %3").arg(page.panel->export_history_btn->text()).arg(page.panel->export_history_btn->isEnabled()).arg(walk.dimension());
     return {};
 }

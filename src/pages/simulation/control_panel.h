@@ -1,0 +1,87 @@
+// The simulation page's control panel: the control column with its labelled frame "⚙️ Управление",
+// the scrolling inner frame and its wheel handling, every control in its order, and the mode
+// groups in their slots (the projection and coordinate-axis groups here, the custom and game groups
+// in classes of their own). It holds widgets only: the page connects them to its handlers and
+// writes the walk.
+#pragma once
+
+#include <QObject>
+
+class CustomGroup;
+class GameGroup;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QSlider;
+class QVBoxLayout;
+class QWidget;
+struct ModeTraits;
+
+class ControlPanel : public QObject {
+    Q_OBJECT
+public:
+    // Builds the column as a child of `parent`; the page places `control_container_frame`. No mode
+    // group is shown until show_mode_groups().
+    explicit ControlPanel(QWidget* parent);
+
+    // Takes every mode group out, then rebuilds and shows those of `mode` in the table's order: the
+    // custom or projection group, the coordinate-axis group, and the game group (built on its first
+    // showing only). Each shown group stands last above the back button.
+    void show_mode_groups(const ModeTraits& mode);
+
+    // --- frames -------------------------------------------------------------------------------
+    QFrame* control_container_frame = nullptr;  // the control column
+    QScrollArea* control_scroll_area = nullptr;
+    QWidget* scrollable_frame = nullptr;        // the inner frame, at its natural size
+    QFrame* control_content_frame = nullptr;
+
+    // --- controls, top to bottom ----------------------------------------------------------------
+    QComboBox* mode_var = nullptr;
+    QPushButton* start_btn = nullptr;
+    QPushButton* reset_btn = nullptr;
+    QSlider* dt_var = nullptr;
+    QLabel* dt_label = nullptr;
+    QSlider* speed_var = nullptr;
+    QLabel* speed_label = nullptr;
+    QSlider* bin_var = nullptr;
+    QLabel* bin_label = nullptr;
+    QLabel* time_label = nullptr;
+    QLabel* steps_label = nullptr;
+    QPushButton* export_history_btn = nullptr;
+    QPushButton* back_btn = nullptr;
+
+    // --- mode groups; each shown group stands between the export and the back button ------------
+    QFrame* custom_frame = nullptr;
+    QFrame* projection_frame = nullptr;
+    QFrame* histogram_frame = nullptr;
+    CustomGroup* custom_group = nullptr;  // fills `custom_frame`
+    GameGroup* game_group = nullptr;      // its `guessing_frame` exists once a guessing mode was chosen
+    QComboBox* x_axis_var = nullptr;      // 0..7, exists while the projection group is built
+    QComboBox* y_axis_var = nullptr;
+    QComboBox* hist_axis_var = nullptr;   // "x", "y", "z"; exists while the coordinate-axis group is built
+
+    // Fine integer scales of the sliders: position = value * scale.
+    static constexpr int dt_scale = 1000;
+    static constexpr int speed_scale = 1000;
+    static constexpr int bin_scale = 100;
+
+signals:
+    // A choice from the coordinate-axis drop-down's list (typed text does nothing).
+    void hist_axis_chosen();
+
+private:
+    void setup_scrollable_control_panel(QGroupBox* panel);
+    void setup_control_panel(QWidget* inner);
+    void setup_projection_controls();
+    void setup_histogram_controls();
+    // Takes a group out of the content frame's layout and hides it.
+    void take_out_group(QFrame* group);
+    // Shows a group as the last one above the back button.
+    void show_group(QFrame* group);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QVBoxLayout* content_layout_ = nullptr;
+};
