@@ -1,8 +1,8 @@
 #include "pages/simulation/export_name_window.h"
 
-#include "ui/atomic_file.h"
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
+#include "ui/streamed_file.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,7 +77,9 @@ void ExportNameWindow::save_history()
     if (path.isEmpty()) return;
 
     const HistoryExport history = snapshot();
-    const QString reason = write_file_atomically(path, history.text);
+    const QString reason = write_file_streamed(path, [&history](const ByteSink& sink) {
+        return sink(std::string_view(history.text.constData(), std::size_t(history.text.size())));
+    });
     if (!reason.isEmpty()) {
         show_message(this, MessageKind::ERROR, QStringLiteral("Ошибка сохранения"),
                      QStringLiteral("Не удалось сохранить файл:\n%1").arg(reason));
