@@ -7,15 +7,17 @@
 
 #include <algorithm>
 
-MsdChart::MsdChart(ChartFigure* fig) : fig_(fig), line_(new SeriesLine(fig->xAxis, fig->yAxis))
+MsdChart::MsdChart(ChartFigure* fig) : StatisticsChart(fig), line_(new SeriesLine(fig->xAxis, fig->yAxis))
 {
     line_->setPen(QPen(QColor(128, 0, 128), fig->px(2.0)));
     line_->setName(QStringLiteral("СКО"));
 }
 
+void MsdChart::read_records_in_place() { line_->read_records_in_place(); }
+
 void MsdChart::update(const Walk& walk)
 {
-    ChartFigure& fig = *fig_;
+    ChartFigure& fig = figure();
     clear_chart(fig, line_);
     fit_ = nullptr;
     box_ = nullptr;
@@ -62,7 +64,7 @@ void MsdChart::update(const Walk& walk)
         fig.xAxis->setRange(0, 100);
     }
     set_grid(fig, true);
-    set_title(fig, QStringLiteral("Среднеквадратичное отклонение"), chart_title_pt);
+    set_title(fig, title(), chart_title_pt);
     set_axis_labels(fig, QStringLiteral("Время"), QStringLiteral("СКО"), axis_label_pt);
     fig.replot(QCustomPlot::rpQueuedReplot);
 }

@@ -3,18 +3,20 @@
 // walk's incremental fit, and the estimate "D ≈ {d:.4f}" with d = slope / 2.
 #pragma once
 
+#include "charts/statistics_chart.h"
+
 #include <optional>
 
-class ChartFigure;
 class QCPGraph;
 class RoundedTextItem;
 class SeriesLine;
-class Walk;
 
-class MsdChart {
+class MsdChart : public StatisticsChart {
 public:
     explicit MsdChart(ChartFigure* fig);
-    void update(const Walk& walk);
+    QString title() const override { return QStringLiteral("Среднеквадратичное отклонение"); }
+    void update(const Walk& walk) override;
+    void read_records_in_place() override;
 
     SeriesLine* line() const { return line_; }
     // The estimate shown by the last redraw, if a fit was made.
@@ -23,7 +25,6 @@ public:
     RoundedTextItem* estimate_box() const { return box_; }
 
 private:
-    ChartFigure* fig_;
     SeriesLine* line_;
     QCPGraph* fit_ = nullptr;
     RoundedTextItem* box_ = nullptr;

@@ -5,7 +5,7 @@
 
 void PositionChart::update(const Walk& walk)
 {
-    ChartFigure& fig = *fig_;
+    ChartFigure& fig = figure();
     clear_chart(fig);
     set_tick_size(fig, tick_label_pt());
     if (!walk.positions().empty()) {
@@ -18,7 +18,7 @@ void PositionChart::update(const Walk& walk)
         fig.xAxis->setRange(walk.fixed_ranges().position.min, walk.fixed_ranges().position.max);
     }
     set_grid(fig, true);
-    set_title(fig, QStringLiteral("Распределение координаты"), chart_title_pt);
+    set_title(fig, title(), chart_title_pt);
     set_axis_labels(fig, QStringLiteral("Координата"), QStringLiteral("Частота"), axis_label_pt);
     fig.replot(QCustomPlot::rpQueuedReplot);
 }

@@ -2,14 +2,11 @@
 // the walk's incremental position histogram.
 #pragma once
 
-class ChartFigure;
-class Walk;
+#include "charts/statistics_chart.h"
 
-class PositionChart {
+class PositionChart : public StatisticsChart {
 public:
-    explicit PositionChart(ChartFigure* fig) : fig_(fig) {}
-    void update(const Walk& walk);
-
-private:
-    ChartFigure* fig_;
+    explicit PositionChart(ChartFigure* fig) : StatisticsChart(fig) {}
+    QString title() const override { return QStringLiteral("Распределение координаты"); }
+    void update(const Walk& walk) override;
 };

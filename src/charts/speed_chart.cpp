@@ -65,13 +65,19 @@ void add_curve(ChartFigure& fig, const QVector<double>& v, const QVector<double>
 
 void SpeedChart::update(const Walk& walk)
 {
-    ChartFigure& fig = *fig_;
+    ChartFigure& fig = figure();
     clear_chart(fig);
     set_tick_size(fig, tick_label_pt());
     QString title = QStringLiteral("Распределение скорости");
     const bool has_speeds = !walk.velocities().empty();
     const CustomDistribution& custom = walk.custom_distribution();
     const double fixed_hi = walk.fixed_ranges().velocity.max;
+    // No speeds yet (or no drawing to scale to): empty axes over the fixed speed range.
+    const auto show_no_data = [&] {
+        branch_ = Branch::NO_DATA;
+        fig.xAxis->setRange(0, fixed_hi);
+        fig.yAxis->setRange(0, 1.0);
+    };
 
     switch (traits(walk.mode()).speed_chart) {
     case SpeedChartKind::MESSAGE_ONLY:
@@ -119,9 +125,7 @@ void SpeedChart::update(const Walk& walk)
             fig.yAxis->setRange(bars ? with_default_margins(QCPRange(0, peak), 0.0) : empty_chart_range);
             set_grid(fig, true);
         } else {
-            branch_ = Branch::NO_DATA;
-            fig.xAxis->setRange(0, fixed_hi);
-            fig.yAxis->setRange(0, 1.0);
+            show_no_data();
         }
         break;
     case SpeedChartKind::HISTOGRAM_WITH_DENSITY:
@@ -140,9 +144,7 @@ void SpeedChart::update(const Walk& walk)
             }
             set_grid(fig, true);
         } else {
-            branch_ = Branch::NO_DATA;
-            fig.xAxis->setRange(0, fixed_hi);
-            fig.yAxis->setRange(0, 1.0);
+            show_no_data();
         }
         break;
     }

@@ -4,10 +4,9 @@
 // speed histogram and the curve has 200 points, so a redraw does not depend on the walk's length.
 #pragma once
 
-class ChartFigure;
-class Walk;
+#include "charts/statistics_chart.h"
 
-class SpeedChart {
+class SpeedChart : public StatisticsChart {
 public:
     // Which picture the last redraw chose.
     enum class Branch {
@@ -21,13 +20,13 @@ public:
         NO_DATA,
     };
 
-    explicit SpeedChart(ChartFigure* fig) : fig_(fig) {}
-    void update(const Walk& walk);
+    explicit SpeedChart(ChartFigure* fig) : StatisticsChart(fig) {}
+    QString title() const override { return QStringLiteral("Распределение модуля скорости"); }
+    void update(const Walk& walk) override;
     Branch branch() const { return branch_; }
 
     static constexpr int curve_points = 200;
 
 private:
-    ChartFigure* fig_;
     Branch branch_ = Branch::NO_DATA;
 };

@@ -4,77 +4,102 @@
 #include "charts/detached_chart_window.h"
 #include "charts/msd_chart.h"
 #include "charts/position_chart.h"
+#include "charts/speed_chart.h"
 #include "ui/fonts.h"
 #include "ui/screen.h"
-#include "charts/series_line.h"
-#include "charts/speed_chart.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+using MakeChart = std::unique_ptr<StatisticsChart> (*)(ChartFigure*);
+
+template <typename Chart>
+std::unique_ptr<StatisticsChart> make(ChartFigure* fig)
+{
+    return std::make_unique<Chart>(fig);
+}
+
+// The column, top to bottom; the page redraws the charts in this order.
+constexpr MakeChart column[] = {make<SpeedChart>, make<PositionChart>, make<MsdChart>};
+
+}  // namespace
+
 StatisticsPanel::StatisticsPanel(QWidget* parent) : QWidget(parent)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    velocity_fig_ = add_section(QStringLiteral("Распределение модуля скорости"), &StatisticsPanel::open_velocity,
-                                &velocity_button_);
-    position_fig_ = add_section(QStringLiteral("Распределение координаты"), &StatisticsPanel::open_position);
-    msd_fig_ = add_section(QStringLiteral("Среднеквадратичное отклонение"), &StatisticsPanel::open_msd);
-    speed_ = std::make_unique<SpeedChart>(velocity_fig_);
-    position_ = std::make_unique<PositionChart>(position_fig_);
-    msd_ = std::make_unique<MsdChart>(msd_fig_);
+    auto* column_layout = new QVBoxLayout(this);
+    column_layout->setContentsMargins(0, 0, 0, 0);
+    column_layout->setSpacing(0);
+    for (MakeChart make_chart : column) {
+        auto* section = new QWidget(this);
+        auto* rows = new QVBoxLayout(section);
+        rows->setContentsMargins(0, 5, 0, 5);
+        rows->setSpacing(2);
+
+        auto* title_row = new QHBoxLayout;
+        auto* label = new QLabel(section);
+        QFont font = small_font();
+        font.setBold(true);
+        label->setFont(font);
+        auto* zoom = new QPushButton(QStringLiteral("🔍"), section);
+        // Three characters of the button's own font wide.
+        zoom->setFixedWidth(3 * zoom->fontMetrics().averageCharWidth() +
+                            2 * zoom->style()->pixelMetric(QStyle::PM_ButtonMargin));
+        const std::size_t index = sections_.size();
+        connect(zoom, &QPushButton::clicked, this, [this, index] { open_window(index); });
+        title_row->addWidget(label, 1);
+        title_row->addWidget(zoom, 0);
+        rows->addLayout(title_row);
+
+        auto* fig = new ChartFigure(by_tier(100.0, 80.0, 70.0), section);
+        set_layout(*fig, ChartLayout::COMPACT);
+        fig->setMinimumSize(100, 80);
+        rows->addWidget(fig, 1);
+        column_layout->addWidget(section, 1);
+
+        sections_.push_back({make_chart(fig), zoom});
+        label->setText(sections_.back().chart->title());
+    }
 }
 
 StatisticsPanel::~StatisticsPanel() = default;
 
-ChartFigure* StatisticsPanel::add_section(const QString& title, void (StatisticsPanel::*open)(), QPushButton** button)
+void StatisticsPanel::update_charts(const Walk& walk)
 {
-    auto* section = new QWidget(this);
-    auto* rows = new QVBoxLayout(section);
-    rows->setContentsMargins(0, 5, 0, 5);
-    rows->setSpacing(2);
-
-    auto* title_row = new QHBoxLayout;
-    auto* label = new QLabel(title, section);
-    QFont font = small_font();
-    font.setBold(true);
-    label->setFont(font);
-    auto* zoom = new QPushButton(QStringLiteral("🔍"), section);
-    // Three characters of the button's own font wide.
-    zoom->setFixedWidth(3 * zoom->fontMetrics().averageCharWidth() + 2 * zoom->style()->pixelMetric(QStyle::PM_ButtonMargin));
-    connect(zoom, &QPushButton::clicked, this, open);
-    title_row->addWidget(label, 1);
-    title_row->addWidget(zoom, 0);
-    rows->addLayout(title_row);
-
-    auto* fig = new ChartFigure(by_tier(100.0, 80.0, 70.0), section);
-    set_layout(*fig, ChartLayout::COMPACT);
-    fig->setMinimumSize(100, 80);
-    rows->addWidget(fig, 1);
-    static_cast<QVBoxLayout*>(layout())->addWidget(section, 1);
-    if (button) *button = zoom;
-    return fig;
+    for (const Section& section : sections_) section.chart->update(walk);
 }
 
-void StatisticsPanel::update_velocity_plot(const Walk& walk) { speed_->update(walk); }
-void StatisticsPanel::update_position_plot(const Walk& walk) { position_->update(walk); }
-void StatisticsPanel::update_msd_plot(const Walk& walk) { msd_->update(walk); }
-void StatisticsPanel::read_records_in_place() { msd_->line()->read_records_in_place(); }
-
-QWidget* StatisticsPanel::open_velocity_window()
+void StatisticsPanel::read_records_in_place()
 {
-    return create_separate_window(*velocity_fig_, QStringLiteral("Распределение модуля скорости"), window());
+    for (const Section& section : sections_) section.chart->read_records_in_place();
 }
 
-QWidget* StatisticsPanel::open_position_window()
+QWidget* StatisticsPanel::open_window(std::size_t index)
 {
-    return create_separate_window(*position_fig_, QStringLiteral("Распределение координаты"), window());
+    const StatisticsChart& source = chart(index);
+    return create_separate_window(source.figure(), source.title(), window());
 }
 
-QWidget* StatisticsPanel::open_msd_window()
+template <typename Chart>
+std::size_t StatisticsPanel::index_of() const
 {
-    return create_separate_window(*msd_fig_, QStringLiteral("Среднеквадратичное отклонение"), window());
+    std::size_t index = 0;
+    while (index + 1 < sections_.size() && !dynamic_cast<const Chart*>(sections_[index].chart.get())) ++index;
+    return index;
 }
+
+void StatisticsPanel::update_velocity_plot(const Walk& walk) { chart(index_of<SpeedChart>()).update(walk); }
+void StatisticsPanel::update_position_plot(const Walk& walk) { chart(index_of<PositionChart>()).update(walk); }
+void StatisticsPanel::update_msd_plot(const Walk& walk) { chart(index_of<MsdChart>()).update(walk); }
+QWidget* StatisticsPanel::open_velocity_window() { return open_window(index_of<SpeedChart>()); }
+QWidget* StatisticsPanel::open_position_window() { return open_window(index_of<PositionChart>()); }
+QWidget* StatisticsPanel::open_msd_window() { return open_window(index_of<MsdChart>()); }
+ChartFigure* StatisticsPanel::velocity_fig() const { return &chart(index_of<SpeedChart>()).figure(); }
+ChartFigure* StatisticsPanel::position_fig() const { return &chart(index_of<PositionChart>()).figure(); }
+ChartFigure* StatisticsPanel::msd_fig() const { return &chart(index_of<MsdChart>()).figure(); }
+const SpeedChart& StatisticsPanel::speed_chart() const { return static_cast<const SpeedChart&>(chart(index_of<SpeedChart>())); }
+const MsdChart& StatisticsPanel::msd_chart() const { return static_cast<const MsdChart&>(chart(index_of<MsdChart>())); }
+QPushButton* StatisticsPanel::velocity_button() const { return zoom_button(index_of<SpeedChart>()); }

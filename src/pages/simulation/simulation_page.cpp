@@ -177,11 +177,7 @@ void SimulationPage::update_plots()
     const int x_axis = panel->x_axis_var ? panel->x_axis_var->currentIndex() : 0;
     const int y_axis = panel->y_axis_var ? panel->y_axis_var->currentIndex() : 1;
     if (trajectory_chart) trajectory_chart->update_trajectory_plot(walk, x_axis, y_axis);
-    if (statistics_panel) {
-        statistics_panel->update_velocity_plot(walk);
-        statistics_panel->update_position_plot(walk);
-        statistics_panel->update_msd_plot(walk);
-    }
+    if (statistics_panel) statistics_panel->update_charts(walk);
 }
 
 void SimulationPage::on_dt_change(double value)
