@@ -1,12 +1,12 @@
 #include "walk/allocator_policy.h"
 
-#ifdef __GLIBC__
+#if __has_include(<malloc.h>)
 #include <malloc.h>
 #endif
 
 void keep_large_blocks_mapped()
 {
-#ifdef __GLIBC__
+#ifdef M_MMAP_THRESHOLD
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
 }
