@@ -94,10 +94,12 @@ void PathPlot::draw(QCPPainter* painter)
         if (count_ > 1) ++rebuilds_;
     }
     if (count_ > drawn_ && count_ > 1) {
-        // Linear axes: pixel = origin + (v - lower) * scale, relative to the plotting area.
-        const double x0 = xa->coordToPixel(mapping.x.lower) - mapping.area.left();
+        // Linear axes: pixel = origin + (v - lower) * scale, relative to the plotting area. The
+        // library puts coordinate pixel k at the centre of pixel k (its own lines and markers are
+        // drawn half a pixel on), and so does the raster.
+        const double x0 = xa->coordToPixel(mapping.x.lower) - mapping.area.left() + 0.5;
         const double sx = (xa->coordToPixel(mapping.x.upper) - xa->coordToPixel(mapping.x.lower)) / mapping.x.size();
-        const double y0 = ya->coordToPixel(mapping.y.lower) - mapping.area.top();
+        const double y0 = ya->coordToPixel(mapping.y.lower) - mapping.area.top() + 0.5;
         const double sy = (ya->coordToPixel(mapping.y.upper) - ya->coordToPixel(mapping.y.lower)) / mapping.y.size();
         // In pieces that share their end points: a rebuild of a long walk needs no buffer as long
         // as the walk.
@@ -111,6 +113,8 @@ void PathPlot::draw(QCPPainter* painter)
         }
     }
     drawn_ = count_;
+    // Without the library's half-pixel shift of antialiased drawing: the raster is placed already.
+    painter->setAntialiasing(false);
     raster_.paint(*painter, mapping.area.topLeft());
 }
 

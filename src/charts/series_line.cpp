@@ -137,9 +137,10 @@ void SeriesLine::draw(QCPPainter* painter)
     const QRect area = xa->axisRect()->rect();
     if (area.isEmpty()) return;
     const QCPRange xr = xa->range(), yr = ya->range();
-    const double x0 = xa->coordToPixel(xr.lower) - area.left();
+    // Coordinate pixel k at the centre of pixel k, where the library draws its own lines.
+    const double x0 = xa->coordToPixel(xr.lower) - area.left() + 0.5;
     const double sx = (xa->coordToPixel(xr.upper) - xa->coordToPixel(xr.lower)) / xr.size();
-    const double y0 = ya->coordToPixel(yr.lower) - area.top();
+    const double y0 = ya->coordToPixel(yr.lower) - area.top() + 0.5;
     const double sy = (ya->coordToPixel(yr.upper) - ya->coordToPixel(yr.lower)) / yr.size();
     const auto px = [&](double t, double v) { return QPointF(x0 + (t - xr.lower) * sx, y0 + (v - yr.lower) * sy); };
 
@@ -192,6 +193,8 @@ void SeriesLine::draw(QCPPainter* painter)
         }
         raster_.add_column_spans(0, spans_.data(), spans_.size());
     }
+    // Without the library's half-pixel shift of antialiased drawing: the raster is placed already.
+    painter->setAntialiasing(false);
     raster_.paint(*painter, area.topLeft());
 }
 
