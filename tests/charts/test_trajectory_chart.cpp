@@ -1,5 +1,6 @@
 // The trajectory chart: its windows, equal scale through layout and resizes, the empty charts,
-// the axes kind per mode, and incremental drawing against drawing from scratch.
+// the axes kind per mode, the 3D view's projection, the line raster against QPainter's and the
+// chart library's own lines, and incremental drawing against drawing from scratch.
 #include "charts/chart_style.h"
 #include "support/chart_test_walks.h"
 #include "support/movement_mode_metatype.h"
@@ -8,11 +9,14 @@
 #include "ui/screen.h"
 #include "charts/series_line.h"
 #include "charts/space_view.h"
+#include "charts/thick_line_raster.h"
 #include "charts/trajectory_chart.h"
 
+#include <QPainter>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(Interval)
+Q_DECLARE_METATYPE(QList<QPointF>)
 
 namespace {
 
@@ -41,6 +45,73 @@ void verify_equal_scale(ChartFigure& fig)
     QVERIFY2(std::abs(ux / uy - 1.0) < 1e-9, qPrintable(QString("ux %1 uy %2").arg(ux).arg(uy)));
 }
 
+// A line drawn by QPainter with a round-capped, round-joined pen: the independent reference for
+// the raster every path and series is drawn with. `under` is the picture it is drawn over.
+QImage painted_polyline(const QImage& under, const QList<QPointF>& points, const QPen& pen)
+{
+    QImage image = under.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen round(pen);
+    round.setCapStyle(Qt::RoundCap);
+    round.setJoinStyle(Qt::RoundJoin);
+    p.setPen(round);
+    p.drawPolyline(points.constData(), int(points.size()));
+    return image;
+}
+
+// The chart library's own line through the same points with the same pen, every point kept:
+// the reference for the lines we draw in a chart, as the library's bars are for our bars.
+QCPCurve* library_line(ChartFigure& fig, const QList<QPointF>& points, QPen pen)
+{
+    auto* curve = new QCPCurve(fig.xAxis, fig.yAxis);
+    QVector<double> xs, ys;
+    for (const QPointF& p : points) xs.append(p.x()), ys.append(p.y());
+    curve->setData(xs, ys);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    curve->setPen(pen);
+    return curve;
+}
+
+// How a blue line compares with the reference, both drawn over `under`: the coverage of each pixel
+// is read back from the red channel, which the line scales by 1 - alpha * coverage. A line one
+// pixel off differs by more than 0.3 in a fifth to two thirds of its pixels, a line one pixel
+// wider has a fifth to a third more ink.
+struct LineAgreement {
+    double off_share = 0;  // share of the line's pixels whose coverage differs by more than 0.3
+    double ink_ratio = 0;  // total coverage over the reference's: the line's width times its length
+    QString text() const
+    {
+        return QStringLiteral("%1 of the line's pixels off, ink ratio %2").arg(off_share, 0, 'f', 4).arg(ink_ratio, 0, 'f', 3);
+    }
+};
+
+LineAgreement compare_lines(const QImage& ours, const QImage& reference, const QImage& under, double alpha)
+{
+    double ink = 0, reference_ink = 0;
+    long line = 0, off = 0;
+    for (int y = 0; y < ours.height(); ++y)
+        for (int x = 0; x < ours.width(); ++x) {
+            const double u = std::max(1, qRed(under.pixel(x, y)));
+            const double c = (u - qRed(ours.pixel(x, y))) / (u * alpha);
+            const double r = (u - qRed(reference.pixel(x, y))) / (u * alpha);
+            ink += c;
+            reference_ink += r;
+            if (std::max(c, r) > 0.05) {
+                ++line;
+                off += std::abs(c - r) > 0.3;
+            }
+        }
+    return {double(off) / double(std::max(1L, line)), ink / reference_ink};
+}
+
+void verify_agreement(const LineAgreement& a, double most_off = 0.12)
+{
+    QVERIFY2(a.off_share < most_off, qPrintable(a.text()));
+    QVERIFY2(std::abs(a.ink_ratio - 1.0) < 0.15, qPrintable(a.text()));
+}
+
 void verify_contains(ChartFigure& fig, const PathPlot& path)
 {
     for (std::size_t k = 0; k < path.size(); ++k) {
@@ -65,6 +136,12 @@ private slots:
     void empty_chart();
     void time_series_is_tight_and_retimed();
     void projection_labels_and_axes_kind();
+    void thick_line_matches_the_painter_data();
+    void thick_line_matches_the_painter();
+    void plane_path_matches_the_library_line();
+    void space_view_projection_data();
+    void space_view_projection();
+    void space_view_draws_the_path_where_it_projects();
     void incremental_drawing_equals_drawing_at_once_data();
     void incremental_drawing_equals_drawing_at_once();
     void view_survives_redraws();
@@ -249,6 +326,148 @@ void TestTrajectoryChart::projection_labels_and_axes_kind()
     for (const Interval& axis : shown.chart.space_view()->limits()) QCOMPARE(axis, (Interval{-10, 10}));
 }
 
+void TestTrajectoryChart::thick_line_matches_the_painter_data()
+{
+    QTest::addColumn<QList<QPointF>>("points");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("alpha");
+    const double two_pt = 2.0 * 100.0 / 72.0;  // the paths' 2 pt at 100 dpi
+    QTest::newRow("horizontal on pixel centres") << QList<QPointF>{{10.5, 40.5}, {150.5, 40.5}} << two_pt << 1.0;
+    QTest::newRow("horizontal between rows") << QList<QPointF>{{10, 40}, {150, 40}} << two_pt << 1.0;
+    QTest::newRow("vertical, 1 px") << QList<QPointF>{{40.3, 10}, {40.3, 110}} << 1.0 << 1.0;
+    QTest::newRow("shallow") << QList<QPointF>{{5, 10}, {155, 52.7}} << two_pt << 1.0;
+    QTest::newRow("diagonal") << QList<QPointF>{{10, 10}, {110, 110}} << two_pt << 1.0;
+    QTest::newRow("steep, 5 px") << QList<QPointF>{{60.2, 5}, {83.9, 115}} << 5.0 << 1.0;
+    QTest::newRow("zigzag with sharp turns")
+        << QList<QPointF>{{10, 100}, {40, 20}, {70, 100}, {100, 20}, {130, 100}, {150, 60}} << 4.0 << 1.0;
+    QList<QPointF> walk{{80, 60}};
+    Rng rng(3);
+    std::normal_distribution<double> normal(0.0, 6.0);
+    for (int k = 0; k < 400; ++k)
+        walk.append({std::clamp(walk.back().x() + normal(rng), 8.0, 152.0), std::clamp(walk.back().y() + normal(rng), 8.0, 112.0)});
+    QTest::newRow("translucent walk crossing itself") << walk << two_pt << 0.5;
+    QTest::newRow("walk, 1 px") << walk << 1.0 << 1.0;
+}
+
+// The raster against QPainter's own antialiased line with the same pen: the same place, the same
+// width, the same ends and corners, crossings composited once.
+void TestTrajectoryChart::thick_line_matches_the_painter()
+{
+    QFETCH(QList<QPointF>, points);
+    QFETCH(double, width);
+    QFETCH(double, alpha);
+    QColor colour(0, 0, 255);
+    colour.setAlphaF(alpha);
+    QImage white(160, 120, QImage::Format_ARGB32_Premultiplied);
+    white.fill(Qt::white);
+
+    ThickLineRaster raster;
+    raster.reset(white.size(), width, colour);
+    raster.add_polyline(points.constData(), std::size_t(points.size()));
+    QImage ours = white;
+    {
+        QPainter p(&ours);
+        raster.paint(p, QPointF(0, 0));
+    }
+    verify_agreement(compare_lines(ours, painted_polyline(white, points, QPen(colour, width)), white, alpha));
+}
+
+// The plane path inside a chart lies where the chart library draws the same line: at the pixels
+// the axes give its records, as the end marker and the fit lines.
+void TestTrajectoryChart::plane_path_matches_the_library_line()
+{
+    const Walk walk = walk_of(MovementMode::BROWNIAN_2D, 300);
+    ChartFigure fig(100.0);
+    fig.set_size(QSize(600, 400));
+    auto* path = new PathPlot(fig.xAxis, fig.yAxis);
+    const QPen pen(QColor(0, 0, 255, 128), fig.px(2.0));
+    path->setPen(pen);
+    path->sync(walk.trajectory_flat(), 2, 0, 1);
+    fig.xAxis->setRange(with_default_margins({path->x_extent().lo, path->x_extent().hi}));
+    fig.yAxis->setRange(with_default_margins({path->y_extent().lo, path->y_extent().hi}));
+    const QImage ours = fig.toPixmap(600, 400).toImage();
+    path->setVisible(false);
+    const QImage under = fig.toPixmap(600, 400).toImage();
+    QList<QPointF> points;
+    for (std::size_t k = 0; k < path->size(); ++k) points.append(path->point(k));
+    library_line(fig, points, pen);
+    verify_agreement(compare_lines(ours, fig.toPixmap(600, 400).toImage(), under, pen.color().alphaF()));
+}
+
+void TestTrajectoryChart::space_view_projection_data()
+{
+    // Orthographic view of the empty cube -10..10: a point at 10 on one axis lies half the box's
+    // scale from the centre, along that axis's direction on screen (y grows downwards).
+    QTest::addColumn<double>("elevation");
+    QTest::addColumn<double>("azimuth");
+    QTest::addColumn<QList<double>>("point");
+    QTest::addColumn<QPointF>("offset");  // in half scales
+    const double s = std::sqrt(3.0) / 2.0;
+    QTest::newRow("front: x to the right") << 0.0 << -90.0 << QList<double>{10, 0, 0} << QPointF(1, 0);
+    QTest::newRow("front: y along the view") << 0.0 << -90.0 << QList<double>{0, 10, 0} << QPointF(0, 0);
+    QTest::newRow("front: z up") << 0.0 << -90.0 << QList<double>{0, 0, 10} << QPointF(0, -1);
+    QTest::newRow("side: y to the right") << 0.0 << 0.0 << QList<double>{0, 10, 0} << QPointF(1, 0);
+    QTest::newRow("side: x along the view") << 0.0 << 0.0 << QList<double>{10, 0, 0} << QPointF(0, 0);
+    QTest::newRow("back: x to the left") << 0.0 << 90.0 << QList<double>{10, 0, 0} << QPointF(-1, 0);
+    QTest::newRow("from above: y up") << 90.0 << -90.0 << QList<double>{0, 10, 0} << QPointF(0, -1);
+    QTest::newRow("from above: z along the view") << 90.0 << -90.0 << QList<double>{0, 0, -10} << QPointF(0, 0);
+    QTest::newRow("from below: y down") << -90.0 << -90.0 << QList<double>{0, 10, 0} << QPointF(0, 1);
+    QTest::newRow("default view, x") << 30.0 << -60.0 << QList<double>{10, 0, 0} << QPointF(s, 0.25);
+    QTest::newRow("default view, y") << 30.0 << -60.0 << QList<double>{0, 10, 0} << QPointF(0.5, -s / 2);
+    QTest::newRow("default view, z") << 30.0 << -60.0 << QList<double>{0, 0, 10} << QPointF(0, -s);
+    QTest::newRow("default view, corner") << 30.0 << -60.0 << QList<double>{-10, -10, -10}
+                                          << QPointF(-s - 0.5, -0.25 + s / 2 + s);
+}
+
+void TestTrajectoryChart::space_view_projection()
+{
+    QFETCH(double, elevation);
+    QFETCH(double, azimuth);
+    QFETCH(QList<double>, point);
+    QFETCH(QPointF, offset);
+    // At 72 dpi a point is a pixel: the title takes 28 px, leaving a 600 x 600 plot whose centre is
+    // (300, 328) and whose box spans 0.85 * 600 / sqrt(3) px per cube side.
+    SpaceView view(72.0);
+    view.resize(600, 628);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.set_view(elevation, azimuth);
+    const double half = 0.5 * 0.85 * 600 / std::sqrt(3.0);
+    const QPointF expected = QPointF(300, 328) + offset * half;
+    const QPointF got = view.project({point[0], point[1], point[2]});
+    QVERIFY2(std::abs(got.x() - expected.x()) < 1e-9 && std::abs(got.y() - expected.y()) < 1e-9,
+             qPrintable(QStringLiteral("(%1, %2), expected (%3, %4)").arg(got.x()).arg(got.y()).arg(expected.x()).arg(expected.y())));
+}
+
+// The path in space is drawn through the projected records: on the segment between them the view
+// is blue, a few pixels beside it not, and the end point is red.
+void TestTrajectoryChart::space_view_draws_the_path_where_it_projects()
+{
+    Walk walk = walk_of(MovementMode::BROWNIAN_3D, 2);
+    ShownChart shown;
+    shown.draw(walk);
+    SpaceView& view = *shown.chart.space_view();
+    const auto at = [&](std::size_t k) {
+        const auto p = walk.trajectory(k);
+        return view.project({p[0], p[1], p[2]});
+    };
+    const QImage image = view.grab().toImage();
+    const QPointF a = at(0), b = at(1);
+    QVERIFY(QLineF(a, b).length() > 40);
+    const QPointF normal = QLineF(a, b).normalVector().unitVector().p2() - a;
+    const auto bluish = [&](QPointF p) {
+        const QColor c = image.pixelColor(p.toPoint());
+        return c.blue() - c.red() > 60;
+    };
+    for (double t : {0.25, 0.4, 0.6}) {
+        const QPointF on = a + t * (b - a);
+        QVERIFY2(bluish(on), qPrintable(QStringLiteral("%1, %2").arg(on.x()).arg(on.y())));
+        QVERIFY(!bluish(on + 8 * normal) && !bluish(on - 8 * normal));
+    }
+    const QColor end = image.pixelColor(b.toPoint());
+    QVERIFY(end.red() > 200 && end.green() < 80 && end.blue() < 80);
+}
+
 void TestTrajectoryChart::incremental_drawing_equals_drawing_at_once_data()
 {
     QTest::addColumn<MovementMode>("mode");
@@ -305,50 +524,59 @@ void TestTrajectoryChart::view_survives_redraws()
 void TestTrajectoryChart::dense_series_equals_line_through_every_record_data()
 {
     QTest::addColumn<int>("shape");
-    QTest::newRow("random walk") << 0;
-    QTest::newRow("smooth growth") << 1;
-    QTest::newRow("jumps and flat stretches") << 2;
+    QTest::addColumn<int>("records");
+    QTest::newRow("random walk") << 0 << 5000;
+    QTest::newRow("smooth growth") << 1 << 5000;
+    QTest::newRow("jumps and flat stretches") << 2 << 5000;
+    QTest::newRow("random walk, fewer records than columns") << 0 << 400;
 }
 
-// A series with far more records than pixel columns is drawn column by column; the reference is a
-// path through every record, drawn by the same raster.
+// A series with far more records than pixel columns is drawn column by column: the same picture as
+// the line through every record drawn by the same raster, and in the place and of the width of the
+// chart library's line through every record.
 void TestTrajectoryChart::dense_series_equals_line_through_every_record()
 {
     QFETCH(int, shape);
-    constexpr int n = 20000;
-    std::vector<double> values(n), flat;
+    QFETCH(int, records);
+    std::vector<double> values(std::size_t(records), 0.0), flat;
     Rng rng(5);
     std::normal_distribution<double> normal;
-    for (int k = 0; k < n; ++k) {
+    for (std::size_t k = 0; k < values.size(); ++k) {
         if (shape == 0) values[k] = (k ? values[k - 1] : 0.0) + normal(rng);
-        if (shape == 1) values[k] = 0.002 * k + 0.05 * normal(rng);
-        if (shape == 2) values[k] = (k / 3000) % 2 ? 40.0 : double(k % 7);
-        flat.push_back(0.1 * k);
+        if (shape == 1) values[k] = 40.0 * double(k) / double(records) + 0.05 * normal(rng);
+        if (shape == 2) values[k] = (k / (values.size() / 7)) % 2 ? 40.0 : double(k % 7);
+        flat.push_back(0.1 * double(k));
         flat.push_back(values[k]);
     }
     const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
-    const auto render = [&](bool column_by_column) {
-        ChartFigure fig(100.0);
-        fig.set_size(QSize(600, 400));
-        const QPen pen(QColor(0, 0, 255, 179), fig.px(2.0));
-        if (column_by_column) {
-            auto* series = new SeriesLine(fig.xAxis, fig.yAxis);
-            series->sync_uniform(values, 0.1);
-            series->setPen(pen);
-        } else {
-            auto* path = new PathPlot(fig.xAxis, fig.yAxis);
-            path->sync(flat, 2, 0, 1);
-            path->setPen(pen);
-        }
-        fig.xAxis->setRange(0, 0.1 * (n - 1));
-        fig.yAxis->setRange(*lo - 1, *hi + 1);
-        return fig.toPixmap(600, 400).toImage();
+    ChartFigure fig(100.0);
+    fig.set_size(QSize(600, 400));
+    fig.xAxis->setRange(0, 0.1 * (records - 1));
+    fig.yAxis->setRange(*lo - 1, *hi + 1);
+    const QPen pen(QColor(0, 0, 255, 179), fig.px(2.0));
+    const auto render = [&](QCPAbstractPlottable* line) {
+        const QImage image = fig.toPixmap(600, 400).toImage();
+        line->setVisible(false);
+        return image;
     };
-    const QImage columns = render(true), every_record = render(false);
+    auto* series = new SeriesLine(fig.xAxis, fig.yAxis);
+    series->sync_uniform(values, 0.1);
+    series->setPen(pen);
+    const QImage columns = render(series);
+    auto* path = new PathPlot(fig.xAxis, fig.yAxis);
+    path->sync(flat, 2, 0, 1);
+    path->setPen(pen);
+    const QImage every_record = render(path);
+    const QImage under = fig.toPixmap(600, 400).toImage();
+    QList<QPointF> points;
+    for (std::size_t k = 0; k < values.size(); ++k) points.append({0.1 * double(k), values[k]});
+    const QImage library = render(library_line(fig, points, pen));
     // Antialiasing differs at the tips of the columns; the same line one pixel off differs in over
     // 2 % of the pixels.
     QVERIFY2(differing_share(columns, every_record) < 0.012,
              qPrintable(QString::number(differing_share(columns, every_record))));
+    // The column extents stand for the union of many short thick segments: their rims differ more.
+    verify_agreement(compare_lines(columns, library, under, pen.color().alphaF()), 0.2);
 }
 
 // Records far outside the shown ranges (a zoomed view, a detached copy) are clipped, not
