@@ -88,6 +88,7 @@ class TestWalk : public QObject {
 private slots:
     void displacement_has_length_v_dt_data();
     void displacement_has_length_v_dt();
+    void directions_are_uniform_data();
     void directions_are_uniform();
     void recorded_coordinate_data();
     void recorded_coordinate();
@@ -134,48 +135,70 @@ void TestWalk::displacement_has_length_v_dt()
     }
 }
 
+void TestWalk::directions_are_uniform_data()
+{
+    QTest::addColumn<int>("dimension");
+    QTest::newRow("1D: each sign half the time") << 1;
+    QTest::newRow("2D: the angle uniform on a circle") << 2;
+    QTest::newRow("3D: uniform on the sphere") << 3;
+    QTest::newRow("8D: every component's square averages 1/8") << 8;
+    QTest::newRow("5D: no rule, the particle stays") << 5;
+}
+
+// Bounds of five standard deviations: at 10^6 draws a sign drawn with probability 0.5025 instead of
+// 0.5 already fails; at 200 000 directions a uniform one stays below a KS distance of 0.005 with a
+// probability above 1 - 1e-4.
 void TestWalk::directions_are_uniform()
 {
-    // 1D: each sign half the time; 2D: the angle uniform on a circle; 3D: by Archimedes the last
-    // component of a uniform direction is uniform on [-1, 1]; 8D: a component of a uniform
-    // direction has |g| <= 1 and E g^2 = 1/8.
+    QFETCH(int, dimension);
     Rng rng(23);
     std::vector<double> out;
-    const int n = 200000;
     Walk walk;
-
-    walk.set_dimension(1);
-    int positive = 0;
-    for (int i = 0; i < n; ++i) walk.generate_displacement(1.0, rng, out), positive += out[0] > 0.0;
-    QVERIFY(std::abs(positive - n / 2) < 2000);
-
-    walk.set_dimension(2);
+    walk.set_dimension(dimension);
     walk.set_dt(1.0);
-    std::vector<double> angles;
-    for (int i = 0; i < n; ++i) walk.generate_displacement(1.0, rng, out), angles.push_back(std::atan2(out[1], out[0]));
-    QVERIFY(ks_distance(angles, [](double a) { return (a + std::numbers::pi) / (2.0 * std::numbers::pi); }) < 0.01);
-
-    walk.set_dimension(3);
-    std::vector<double> heights, azimuths;
-    for (int i = 0; i < n; ++i) {
-        walk.generate_displacement(1.0, rng, out);
-        heights.push_back(out[2]);
-        azimuths.push_back(std::atan2(out[1], out[0]));
+    const auto uniform_angle = [](double a) { return (a + std::numbers::pi) / (2.0 * std::numbers::pi); };
+    switch (dimension) {
+    case 1: {
+        const int n = 1000000;
+        int positive = 0;
+        for (int i = 0; i < n; ++i) walk.generate_displacement(1.0, rng, out), positive += out[0] > 0.0;
+        QVERIFY2(std::abs(positive - n / 2) < 5 * std::sqrt(n) / 2, qPrintable(QString::number(positive)));
+        break;
     }
-    QVERIFY(ks_distance(heights, [](double z) { return std::clamp((z + 1.0) / 2.0, 0.0, 1.0); }) < 0.01);
-    QVERIFY(ks_distance(azimuths, [](double a) { return (a + std::numbers::pi) / (2.0 * std::numbers::pi); }) < 0.01);
-
-    walk.set_dimension(8);
-    std::vector<double> sum2(8, 0.0);
-    for (int i = 0; i < n; ++i) {
-        walk.generate_displacement(1.0, rng, out);
-        for (std::size_t k = 0; k < 8; ++k) sum2[k] += out[k] * out[k];
+    case 2: {
+        std::vector<double> angles;
+        for (int i = 0; i < 200000; ++i) walk.generate_displacement(1.0, rng, out), angles.push_back(std::atan2(out[1], out[0]));
+        QVERIFY(ks_distance(angles, uniform_angle) < 0.005);
+        break;
     }
-    for (double s : sum2) QVERIFY(std::fabs(s / n - 0.125) < 0.003);
-
-    walk.set_dimension(5);  // no rule for it: the particle stays
-    walk.generate_displacement(2.0, rng, out);
-    QCOMPARE(out, std::vector<double>(5, 0.0));
+    case 3: {
+        // By Archimedes the last component of a uniform direction is uniform on [-1, 1].
+        std::vector<double> heights, azimuths;
+        for (int i = 0; i < 200000; ++i) {
+            walk.generate_displacement(1.0, rng, out);
+            heights.push_back(out[2]);
+            azimuths.push_back(std::atan2(out[1], out[0]));
+        }
+        QVERIFY(ks_distance(heights, [](double z) { return std::clamp((z + 1.0) / 2.0, 0.0, 1.0); }) < 0.005);
+        QVERIFY(ks_distance(azimuths, uniform_angle) < 0.005);
+        break;
+    }
+    case 8: {
+        // A component g of a uniform direction has E g^2 = 1/8 and sd(g^2) = sqrt(3/80 - 1/64).
+        const int n = 200000;
+        std::vector<double> sum2(8, 0.0);
+        for (int i = 0; i < n; ++i) {
+            walk.generate_displacement(1.0, rng, out);
+            for (std::size_t k = 0; k < 8; ++k) sum2[k] += out[k] * out[k];
+        }
+        const double error = std::sqrt(3.0 / 80.0 - 1.0 / 64.0) / std::sqrt(double(n));
+        for (double s : sum2) QVERIFY2(std::fabs(s / n - 0.125) < 5.0 * error, qPrintable(QString::number(s / n)));
+        break;
+    }
+    default:
+        walk.generate_displacement(2.0, rng, out);
+        QCOMPARE(out, std::vector<double>(std::size_t(dimension), 0.0));
+    }
 }
 
 void TestWalk::recorded_coordinate_data()
