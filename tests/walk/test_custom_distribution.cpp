@@ -15,7 +15,7 @@ private slots:
     void density();
     void sampler_data();
     void sampler();
-    void sampler_matches_linear_scan();
+    void sampler_law();
     void conversion_maps_the_medium_canvas();
     void conversion_refusals_data();
     void conversion_refusals();
@@ -66,6 +66,14 @@ void TestCustomDistribution::sampler_data()
     QTest::newRow("r at the end of a segment") << Points{{1, 1}, {2, 0}, {3, 0}, {4, 1}} << 0.5 << 2.0;
     QTest::newRow("a single pair: its speed") << Points{{3, 0.5}} << 0.7 << 3.0;
     QTest::newRow("zero-area first segment, r = 0: t = 0") << Points{{1, 0}, {2, 0}, {3, 1}} << 0.0 << 1.0;
+    // Area 4, so C = 0, 0, 1/8, 5/8, 3/4, 3/4, 7/8, 1 at the speeds 0, 1, 2, 4, 5, 6, 7, 8.
+    const Points jagged{{0, 0}, {1, 0}, {2, 1}, {4, 1}, {5, 0}, {6, 0}, {7, 1}, {8, 0}};
+    QTest::newRow("jagged, r = 0: first point, floored") << jagged << 0.0 << 0.01;
+    QTest::newRow("jagged, r = 1/16: past the flat start") << jagged << 0.0625 << 1.5;
+    QTest::newRow("jagged, r = 3/8") << jagged << 0.375 << 3.0;
+    QTest::newRow("jagged, r = 3/4: end of the segment before a flat stretch") << jagged << 0.75 << 5.0;
+    QTest::newRow("jagged, r = 0.8: the flat stretch skipped") << jagged << 0.8 << 6.4;
+    QTest::newRow("jagged, r = 0.99") << jagged << 0.99 << 7.92;
 }
 
 void TestCustomDistribution::sampler()
@@ -76,30 +84,30 @@ void TestCustomDistribution::sampler()
     QCOMPARE(CustomDistribution(points).sample_from_uniform(r), expected);
 }
 
-void TestCustomDistribution::sampler_matches_linear_scan()
+// The law of the drawn speeds: the straight-line interpolation of the points (s_i, C_i), floored at
+// 0.01. Heights 0.5, 0.5, 1, 1, 0, 0, 1, 0 at the speeds 0, 1, 2, 4, 5, 6, 7, 8 enclose 4.75.
+void TestCustomDistribution::sampler_law()
 {
-    // A long jagged drawing with flat (zero-area) stretches: the segment search must pick the same
-    // segment as a scan for the first C_i >= r.
-    Rng rng(5);
-    Points points;
-    for (int i = 0; i < 2000; ++i) points.push_back({i * 0.005, (i / 50) % 3 == 0 ? 0.0 : uniform01(rng)});
-    const CustomDistribution custom(points);
-    std::vector<double> c(points.size(), 0.0), h(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i) h[i] = points[i].height / custom.area();
-    for (std::size_t i = 1; i < points.size(); ++i)
-        c[i] = c[i - 1] + (points[i].speed - points[i - 1].speed) * (h[i] + h[i - 1]) / 2.0;
-    const auto n = std::ptrdiff_t(points.size());
-    for (int trial = 0; trial < 20000; ++trial) {
-        const double r = trial < 2000 ? c[std::size_t(trial) % c.size()] : uniform01(rng);
-        std::ptrdiff_t k = n - 2;
-        for (std::ptrdiff_t i = 0; i < n; ++i)
-            if (c[std::size_t(i)] >= r) { k = i - 1; break; }
-        k = std::clamp(k, std::ptrdiff_t(0), n - 2);
-        const auto j = std::size_t(k);
-        const double t = c[j + 1] > c[j] ? (r - c[j]) / (c[j + 1] - c[j]) : 0.0;
-        const double expected = std::max(points[j].speed + t * (points[j + 1].speed - points[j].speed), 0.01);
-        QCOMPARE(custom.sample_from_uniform(r), expected);
-    }
+    const CustomDistribution custom({{0, 0.5}, {1, 0.5}, {2, 1}, {4, 1}, {5, 0}, {6, 0}, {7, 1}, {8, 0}});
+    const std::vector<std::pair<double, double>> cdf_points{{0, 0},          {1, 0.5 / 4.75},  {2, 1.25 / 4.75},
+                                                            {4, 3.25 / 4.75}, {5, 3.75 / 4.75}, {6, 3.75 / 4.75},
+                                                            {7, 4.25 / 4.75}, {8, 1}};
+    const auto cdf = [&](double v) {
+        if (v < 0.01) return 0.0;
+        if (v >= 8.0) return 1.0;
+        std::size_t i = 1;
+        while (cdf_points[i].first < v) ++i;
+        const auto [s0, c0] = cdf_points[i - 1];
+        const auto [s1, c1] = cdf_points[i];
+        return c0 + (v - s0) / (s1 - s0) * (c1 - c0);
+    };
+    Rng rng(19);
+    std::vector<double> speeds(400000);
+    for (double& v : speeds) v = custom.sample(rng);
+    const double d = ks_distance(speeds, cdf);
+    QVERIFY2(d < 0.005, qPrintable(QStringLiteral("KS distance %1").arg(d)));
+    QCOMPARE(*std::min_element(speeds.begin(), speeds.end()), 0.01);
+    QVERIFY(*std::max_element(speeds.begin(), speeds.end()) <= 8.0);
 }
 
 void TestCustomDistribution::conversion_maps_the_medium_canvas()

@@ -1,4 +1,5 @@
-// Incremental histogram and least-squares fit against direct recomputation.
+// Histogram edges against literal numbers, incremental counts and the least-squares fit against
+// direct recomputation.
 #include "walk/histogram.h"
 #include "walk/line_fit.h"
 #include "walk/random_source.h"
@@ -53,6 +54,8 @@ DirectFit two_pass_fit(const std::vector<double>& t, const std::vector<double>& 
 class TestStatistics : public QObject {
     Q_OBJECT
 private slots:
+    void edges_data();
+    void edges();
     void bins_follow_the_edges_data();
     void bins_follow_the_edges();
     void recount_equals_incremental_counts();
@@ -60,6 +63,44 @@ private slots:
     void fit_equals_two_pass_least_squares();
     void fit_through_two_points();
 };
+
+void TestStatistics::edges_data()
+{
+    QTest::addColumn<double>("lo");
+    QTest::addColumn<double>("hi");
+    QTest::addColumn<int>("bins");
+    QTest::addColumn<QList<int>>("indices");
+    QTest::addColumn<QList<double>>("edges");
+    QTest::addColumn<double>("width");
+    QTest::newRow("speed 0..5, 5 bins") << 0.0 << 5.0 << 5 << QList<int>{0, 1, 2, 3, 4, 5}
+                                        << QList<double>{0, 1, 2, 3, 4, 5} << 1.0;
+    QTest::newRow("coordinate -10..10, 5 bins") << -10.0 << 10.0 << 5 << QList<int>{0, 1, 2, 3, 4, 5}
+                                                << QList<double>{-10, -6, -2, 2, 6, 10} << 4.0;
+    QTest::newRow("coordinate -10..10, 50 bins") << -10.0 << 10.0 << 50 << QList<int>{1, 24, 25, 26, 49, 50}
+                                                 << QList<double>{-9.6, -0.4, 0, 0.4, 9.6, 10} << 0.4;
+    QTest::newRow("speed 0..5, 7 bins") << 0.0 << 5.0 << 7 << QList<int>{1, 3, 6, 7}
+                                        << QList<double>{0.7142857142857143, 2.142857142857143, 4.285714285714286, 5}
+                                        << 0.7142857142857143;
+    QTest::newRow("drawn 0..7, 50 bins") << 0.0 << 7.0 << 50 << QList<int>{1, 10, 49, 50}
+                                         << QList<double>{0.14, 1.4, 6.86, 7} << 0.14;
+}
+
+void TestStatistics::edges()
+{
+    QFETCH(double, lo);
+    QFETCH(double, hi);
+    QFETCH(int, bins);
+    QFETCH(QList<int>, indices);
+    QFETCH(QList<double>, edges);
+    QFETCH(double, width);
+    const Histogram h(lo, hi, bins);
+    for (qsizetype k = 0; k < indices.size(); ++k) {
+        const double edge = edges[k];
+        QVERIFY2(std::fabs(h.edge(indices[k]) - edge) <= 1e-12 * std::max(1.0, std::fabs(edge)),
+                 qPrintable(QStringLiteral("edge %1: %2").arg(indices[k]).arg(h.edge(indices[k]), 0, 'g', 17)));
+    }
+    QCOMPARE(h.bin_width(), width);
+}
 
 void TestStatistics::bins_follow_the_edges_data()
 {
@@ -82,7 +123,7 @@ void TestStatistics::bins_follow_the_edges()
     Histogram h(lo, hi, bins);
     QCOMPARE(h.edge(0), lo);
     QCOMPARE(h.edge(bins), hi);
-    for (int i = 0; i < bins; ++i) QCOMPARE(h.edge(i), lo + i * (hi - lo) / bins);
+    for (int i = 0; i < bins; ++i) QVERIFY(h.edge(i) < h.edge(i + 1));
 
     std::vector<double> values = awkward_values(h);
     Rng rng{std::uint64_t(bins)};
