@@ -176,10 +176,11 @@ void PagesTest::small_screen_threshold()
 void PagesTest::authors_page_built_to_scale_data()
 {
     QTest::addColumn<QSize>("screen");
-    QTest::addColumn<QList<int>>("sizes");  // logo width, photo width, button font, band spaces (8 values)
-    QTest::newRow("1920x1080") << QSize(1920, 1080) << QList<int>{200, 300, 14, 10, 10, 20, 20, 10, 10, 20, 10};
-    QTest::newRow("1366x768") << QSize(1366, 768) << QList<int>{142, 213, 9, 7, 7, 14, 14, 7, 7, 14, 7};
-    QTest::newRow("1000x700: small") << QSize(1000, 700) << QList<int>{104, 156, 7, 2, 2, 2, 2, 2, 2, 2, 2};
+    // logo width, photo width, button font, button characters, band spaces (8 values)
+    QTest::addColumn<QList<int>>("sizes");
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << QList<int>{200, 300, 14, 15, 10, 10, 20, 20, 10, 10, 20, 10};
+    QTest::newRow("1366x768") << QSize(1366, 768) << QList<int>{142, 213, 9, 10, 7, 7, 14, 14, 7, 7, 14, 7};
+    QTest::newRow("1000x700: small") << QSize(1000, 700) << QList<int>{104, 156, 7, 7, 2, 2, 2, 2, 2, 2, 2, 2};
 }
 
 void PagesTest::authors_page_built_to_scale()
@@ -202,9 +203,9 @@ void PagesTest::authors_page_built_to_scale()
     const QPushButton* back = find_by_text<QPushButton>(&page, "Назад");
     QVERIFY(back);
     QCOMPARE(back->font().pointSize(), sizes[2]);
-    QCOMPARE(back->width(), characters_to_pixels(back->font(), page.scaled_size(15)));
+    QCOMPARE(back->width(), characters_to_pixels(back->font(), sizes[3]));
 
-    int i = 3;
+    int i = 4;
     for (const char* band : {"top_band", "authors_band", "supervisor_band", "button_band"}) {
         const QMargins margins = page.findChild<QWidget*>(band)->layout()->contentsMargins();
         QCOMPARE(margins.top(), sizes[i++]);
@@ -217,6 +218,7 @@ void PagesTest::authors_page_built_to_scale()
 
 void PagesTest::missing_photograph_leaves_an_empty_line()
 {
+    set_screen_size_override(QSize(1366, 768));
     ScratchWorkingDir scratch;
     scratch.write_image("images/vostal.jpg", 600, 800, "JPG");
     MessageRecorder messages;
@@ -228,10 +230,10 @@ void PagesTest::missing_photograph_leaves_an_empty_line()
             label->text() != QString::fromUtf8(deployment::SECOND_AUTHOR))
             photo_slots.append(label);
     QCOMPARE(photo_slots.size(), 2);
-    QCOMPARE(photo_slots[0]->pixmap().width(), page.scaled_size(300));
+    QCOMPARE(photo_slots[0]->pixmap().width(), 213);  // 300 at 768 / 1080
     QVERIFY(photo_slots[1]->pixmap().isNull());
     QVERIFY(photo_slots[1]->text().isEmpty());
-    QCOMPARE(photo_slots[1]->font().pointSize(), page.scaled_size(12));
+    QCOMPARE(photo_slots[1]->font().pointSize(), 8);  // 12 at 768 / 1080
     QVERIFY(photo_slots[1]->minimumSizeHint().height() > 0);
     // Both logos fell back as well: nothing else under images/.
     QCOMPARE(logo(&page, true)->text(), QString("🌀"));
