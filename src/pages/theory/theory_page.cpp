@@ -122,6 +122,7 @@ void TheoryPage::show_page(int p)
     if (has_right) right_points = doc->page_size(p + 1).value_or(QSizeF());
     const SpreadLayout layout = layout_spread(size, left_points.value_or(QSizeF()), right_points);
     if (!layout.drawable()) return;
+    ++spreads_drawn;
 
     // A page that cannot be loaded or drawn leaves a short note in its place; the other page and
     // the navigation go on working.

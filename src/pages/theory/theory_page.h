@@ -46,6 +46,7 @@ public:
     QLabel* page_label = nullptr;
     SpreadCanvas* canvas = nullptr;
     QLabel* error_label = nullptr;     // only on a page whose document failed
+    int spreads_drawn = 0;             // spreads rendered since the page was built
 
 private:
     void setup_error(const QString& error);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -40,6 +41,33 @@ class TheoryPageTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QTRY_COMPARE(page.canvas->canvas_size(), page.canvas->viewport()->size());
         QTRY_VERIFY(!page.page_image_tk.isNull());
+    }
+
+    // The page's size that gives its canvas exactly `canvas` pixels, scroll bars left out.
+    static QSize page_size_for(TheoryPage& page, QSize canvas)
+    {
+        const QSize chrome = page.canvas->size() - page.canvas->viewport()->size();
+        return page.size() + canvas + chrome - page.canvas->size();
+    }
+
+    // Shown with a canvas of exactly `canvas` pixels, and its spread drawn at that size.
+    void show_with_canvas(TheoryPage& page, QSize canvas)
+    {
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.resize(page_size_for(page, canvas));
+        QTRY_COMPARE(page.canvas->canvas_size(), canvas);
+        wait_past_the_redraw_delay();
+        QVERIFY(!page.page_image_tk.isNull());
+    }
+
+    // Returns once a timer armed now has fired: every redraw the page armed before it, with its
+    // far shorter delay, has run by then, however slowly the test runs.
+    static void wait_past_the_redraw_delay()
+    {
+        bool fired = false;
+        QTimer::singleShot(50, [&fired] { fired = true; });
+        QTRY_VERIFY(fired);
     }
 
 private slots:
@@ -183,26 +211,25 @@ private slots:
         }
     }
 
+    // The worked example: a 1000 x 800 canvas gives boxes of 490 x 780, both A4 pages at
+    // 490 / 595, centred at (250, 400) and (750, 400).
     void spread_fills_the_canvas()
     {
         ShippedDocument shipped([](const QString& path) { return write_pdf(path, 3); });
         TheoryPage page(nullptr, nullptr);
-        show_at(page, QSize(1100, 760));
-        const QSize size = page.canvas->canvas_size();
-        const int wpp = (size.width() - 20) / 2;
-        const double zoom = std::min(wpp / 595.0, (size.height() - 20) / 842.0);
+        show_with_canvas(page, QSize(1000, 800));
         for (const QPixmap& image : {page.page_image_tk, page.page_image_tk2}) {
-            QVERIFY(qAbs(image.width() - 595 * zoom) <= 1.5);
-            QVERIFY(qAbs(image.height() - 842 * zoom) <= 1.5);
+            QCOMPARE(image.width(), 490);
+            QVERIFY2(qAbs(image.height() - 693) <= 1, qPrintable(QString::number(image.height())));  // 842 × 0.8235
         }
         const std::vector<QRect> boxes = page.canvas->image_boxes();
         QCOMPARE(boxes.size(), std::size_t(2));
-        QCOMPARE(boxes[0].left() + boxes[0].width() / 2, size.width() / 4);
-        QCOMPARE(boxes[1].left() + boxes[1].width() / 2, 3 * size.width() / 4);
-        QCOMPARE(boxes[0].top() + boxes[0].height() / 2, size.height() / 2);
+        QCOMPARE(boxes[0].left() + boxes[0].width() / 2, 250);
+        QCOMPARE(boxes[1].left() + boxes[1].width() / 2, 750);
+        QCOMPARE(boxes[0].top() + boxes[0].height() / 2, 400);
         // The scroll region is the pair's bounding box and fits in the view: nothing to scroll.
         QCOMPARE(page.canvas->scroll_region().left(), boxes[0].left());
-        QVERIFY(page.canvas->scroll_region().right() <= size.width());
+        QVERIFY(page.canvas->scroll_region().right() <= 1000);
         QCOMPARE(page.canvas->horizontalScrollBar()->maximum(), 0);
         QCOMPARE(page.canvas->verticalScrollBar()->maximum(), 0);
     }
@@ -225,30 +252,27 @@ private slots:
         QFETCH(QSize, right_pixels);
         ShippedDocument shipped([&](const QString& path) { return write_pdf(path, landscape); });
         TheoryPage page(nullptr, nullptr);
-        page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
-        // Size the canvas itself so that the worked example's numbers hold exactly.
-        const QSize chrome = page.canvas->size() - page.canvas->viewport()->size();
-        page.resize(page.size() + QSize(1000, 800) + chrome - page.canvas->size());
-        QTRY_COMPARE(page.canvas->canvas_size(), QSize(1000, 800));
-        QTRY_VERIFY(!page.page_image_tk.isNull() && page.page_image_tk.width() >= 340);
-        QTRY_VERIFY(qAbs(page.page_image_tk.width() - left_pixels.width()) <= 1);
+        show_with_canvas(page, QSize(1000, 800));
+        QVERIFY(qAbs(page.page_image_tk.width() - left_pixels.width()) <= 1);
         QVERIFY(qAbs(page.page_image_tk.height() - left_pixels.height()) <= 1);
         QVERIFY(qAbs(page.page_image_tk2.width() - right_pixels.width()) <= 1);
         QVERIFY(qAbs(page.page_image_tk2.height() - right_pixels.height()) <= 1);
     }
 
+    // A burst of resizes is drawn once, at the last size: a canvas of 1210 x 862 has boxes of
+    // 595 x 842, exactly an A4 page at zoom 1.
     void redraws_at_the_last_size_after_a_burst_of_resizes()
     {
         ShippedDocument shipped([](const QString& path) { return write_pdf(path, 2); });
         TheoryPage page(nullptr, nullptr);
-        show_at(page, QSize(900, 700));
-        const int before = page.page_image_tk.height();
-        for (int h = 710; h <= 1000; h += 10) page.resize(900 + h - 700, h);
-        QTRY_VERIFY(page.page_image_tk.height() > before);
-        QTRY_COMPARE(page.page_image_tk.height(),
-                     int(std::lround(842 * std::min(((page.canvas->canvas_size().width() - 20) / 2) / 595.0,
-                                                    (page.canvas->canvas_size().height() - 20) / 842.0))));
+        show_with_canvas(page, QSize(900, 650));
+        const int before = page.spreads_drawn;
+        for (int k = 30; k >= 0; --k) page.resize(page_size_for(page, QSize(1210 - 10 * k, 862 - 7 * k)));
+        QTRY_COMPARE(page.canvas->canvas_size(), QSize(1210, 862));
+        wait_past_the_redraw_delay();
+        QCOMPARE(page.spreads_drawn, before + 1);
+        QCOMPARE(page.page_image_tk.size(), QSize(595, 842));
+        QCOMPARE(page.page_image_tk2.size(), QSize(595, 842));
     }
 
     void nothing_is_rendered_before_the_page_is_shown()
@@ -256,8 +280,9 @@ private slots:
         ShippedDocument shipped([](const QString& path) { return write_pdf(path, 2); });
         TheoryPage page(nullptr, nullptr);
         page.resize(900, 700);
-        QTest::qWait(50);
+        wait_past_the_redraw_delay();
         QVERIFY(page.page_image_tk.isNull());
+        QCOMPARE(page.spreads_drawn, 0);
         page.show();
         QTRY_VERIFY(!page.page_image_tk.isNull());
     }
