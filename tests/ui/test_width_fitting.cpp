@@ -28,6 +28,10 @@ private slots:
     void fitted_height_rule();
     void impulse_lands_where_it_should_data();
     void impulse_lands_where_it_should();
+    void no_colour_bleeds_from_transparent_pixels_data();
+    void no_colour_bleeds_from_transparent_pixels();
+    void shrinking_widens_the_kernel_data();
+    void shrinking_widens_the_kernel();
     void exact_sizes_and_flat_colours_kept_data();
     void exact_sizes_and_flat_colours_kept();
     void label_from_file_or_fallback_data();
@@ -91,6 +95,67 @@ void WidthFittingTest::impulse_lands_where_it_should()
     const double expected = ((first + last) / 2.0 + 0.5) * scale - 0.5;
     const double centroid = red_centroid(out, horizontal);
     QVERIFY2(qAbs(centroid - expected) <= 0.05, qPrintable(QString("centroid %1, expected %2").arg(centroid).arg(expected)));
+}
+
+void WidthFittingTest::no_colour_bleeds_from_transparent_pixels_data()
+{
+    QTest::addColumn<QSize>("source");
+    QTest::addColumn<QSize>("target");
+    QTest::newRow("shrunk 3x") << QSize(42, 6) << QSize(14, 2);
+    QTest::newRow("shrunk to an odd size") << QSize(40, 9) << QSize(13, 4);
+    QTest::newRow("enlarged") << QSize(8, 4) << QSize(23, 11);
+}
+
+// Opaque red beside transparent green (colour kept in the straight-alpha source): the edge fades
+// out in red; no green reaches any pixel.
+void WidthFittingTest::no_colour_bleeds_from_transparent_pixels()
+{
+    QFETCH(QSize, source);
+    QFETCH(QSize, target);
+    QImage image(source, QImage::Format_ARGB32);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            image.setPixel(x, y, x < source.width() / 2 ? qRgba(255, 0, 0, 255) : qRgba(0, 255, 0, 0));
+    QCOMPARE(image.pixel(source.width() - 1, 0), qRgba(0, 255, 0, 0));
+
+    const QImage out = lanczos3_resize(image, target.width(), target.height()).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(out.size(), target);
+    int partly_transparent = 0;
+    for (int y = 0; y < target.height(); ++y)
+        for (int x = 0; x < target.width(); ++x) {
+            const QRgb p = out.pixel(x, y);
+            QVERIFY2(qGreen(p) == 0 && qBlue(p) == 0,
+                     qPrintable(QStringLiteral("(%1, %2): %3").arg(x).arg(y).arg(QColor::fromRgba(p).name(QColor::HexArgb))));
+            if (qAlpha(p) > 0 && qAlpha(p) < 255) ++partly_transparent;
+        }
+    QVERIFY(partly_transparent > 0);  // there is an edge to look at
+    QCOMPARE(out.pixel(0, 0), qRgba(255, 0, 0, 255));
+    QCOMPARE(qAlpha(out.pixel(target.width() - 1, 0)), 0);
+}
+
+void WidthFittingTest::shrinking_widens_the_kernel_data()
+{
+    QTest::addColumn<int>("factor");
+    QTest::newRow("3x") << 3;
+    QTest::newRow("5x") << 5;
+}
+
+// Alternating black and white columns shrunk several times: the kernel, stretched by the factor,
+// averages them to an even grey. A kernel of the source's own width would keep columns of black
+// and white (or of two greys).
+void WidthFittingTest::shrinking_widens_the_kernel()
+{
+    QFETCH(int, factor);
+    const int out_width = 60;
+    QImage stripes(out_width * factor, 3, QImage::Format_RGB32);
+    for (int x = 0; x < stripes.width(); ++x)
+        for (int y = 0; y < stripes.height(); ++y) stripes.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    const QImage out = lanczos3_resize(stripes, out_width, 3);
+    // The edges repeat the border pixel, which breaks the alternation within the kernel's reach.
+    for (int x = 3; x < out_width - 3; ++x) {
+        const int grey = qRed(out.pixel(x, 1));
+        QVERIFY2(qAbs(grey - 127.5) <= 2, qPrintable(QStringLiteral("column %1: %2").arg(x).arg(grey)));
+    }
 }
 
 void WidthFittingTest::exact_sizes_and_flat_colours_kept_data()
