@@ -12,7 +12,8 @@
 class TestDetachedWindows : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { set_screen_size_override(QSize(1728, 1080)); }
+    void init() { set_screen_size_override(QSize(1728, 1080)); }
+    void msd_copy_is_solid_without_legend_or_box_data();
     void msd_copy_is_solid_without_legend_or_box();
     void speed_copy_keeps_bars_and_curve();
     void copy_is_a_snapshot_and_windows_are_independent();
@@ -25,25 +26,42 @@ ChartFigure* figure_of(QWidget* window) { return window->findChild<ChartFigure*>
 
 }  // namespace
 
+void TestDetachedWindows::msd_copy_is_solid_without_legend_or_box_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<double>("f");  // axis labels; the title f + 2, the ticks f - 2
+    QTest::newRow("wide") << QSize(2560, 1440) << QSize(1000, 700) << 120.0 << 14.0;
+    QTest::newRow("medium") << QSize(1728, 1080) << QSize(800, 600) << 100.0 << 12.0;
+    QTest::newRow("narrow") << QSize(1366, 768) << QSize(600, 500) << 80.0 << 10.0;
+}
+
 void TestDetachedWindows::msd_copy_is_solid_without_legend_or_box()
 {
+    QFETCH(QSize, screen);
+    QFETCH(QSize, window);
+    QFETCH(double, dpi);
+    QFETCH(double, f);
+    set_screen_size_override(screen);
     QWidget main;
     StatisticsPanel panel(&main);
     const Walk walk = walk_of(MovementMode::BROWNIAN_2D, 200);
     panel.update_msd_plot(walk);
-    QWidget* window = panel.open_msd_window();
-    ChartFigure* copy = figure_of(window);
-    QVERIFY(window->isWindow() && !window->isModal());
-    QCOMPARE(window->parentWidget(), &main);
-    QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
-    QCOMPARE(window->windowTitle(), QStringLiteral("Среднеквадратичное отклонение"));
-    QCOMPARE(window->size(), QSize(800, 600));
-    QCOMPARE(copy->dpi(), 100.0);
+    QWidget* opened = panel.open_msd_window();
+    ChartFigure* copy = figure_of(opened);
+    QVERIFY(opened->isWindow() && !opened->isModal());
+    QCOMPARE(opened->parentWidget(), &main);
+    QVERIFY(opened->testAttribute(Qt::WA_DeleteOnClose));
+    QCOMPARE(opened->windowTitle(), QStringLiteral("Среднеквадратичное отклонение"));
+    QCOMPARE(opened->size(), window);
+    QCOMPARE(copy->dpi(), dpi);
+    const auto pixels = [dpi](double pt) { return int(std::lround(pt * dpi / 72.0)); };
     QCOMPARE(copy->title_element()->text(), QStringLiteral("Среднеквадратичное отклонение"));
-    QCOMPARE(copy->title_element()->font().pixelSize(), int(std::lround(copy->px(14))));
+    QCOMPARE(copy->title_element()->font().pixelSize(), pixels(f + 2));
     QCOMPARE(copy->xAxis->label(), QStringLiteral("Время"));
-    QCOMPARE(copy->xAxis->labelFont().pixelSize(), int(std::lround(copy->px(12))));
-    QCOMPARE(copy->xAxis->tickLabelFont().pixelSize(), int(std::lround(copy->px(10))));
+    QCOMPARE(copy->xAxis->labelFont().pixelSize(), pixels(f));
+    QCOMPARE(copy->xAxis->tickLabelFont().pixelSize(), pixels(f - 2));
     QVERIFY(!copy->legend->visible());
     QCOMPARE(copy->itemCount(), 0);
     QCOMPARE(copy->plottableCount(), 2);
@@ -53,7 +71,7 @@ void TestDetachedWindows::msd_copy_is_solid_without_legend_or_box()
     QCOMPARE(line->size(), walk.msd_values().size());
     QCOMPARE(line->value(150), walk.msd_values()[150]);
     QCOMPARE(line->pen().color(), QColor(128, 0, 128));
-    QVERIFY(std::abs(line->pen().widthF() - copy->px(2.0)) < 1e-12);  // 2 pt at the copy's resolution
+    QVERIFY(std::abs(line->pen().widthF() - 2.0 * dpi / 72.0) < 1e-12);  // 2 pt at the copy's resolution
     auto* fit = qobject_cast<QCPGraph*>(copy->plottable(1));
     QCOMPARE(fit->pen().style(), Qt::SolidLine);
     QCOMPARE(fit->pen().color(), QColor(255, 0, 0));
@@ -61,7 +79,7 @@ void TestDetachedWindows::msd_copy_is_solid_without_legend_or_box()
     // Ranges fit the copy with 5 % margins.
     const double t_last = walk.msd_times().back();
     QVERIFY(std::abs(copy->xAxis->range().upper - 1.05 * t_last) < 1e-9);
-    window->close();
+    opened->close();
 }
 
 void TestDetachedWindows::speed_copy_keeps_bars_and_curve()

@@ -80,9 +80,10 @@ double highest(QCPGraph* curve)
 class TestSpeedChart : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { set_screen_size_override(QSize(1728, 1080)); }
+    void init() { set_screen_size_override(QSize(1728, 1080)); }
     void branches_data();
     void branches();
+    void fixed_mode_scales_curve_to_bars_data();
     void fixed_mode_scales_curve_to_bars();
     void drawn_density_scales_bars();
     void legend_avoids_the_bars();
@@ -194,8 +195,20 @@ void TestSpeedChart::branches()
     QCOMPARE(fig.xAxis->grid()->visible(), grid);
 }
 
+void TestSpeedChart::fixed_mode_scales_curve_to_bars_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<double>("tick");  // tick labels; the legend 2 less
+    QTest::newRow("wide") << QSize(2560, 1440) << 14.0;
+    QTest::newRow("medium") << QSize(1728, 1080) << 12.0;
+    QTest::newRow("narrow") << QSize(1366, 768) << 10.0;
+}
+
 void TestSpeedChart::fixed_mode_scales_curve_to_bars()
 {
+    QFETCH(QSize, screen);
+    QFETCH(double, tick);
+    set_screen_size_override(screen);
     ChartFigure fig(80);
     fig.set_size({500, 300});
     SpeedChart chart(&fig);
@@ -211,6 +224,9 @@ void TestSpeedChart::fixed_mode_scales_curve_to_bars()
     QVERIFY(std::abs(curve_of(fig)->data()->at(0)->value - peak) < 1e-9 * peak);
     QVERIFY(std::abs(fig.yAxis->range().upper - 1.2 * peak) < 1e-12);
     QCOMPARE(fig.axisRect()->insetLayout()->insetAlignment(0), Qt::AlignTop | Qt::AlignRight);
+    QCOMPARE(fig.xAxis->tickLabelFont().pixelSize(), int(std::lround(fig.px(tick))));
+    QCOMPARE(fig.legend->font().pixelSize(), int(std::lround(fig.px(tick - 2))));
+    QCOMPARE(fig.title_element()->font().pixelSize(), int(std::lround(fig.px(14))));
 }
 
 void TestSpeedChart::drawn_density_scales_bars()

@@ -8,6 +8,7 @@
 #include "charts/series_line.h"
 #include "charts/statistics_panel.h"
 
+#include <QLabel>
 #include <QtTest>
 
 namespace {
@@ -26,7 +27,7 @@ QStringList legend_texts(ChartFigure& fig)
 class TestStatisticsCharts : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { set_screen_size_override(QSize(1728, 1080)); }
+    void init() { set_screen_size_override(QSize(1728, 1080)); }
     void fit_needs_22_records_data();
     void fit_needs_22_records();
     void falling_distance_gives_negative_estimate();
@@ -41,15 +42,28 @@ private slots:
 void TestStatisticsCharts::fit_needs_22_records_data()
 {
     QTest::addColumn<int>("records");
-    QTest::newRow("20") << 20;
-    QTest::newRow("21") << 21;
-    QTest::newRow("22") << 22;
-    QTest::newRow("300") << 300;
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<double>("tick");  // tick labels and the estimate; the legend 2 less
+    QTest::addColumn<int>("section");  // the sections' title labels, points
+    const QSize medium(1728, 1080);
+    QTest::newRow("20") << 20 << medium << 80.0 << 12.0 << 11;
+    QTest::newRow("21") << 21 << medium << 80.0 << 12.0 << 11;
+    QTest::newRow("22") << 22 << medium << 80.0 << 12.0 << 11;
+    QTest::newRow("300") << 300 << medium << 80.0 << 12.0 << 11;
+    QTest::newRow("300, wide") << 300 << QSize(2560, 1440) << 100.0 << 14.0 << 12;
+    QTest::newRow("300, narrow") << 300 << QSize(1366, 768) << 70.0 << 10.0 << 10;
 }
 
 void TestStatisticsCharts::fit_needs_22_records()
 {
     QFETCH(int, records);
+    QFETCH(QSize, screen);
+    QFETCH(double, dpi);
+    QFETCH(double, tick);
+    QFETCH(int, section);
+    set_screen_size_override(screen);
+    const auto pixels = [dpi](double pt) { return int(std::lround(pt * dpi / 72.0)); };
     StatisticsPanel panel;
     const Walk walk = walk_of(MovementMode::BROWNIAN_2D, records);
     panel.update_msd_plot(walk);
@@ -57,6 +71,17 @@ void TestStatisticsCharts::fit_needs_22_records()
     const bool fitted = records >= 22;
     QCOMPARE(legend_texts(fig), fitted ? QStringList({"СКО", "Аппроксимация"}) : QStringList({"СКО"}));
     QCOMPARE(fig.axisRect()->insetLayout()->insetAlignment(0), Qt::AlignTop | Qt::AlignLeft);
+    for (ChartFigure* f : {panel.velocity_fig(), panel.position_fig(), panel.msd_fig()}) QCOMPARE(f->dpi(), dpi);
+    const QList<QLabel*> section_titles = panel.findChildren<QLabel*>();
+    QCOMPARE(section_titles.size(), 3);
+    for (const QLabel* label : section_titles) {
+        QCOMPARE(label->font().pointSize(), section);
+        QVERIFY(label->font().bold());
+    }
+    QCOMPARE(fig.xAxis->tickLabelFont().pixelSize(), pixels(tick));
+    QCOMPARE(fig.legend->font().pixelSize(), pixels(tick - 2));
+    QCOMPARE(fig.title_element()->font().pixelSize(), pixels(14));  // titles and labels keep their size
+    QCOMPARE(fig.xAxis->labelFont().pixelSize(), pixels(12));
     QCOMPARE(panel.msd_chart().line()->size(), std::size_t(records));
     QCOMPARE(panel.msd_chart().line()->pen().color(), QColor(128, 0, 128));
     QCOMPARE(fig.itemCount(), fitted ? 1 : 0);
@@ -84,7 +109,7 @@ void TestStatisticsCharts::fit_needs_22_records()
     QCOMPARE(box->positionAlignment(), Qt::AlignTop | Qt::AlignRight);
     QCOMPARE(box->box_brush.color().name(), QStringLiteral("#f5deb3"));
     QCOMPARE(box->box_brush.color().alpha(), 204);
-    QCOMPARE(box->font().pixelSize(), int(std::lround(fig.px(12))));
+    QCOMPARE(box->font().pixelSize(), pixels(tick));
     // The vertical range follows the data: every record is visible.
     for (double v : s) QVERIFY(fig.yAxis->range().contains(v));
 }

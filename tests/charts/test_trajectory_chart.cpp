@@ -125,7 +125,7 @@ void verify_contains(ChartFigure& fig, const PathPlot& path)
 class TestTrajectoryChart : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { set_screen_size_override(QSize(1728, 1080)); }
+    void init() { set_screen_size_override(QSize(1728, 1080)); }
 
     void square_window_data();
     void square_window();
@@ -191,11 +191,17 @@ void TestTrajectoryChart::equal_scale_after_layout_and_resize_data()
     QTest::addColumn<MovementMode>("mode");
     QTest::addColumn<int>("dimension");
     QTest::addColumn<int>("steps");
-    QTest::newRow("2D") << MovementMode::BROWNIAN_2D << 2 << 400;
-    QTest::newRow("2D single record") << MovementMode::BROWNIAN_2D << 2 << 1;
-    QTest::newRow("8D projection") << MovementMode::BROWNIAN_8D << 8 << 400;
-    QTest::newRow("3D walk on plane axes") << MovementMode::CUSTOM << 3 << 400;
-    QTest::newRow("empty") << MovementMode::BROWNIAN_2D << 2 << 0;
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<double>("tick");
+    const QSize medium(1728, 1080);
+    QTest::newRow("2D") << MovementMode::BROWNIAN_2D << 2 << 400 << medium << 100.0 << 12.0;
+    QTest::newRow("2D single record") << MovementMode::BROWNIAN_2D << 2 << 1 << medium << 100.0 << 12.0;
+    QTest::newRow("8D projection") << MovementMode::BROWNIAN_8D << 8 << 400 << medium << 100.0 << 12.0;
+    QTest::newRow("3D walk on plane axes") << MovementMode::CUSTOM << 3 << 400 << medium << 100.0 << 12.0;
+    QTest::newRow("empty") << MovementMode::BROWNIAN_2D << 2 << 0 << medium << 100.0 << 12.0;
+    QTest::newRow("2D, wide") << MovementMode::BROWNIAN_2D << 2 << 400 << QSize(2560, 1440) << 120.0 << 14.0;
+    QTest::newRow("2D, narrow") << MovementMode::BROWNIAN_2D << 2 << 400 << QSize(1366, 768) << 80.0 << 10.0;
 }
 
 void TestTrajectoryChart::equal_scale_after_layout_and_resize()
@@ -203,10 +209,18 @@ void TestTrajectoryChart::equal_scale_after_layout_and_resize()
     QFETCH(MovementMode, mode);
     QFETCH(int, dimension);
     QFETCH(int, steps);
+    QFETCH(QSize, screen);
+    QFETCH(double, dpi);
+    QFETCH(double, tick);
+    set_screen_size_override(screen);
     const Walk walk = walk_of(mode, steps, dimension);
     ShownChart shown;
     shown.draw(walk, 2, 5);
     ChartFigure& fig = *shown.chart.figure();
+    QCOMPARE(fig.dpi(), dpi);
+    QCOMPARE(shown.chart.space_view()->dpi(), dpi);
+    QCOMPARE(fig.xAxis->tickLabelFont().pixelSize(), int(std::lround(tick * dpi / 72.0)));
+    QCOMPARE(fig.title_element()->font().pixelSize(), int(std::lround(14 * dpi / 72.0)));
     verify_equal_scale(fig);
     verify_contains(fig, *shown.chart.path());
     for (QSize size : {QSize(420, 760), QSize(900, 300)}) {
