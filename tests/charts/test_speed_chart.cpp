@@ -8,6 +8,9 @@
 
 #include <QtTest>
 
+#include <cmath>
+#include <numbers>
+
 Q_DECLARE_METATYPE(SpeedChart::Branch)
 Q_DECLARE_METATYPE(QCPRange)
 
@@ -68,6 +71,28 @@ double tallest(QCPBars* bars)
     return m;
 }
 
+// The densities' closed forms with sigma = 1, written out here for the chart's curve.
+double closed_form(MovementMode mode, double v)
+{
+    using M = MovementMode;
+    const double pi = std::numbers::pi;
+    const auto phi = [pi](double z) { return std::exp(-z * z / 2) / std::sqrt(2 * pi); };
+    const auto Phi = [](double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); };
+    switch (mode) {
+    case M::BROWNIAN_1D: return std::exp(-v);
+    case M::BROWNIAN_1DD: return std::sqrt(2 / pi) * std::exp(-v * v / 2);
+    case M::BROWNIAN_2D: return v * std::exp(-v);
+    case M::BROWNIAN_2DD: return v * std::exp(-v * v / 2);
+    case M::BROWNIAN_3D: return std::sqrt(2 / pi) * v * v * std::exp(-v * v / 2);
+    case M::BROWNIAN_8D: return std::pow(v, 7) * std::exp(-v * v / 2) / 48;
+    case M::CHEETAH: return v < 1.0 ? 0.0 : phi((v - 2.0) / 0.3) / (0.3 * (1 - Phi(-10.0 / 3)));
+    case M::FLY: return 0.95 * 20 * std::exp(-20 * v) + 0.05 * phi((v - 2) / 0.05) / 0.05;
+    case M::CRAWLING_FLY: return v > 0.6 ? 0.0 : phi((v - 0.5) / 0.2) / (0.2 * Phi(0.5));
+    case M::MOUSE: return 0.85 * phi((v - 0.2) / 0.2) / 0.2 + 0.15 * phi((v - 1.2) / 0.4) / 0.4;
+    default: return 0.0;
+    }
+}
+
 double highest(QCPGraph* curve)
 {
     double m = 0;
@@ -85,6 +110,8 @@ private slots:
     void branches();
     void fixed_mode_scales_curve_to_bars_data();
     void fixed_mode_scales_curve_to_bars();
+    void theoretical_curve_is_the_mode_density_data();
+    void theoretical_curve_is_the_mode_density();
     void drawn_density_scales_bars();
     void legend_avoids_the_bars();
 };
@@ -227,6 +254,40 @@ void TestSpeedChart::fixed_mode_scales_curve_to_bars()
     QCOMPARE(fig.xAxis->tickLabelFont().pixelSize(), int(std::lround(fig.px(tick))));
     QCOMPARE(fig.legend->font().pixelSize(), int(std::lround(fig.px(tick - 2))));
     QCOMPARE(fig.title_element()->font().pixelSize(), int(std::lround(fig.px(14))));
+}
+
+void TestSpeedChart::theoretical_curve_is_the_mode_density_data()
+{
+    QTest::addColumn<MovementMode>("mode");
+    for (MovementMode mode : {MovementMode::BROWNIAN_1D, MovementMode::BROWNIAN_1DD, MovementMode::BROWNIAN_2D,
+                              MovementMode::BROWNIAN_2DD, MovementMode::BROWNIAN_3D, MovementMode::BROWNIAN_8D,
+                              MovementMode::CHEETAH, MovementMode::FLY, MovementMode::CRAWLING_FLY, MovementMode::MOUSE})
+        QTest::newRow(display_name(mode).data()) << mode;
+}
+
+// The curve of every fixed mode is that mode's density on 200 speeds from 0 to 5, scaled so that
+// its highest point reaches the tallest bar.
+void TestSpeedChart::theoretical_curve_is_the_mode_density()
+{
+    QFETCH(MovementMode, mode);
+    ChartFigure fig(80);
+    fig.set_size({500, 300});
+    SpeedChart chart(&fig);
+    chart.update(speed_walk(mode, 500, false, Setup::NONE));
+    QCOMPARE(chart.branch(), Branch::THEORETICAL_DENSITY);
+    QCPGraph* curve = curve_of(fig);
+    QVERIFY(curve);
+    QCOMPARE(curve->data()->size(), 200);
+    double f_max = 0;
+    for (int k = 0; k < 200; ++k) f_max = std::max(f_max, closed_form(mode, 5.0 * k / 199));
+    const double peak = tallest(bars_of(fig));
+    for (int k = 0; k < 200; ++k) {
+        const double v = 5.0 * k / 199;
+        QVERIFY(std::abs(curve->data()->at(k)->key - v) < 1e-12);
+        const double expected = peak * closed_form(mode, v) / f_max;
+        QVERIFY2(std::abs(curve->data()->at(k)->value - expected) < 1e-9 * peak,
+                 qPrintable(QStringLiteral("at %1: %2, expected %3").arg(v).arg(curve->data()->at(k)->value).arg(expected)));
+    }
 }
 
 void TestSpeedChart::drawn_density_scales_bars()
