@@ -3,6 +3,7 @@
 #include "ui/character_width.h"
 #include "ui/deployment_content.h"
 #include "ui/fonts.h"
+#include "ui/keyboard.h"
 #include "ui/page_controller.h"
 #include "ui/screen.h"
 #include "ui/width_fitting.h"
@@ -147,6 +148,7 @@ void AuthorsPage::setup_ui()
     back->setFont(button_font);
     back->setFixedWidth(characters_to_pixels(button_font, scaled_size(BUTTON_CHARS)));
     connect(back, &QPushButton::clicked, this, &AuthorsPage::return_to_menu);
+    install_page_shortcuts(this, {{{QKeySequence(Qt::Key_Escape)}, QStringLiteral("Esc"), back, [this] { return_to_menu(); }}});
     button_band->addStretch(1);
     button_band->addSpacing(scaled_size(BUTTON_SPACE));
     button_band->addWidget(back);

@@ -3,6 +3,7 @@
 #include "ui/character_width.h"
 #include "ui/deployment_content.h"
 #include "ui/fonts.h"
+#include "ui/keyboard.h"
 #include "ui/page_controller.h"
 #include "ui/screen.h"
 #include "ui/width_fitting.h"
@@ -98,6 +99,7 @@ StartPage::StartPage(QWidget* parent, PageController* controller) : QFrame(paren
         button->setFont(button_font);
         button->setFixedWidth(button_width);
         connect(button, &QPushButton::clicked, this, command);
+        click_on_enter(button);  // Tab reaches the buttons in this order; Enter presses them
         buttons->addSpacing(10);
         buttons->addWidget(button, 0, Qt::AlignHCenter);
         buttons->addSpacing(10);

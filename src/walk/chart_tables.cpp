@@ -18,7 +18,7 @@ void write_trajectory_table(const Walk& walk, CsvWriter& csv)
     if (dimension <= 3) {
         for (int k = 0; k < dimension; ++k) names.push_back(std::string(1, "xyz"[k]));
     } else {
-        for (int k = 0; k < dimension; ++k) names.push_back("x" + std::to_string(k));
+        for (int k = 0; k < dimension; ++k) names.push_back(std::string(1, 'x').append(std::to_string(k)));
     }
     csv.header(names);
     const std::vector<double>& flat = walk.trajectory_flat();

@@ -18,6 +18,7 @@ void GuessingGame::start(Walk& walk, Rng& rng)
             guess_options.push_back(drawn);
     }
     std::shuffle(guess_options.begin(), guess_options.end(), rng);
+    computer.start_game(guess_options, Walk::sigma);
 }
 
 std::optional<bool> GuessingGame::judge(const Walk& walk, int index)
@@ -27,7 +28,11 @@ std::optional<bool> GuessingGame::judge(const Walk& walk, int index)
     const bool right = guess_options[std::size_t(index)] == *walk.current_secret_mode;
     ++games_played;
     if (right) ++score;
+    follow(walk);
+    computer.user_guessed(*walk.current_secret_mode);
     return right;
 }
+
+void GuessingGame::follow(const Walk& walk) { computer.follow(walk.velocities()); }
 
 double GuessingGame::accuracy() const { return games_played > 0 ? double(score) / games_played * 100.0 : 0.0; }

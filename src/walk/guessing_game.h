@@ -3,6 +3,7 @@
 // guessing flag live in the walk, whose speed sampler reads them.
 #pragma once
 
+#include "walk/computer_player.h"
 #include "walk/movement_mode.h"
 #include "walk/random_source.h"
 
@@ -24,7 +25,12 @@ public:
 
     // Judges a guess of option `index` against the walk's hidden mode and counts it: whether it was
     // right, or nothing (and nothing counted) when no game is on or the index is not an option.
+    // The computer's answer from the same steps is scored at the same moment.
     std::optional<bool> judge(const Walk& walk, int index);
+
+    // Brings the computer's answer up to the walk's speeds (each step costs the same; after a
+    // reset it starts again from the records).
+    void follow(const Walk& walk);
 
     // score / games_played x 100, in percent; 0 before the first guess.
     double accuracy() const;
@@ -32,4 +38,6 @@ public:
     std::vector<MovementMode> guess_options;  // the current game's options, in the buttons' order
     int score = 0;                            // right guesses
     int games_played = 0;                     // guesses made; never less than `score`
+    // The likelihood's answer over the same options and steps, and its own score.
+    ComputerPlayer computer;
 };

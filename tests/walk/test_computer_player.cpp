@@ -1,6 +1,7 @@
 // The computer's answer in the guessing game: its accuracy over games drawn as the game draws
 // them, following the walk's records, its score and its three lines.
 #include "walk/computer_player.h"
+#include "walk/guessing_game.h"
 #include "walk/speed_likelihood.h"
 #include "walk/speed_sampler.h"
 #include "walk/walk.h"
@@ -13,27 +14,6 @@
 namespace {
 
 using M = MovementMode;
-
-struct Game {
-    MovementMode hidden;
-    std::vector<MovementMode> options;
-};
-
-// As the game draws: the hidden mode uniformly from the pool, three other distinct modes, shuffled.
-Game draw_game(Rng& rng)
-{
-    const auto& pool = option_pool();
-    std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
-    Game game{pool[pick(rng)], {}};
-    game.options.push_back(game.hidden);
-    while (game.options.size() < 4) {
-        const MovementMode drawn = pool[pick(rng)];
-        if (std::find(game.options.begin(), game.options.end(), drawn) == game.options.end())
-            game.options.push_back(drawn);
-    }
-    std::shuffle(game.options.begin(), game.options.end(), rng);
-    return game;
-}
 
 }  // namespace
 
@@ -48,7 +28,7 @@ private slots:
     void lines();
 };
 
-// 2 000 games of 20 steps, walked by the model in a guessing mode: the exact likelihood names the
+// 2 000 games of 20 steps drawn and walked as the page does: the exact likelihood names the
 // hidden mode in about 99.7 % of them; 98.5 % leaves a wide margin, while dropping any atom or fold
 // falls well below it (the mouse's atom alone: about 93 %).
 void TestComputerPlayer::right_in_nearly_every_game()
@@ -56,19 +36,15 @@ void TestComputerPlayer::right_in_nearly_every_game()
     Rng rng(20240614);
     Walk walk;
     walk.set_mode(M::GUESSING_EASY);
-    walk.guessing_mode = true;
-    ComputerPlayer computer;
+    GuessingGame game;
     for (int i = 0; i < 2000; ++i) {
-        const Game game = draw_game(rng);
-        walk.current_secret_mode = game.hidden;
+        game.start(walk, rng);
         walk.reset();
-        computer.start_game(game.options, 1.0);
         for (int step = 0; step < 20; ++step) walk.step(rng);
-        computer.follow(walk.velocities());
-        computer.user_guessed(game.hidden);
+        QVERIFY(game.judge(walk, 0).has_value());  // the user's guess, whatever it is, scores the computer
     }
-    QCOMPARE(computer.games(), 2000);
-    QVERIFY2(computer.score() >= 1970, qPrintable(QStringLiteral("%1 of 2000 right").arg(computer.score())));
+    QCOMPARE(game.computer.games(), 2000);
+    QVERIFY2(game.computer.score() >= 1970, qPrintable(QStringLiteral("%1 of 2000 right").arg(game.computer.score())));
 }
 
 void TestComputerPlayer::follows_the_records_and_their_reset()

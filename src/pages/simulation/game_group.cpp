@@ -3,6 +3,7 @@
 #include "pages/simulation/panel_widgets.h"
 #include "ui/fonts.h"
 #include "ui/text.h"
+#include "walk/computer_player.h"
 #include "walk/guessing_game.h"
 
 #include <QFrame>
@@ -79,11 +80,32 @@ void GameGroup::show_score(const GuessingGame& game)
     score_label->setText(QStringLiteral("Счет: %1/%2").arg(game.score).arg(game.games_played));
     games_label->setText(QStringLiteral("Игр сыграно: %1").arg(game.games_played));
     if (game.games_played <= 0) return;
-    if (!accuracy_label) {
-        accuracy_label = make_label(QString(), arial(12), guessing_frame);
-        accuracy_label->setContentsMargins(5, 2, 5, 2);
-        guessing_frame->layout()->addWidget(accuracy_label);
-        static_cast<QVBoxLayout*>(guessing_frame->layout())->setAlignment(accuracy_label, Qt::AlignLeft);
-    }
+    if (!accuracy_label) accuracy_label = add_line();
     accuracy_label->setText(QStringLiteral("Точность: %1%").arg(game.accuracy(), 0, 'f', 1));
+}
+
+void GameGroup::show_computer(const ComputerPlayer& computer)
+{
+    if (!guessing_frame) return;
+    if (!computer.shown()) {
+        for (QLabel* label : std::as_const(computer_labels)) label->hide();
+        return;
+    }
+    if (computer_labels.isEmpty())
+        for (int i = 0; i < 3; ++i) computer_labels.append(add_line());
+    const ComputerLines lines = computer_lines(computer);
+    const std::string* texts[] = {&lines.answer, &lines.confidence, &lines.score};
+    for (int i = 0; i < 3; ++i) {
+        computer_labels[i]->setText(to_qstring(*texts[i]));
+        computer_labels[i]->show();
+    }
+}
+
+QLabel* GameGroup::add_line()
+{
+    QLabel* label = make_label(QString(), arial(12), guessing_frame);
+    label->setContentsMargins(5, 2, 5, 2);
+    guessing_frame->layout()->addWidget(label);
+    static_cast<QVBoxLayout*>(guessing_frame->layout())->setAlignment(label, Qt::AlignLeft);
+    return label;
 }

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+class ComputerPlayer;
 class GuessingGame;
 class QFrame;
 class QLabel;
@@ -32,6 +33,9 @@ public:
     void disable_options();
     // The score lines, and the accuracy line once a guess was made (created by the first).
     void show_score(const GuessingGame& game);
+    // The computer's three lines below the accuracy line (created by the first guess), shown
+    // only once the user has guessed in the current game: before, they would give the answer away.
+    void show_computer(const ComputerPlayer& computer);
 
     QFrame* guessing_frame = nullptr;  // absent until built
     QList<QPushButton*> guess_buttons;
@@ -39,11 +43,16 @@ public:
     QLabel* score_label = nullptr;
     QLabel* games_label = nullptr;
     QLabel* accuracy_label = nullptr;  // absent until the first guess
+    // The computer's answer, its 95 % step and its score; absent until the first guess.
+    QList<QLabel*> computer_labels;
 
 signals:
     void option_chosen(int index);
     void new_game_requested();
 
 private:
+    // A line of the game group below the ones before it, in the accuracy line's font and spacing.
+    QLabel* add_line();
+
     QFrame* content_;
 };

@@ -9,6 +9,7 @@
 #include "pages/simulation/game_group.h"
 #include "pages/simulation/panel_widgets.h"
 #include "ui/dialogs.h"
+#include "ui/keyboard.h"
 #include "ui/page_controller.h"
 #include "ui/text.h"
 #include "walk/history_file.h"
@@ -31,6 +32,7 @@ SimulationPage::SimulationPage(QWidget* parent, PageController* controller)
     connect(step_timer_, &QTimer::timeout, this, &SimulationPage::simulation_step);
 
     setup_ui();
+    setup_keys();
     reset_simulation();
 }
 
@@ -104,6 +106,16 @@ void SimulationPage::connect_controls()
     connect(panel->game_group, &GameGroup::new_game_requested, this, &SimulationPage::start_new_guessing_game);
 }
 
+void SimulationPage::setup_keys()
+{
+    install_page_shortcuts(this, {
+        {{QKeySequence(Qt::Key_Space)}, QStringLiteral("Пробел"), panel->start_btn, [this] { toggle_simulation(); }},
+        {{QKeySequence(Qt::CTRL | Qt::Key_R)}, QStringLiteral("Ctrl+R"), panel->reset_btn, [this] { reset_simulation(); }},
+        {{QKeySequence(Qt::CTRL | Qt::Key_E)}, QStringLiteral("Ctrl+E"), panel->export_history_btn, [this] { export_history(); }},
+        {{QKeySequence(Qt::Key_Escape)}, QStringLiteral("Esc"), panel->back_btn, [this] { return_to_menu(); }},
+    });
+}
+
 void SimulationPage::setup_visualization_panel(QGroupBox* frame)
 {
     auto* layout = new QVBoxLayout(frame);
@@ -170,6 +182,10 @@ void SimulationPage::update_display()
 {
     panel->time_label->setText(QStringLiteral("Текущее время: %1 с").arg(walk.time(), 0, 'f', 2));
     panel->steps_label->setText(QStringLiteral("Количество шагов: %1").arg(walk.steps()));
+    if (walk.guessing_mode) {
+        game.follow(walk);
+        panel->game_group->show_computer(game.computer);
+    }
 }
 
 void SimulationPage::update_plots()
@@ -304,7 +320,11 @@ void SimulationPage::check_guess(int index)
     update_score_display();
 }
 
-void SimulationPage::update_score_display() { panel->game_group->show_score(game); }
+void SimulationPage::update_score_display()
+{
+    panel->game_group->show_score(game);
+    panel->game_group->show_computer(game.computer);
+}
 
 // ------------------------------------------------------------------------------------------------
 // History export

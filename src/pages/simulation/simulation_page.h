@@ -83,6 +83,8 @@ private:
     void setup_ui();
     // Connects the panel's controls and groups to the handlers above.
     void connect_controls();
+    // Space, Ctrl+R, Ctrl+E and Esc for the start, reset, export and back buttons.
+    void setup_keys();
     void setup_visualization_panel(QGroupBox* frame);
     void setup_statistics_panel(QGroupBox* frame);
 

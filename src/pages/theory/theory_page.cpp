@@ -5,6 +5,7 @@
 #include "pages/theory/spread_layout.h"
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
+#include "ui/keyboard.h"
 #include "ui/page_controller.h"
 #include "ui/resource_path.h"
 
@@ -54,6 +55,7 @@ void TheoryPage::setup_error(const QString& error)
     back_btn->setFont(small_font());
     connect(back_btn, &QPushButton::clicked, this, &TheoryPage::return_to_menu);
     layout->addWidget(back_btn, 0, Qt::AlignCenter);
+    setup_keys(back_btn);
 }
 
 void TheoryPage::setup_viewer()
@@ -95,6 +97,7 @@ void TheoryPage::setup_viewer()
     connect(prev_btn, &QPushButton::clicked, this, &TheoryPage::prev_page);
     connect(next_btn, &QPushButton::clicked, this, &TheoryPage::next_page);
     connect(back_btn, &QPushButton::clicked, this, &TheoryPage::return_to_menu);
+    setup_keys(back_btn);
 
     canvas = new SpreadCanvas(outer);
     outer_layout->addWidget(canvas, 1);
@@ -146,28 +149,53 @@ void TheoryPage::next_page()
 {
     const int c = current_page_num, n = total_pages;
     if (c < n - 2)
-        current_page_num = c + 2;
+        go_to(c + 2);
     else if (c == n - 2)
-        current_page_num = c + 1;
-    else
-        return;
-    show_page(current_page_num);
-    update_page_label();
-    update_nav_buttons();
+        go_to(c + 1);
 }
 
 void TheoryPage::prev_page()
 {
     const int c = current_page_num;
     if (c >= 2)
-        current_page_num = c - 2;
+        go_to(c - 2);
     else if (c == 1)
-        current_page_num = 0;
-    else
-        return;
+        go_to(0);
+}
+
+void TheoryPage::first_spread()
+{
+    if (total_pages > 0 && current_page_num != 0) go_to(0);
+}
+
+void TheoryPage::last_spread()
+{
+    const int last = total_pages % 2 == 0 ? total_pages - 2 : total_pages - 1;
+    if (last >= 0 && current_page_num != last) go_to(last);
+}
+
+void TheoryPage::go_to(int p)
+{
+    current_page_num = p;
     show_page(current_page_num);
     update_page_label();
     update_nav_buttons();
+}
+
+void TheoryPage::setup_keys(QPushButton* back_btn)
+{
+    const auto keys = [](std::initializer_list<int> list) {
+        QList<QKeySequence> sequences;
+        for (int key : list) sequences.append(QKeySequence(key));
+        return sequences;
+    };
+    install_page_shortcuts(this, {
+        {keys({Qt::Key_Right, Qt::Key_PageDown}), QStringLiteral("→ / PageDown"), next_btn, [this] { next_page(); }},
+        {keys({Qt::Key_Left, Qt::Key_PageUp}), QStringLiteral("← / PageUp"), prev_btn, [this] { prev_page(); }},
+        {keys({Qt::Key_Home}), QString(), nullptr, [this] { first_spread(); }},
+        {keys({Qt::Key_End}), QString(), nullptr, [this] { last_spread(); }},
+        {keys({Qt::Key_Escape}), QStringLiteral("Esc"), back_btn, [this] { return_to_menu(); }},
+    });
 }
 
 void TheoryPage::update_page_label()

@@ -27,6 +27,10 @@ public:
     void show_page(int p);
     void next_page();
     void prev_page();
+    // The first spread, and the spread that shows the last page (its right page when the page
+    // count is even).
+    void first_spread();
+    void last_spread();
     void update_page_label();
     void update_nav_buttons();
     // Redraws the current spread once the canvas has a usable size; bursts of resizes are
@@ -49,7 +53,11 @@ public:
     int spreads_drawn = 0;             // spreads rendered since the page was built
 
 private:
+    // Shows the spread whose left page is `p`, with its label and buttons.
+    void go_to(int p);
     void setup_error(const QString& error);
+    // Keys: → / PageDown, ← / PageUp, Home, End, Esc.
+    void setup_keys(QPushButton* back_btn);
     void setup_viewer();
 
     QTimer* redraw_timer = nullptr;
