@@ -1,5 +1,6 @@
 #include "charts/detached_chart_window.h"
 
+#include "charts/chart_menu.h"
 #include "charts/chart_style.h"
 #include "charts/histogram_bars.h"
 #include "ui/screen.h"
@@ -57,7 +58,8 @@ QCPRange fitted(QCPRange data, bool found, std::optional<double> flush)
 
 }  // namespace
 
-QWidget* create_separate_window(ChartFigure& fig, const QString& title, QWidget* main_window)
+QWidget* create_separate_window(ChartFigure& fig, const QString& title, QWidget* main_window,
+                                std::function<void(CsvWriter&)> write_csv)
 {
     auto* window = new QWidget(main_window, Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -90,6 +92,7 @@ QWidget* create_separate_window(ChartFigure& fig, const QString& title, QWidget*
     copy->xAxis->setRange(fitted(keys, found_keys, std::nullopt));
     // Bars stand on their base line, as in the source chart.
     copy->yAxis->setRange(fitted(values, found_values, has_bars ? std::optional<double>(0.0) : std::nullopt));
+    install_chart_menu(copy, {title, std::move(write_csv)});
     window->show();
     copy->replot();
     return window;

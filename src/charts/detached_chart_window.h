@@ -5,12 +5,17 @@
 
 #include <QString>
 
+#include <functional>
+
 class ChartFigure;
+class CsvWriter;
 class QWidget;
 
 // Opens a non-modal top-level window of `main_window` (deleted when closed) titled `title`, with a
 // figure copying `fig`'s lines (solid, same colours and widths in points) and bars (same spans,
 // heights, face and edge colours; default edge width), the source's axis label texts, `title` as
 // the chart title, a grid, and ranges fitted to the copy with default margins. No legend, no
-// texts inside the plotting area. Returns the window, already shown.
-QWidget* create_separate_window(ChartFigure& fig, const QString& title, QWidget* main_window);
+// texts inside the plotting area. The copy has the charts' context menu, its CSV written by
+// `write_csv` (the source's data at the moment of the copy). Returns the window, already shown.
+QWidget* create_separate_window(ChartFigure& fig, const QString& title, QWidget* main_window,
+                                std::function<void(CsvWriter&)> write_csv = {});

@@ -22,6 +22,7 @@ void MsdChart::update(const Walk& walk)
     fit_ = nullptr;
     box_ = nullptr;
     diffusion_.reset();
+    fit_line_.reset();
     set_tick_size(fig, tick_label_pt());
 
     const auto& times = walk.msd_times();
@@ -33,7 +34,8 @@ void MsdChart::update(const Walk& walk)
         line_->addToLegend();
         auto [lo, hi] = line_->value_extremes();
         const LineFit& fit = walk.msd_fit();
-        if (n >= fit_first_record + 2 && fit.count() >= 2) {
+        fit_line_ = shown_msd_fit(walk);
+        if (fit_line_) {
             const double t0 = fit.first_t(), t1 = fit.last_t();
             const double s0 = fit.slope() * t0 + fit.intercept(), s1 = fit.slope() * t1 + fit.intercept();
             fit_ = new QCPGraph(fig.xAxis, fig.yAxis);
@@ -67,4 +69,15 @@ void MsdChart::update(const Walk& walk)
     set_title(fig, title(), chart_title_pt);
     set_axis_labels(fig, QStringLiteral("Время"), QStringLiteral("СКО"), axis_label_pt);
     fig.replot(QCustomPlot::rpQueuedReplot);
+}
+
+void MsdChart::write_csv(CsvWriter& csv) const { write_msd_table(line_->times(), line_->values(), fit_line_, csv); }
+
+std::function<void(CsvWriter&)> MsdChart::csv_snapshot() const
+{
+    const std::span<const double> times = line_->times(), values = line_->values();
+    return [times = std::vector<double>(times.begin(), times.end()),
+            values = std::vector<double>(values.begin(), values.end()), fit = fit_line_](CsvWriter& csv) {
+        write_msd_table(times, values, fit, csv);
+    };
 }

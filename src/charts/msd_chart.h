@@ -4,6 +4,7 @@
 #pragma once
 
 #include "charts/statistics_chart.h"
+#include "walk/chart_tables.h"
 
 #include <optional>
 
@@ -17,6 +18,9 @@ public:
     QString title() const override { return QStringLiteral("Среднеквадратичное отклонение"); }
     void update(const Walk& walk) override;
     void read_records_in_place() override;
+    // t, r² and, while the fit is shown, its value at the records it covers.
+    void write_csv(CsvWriter& csv) const override;
+    std::function<void(CsvWriter&)> csv_snapshot() const override;
 
     SeriesLine* line() const { return line_; }
     // The estimate shown by the last redraw, if a fit was made.
@@ -29,4 +33,5 @@ private:
     QCPGraph* fit_ = nullptr;
     RoundedTextItem* box_ = nullptr;
     std::optional<double> diffusion_;
+    std::optional<FitLine> fit_line_;
 };

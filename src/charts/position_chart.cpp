@@ -8,6 +8,7 @@ void PositionChart::update(const Walk& walk)
     ChartFigure& fig = figure();
     clear_chart(fig);
     set_tick_size(fig, tick_label_pt());
+    table_ = bins_of(walk.position_histogram());
     if (!walk.positions().empty()) {
         const Histogram& h = walk.position_histogram();
         if (h.counted() > 0) {
@@ -21,4 +22,11 @@ void PositionChart::update(const Walk& walk)
     set_title(fig, title(), chart_title_pt);
     set_axis_labels(fig, QStringLiteral("Координата"), QStringLiteral("Частота"), axis_label_pt);
     fig.replot(QCustomPlot::rpQueuedReplot);
+}
+
+void PositionChart::write_csv(CsvWriter& csv) const { write_bin_table(table_, csv); }
+
+std::function<void(CsvWriter&)> PositionChart::csv_snapshot() const
+{
+    return [table = table_](CsvWriter& csv) { write_bin_table(table, csv); };
 }

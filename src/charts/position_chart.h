@@ -3,10 +3,16 @@
 #pragma once
 
 #include "charts/statistics_chart.h"
+#include "walk/chart_tables.h"
 
 class PositionChart : public StatisticsChart {
 public:
     explicit PositionChart(ChartFigure* fig) : StatisticsChart(fig) {}
     QString title() const override { return QStringLiteral("Распределение координаты"); }
     void update(const Walk& walk) override;
+    void write_csv(CsvWriter& csv) const override;
+    std::function<void(CsvWriter&)> csv_snapshot() const override;
+
+private:
+    BinTable table_;  // the bins drawn by the last update
 };

@@ -16,6 +16,7 @@
 
 #include <qcustomplot.h>
 
+#include <span>
 #include <vector>
 
 class SeriesLine : public QCPAbstractPlottable {
@@ -38,6 +39,12 @@ public:
     std::size_t size() const { return count_; }
     double time(std::size_t k) const { return times_ ? (*times_)[k] : double(k) * dt_; }
     double value(std::size_t k) const { return (*values_)[k]; }
+    // The records as synced, for reading all at once: the times are empty for uniform times.
+    std::span<const double> values() const { return {values_->data(), readable()}; }
+    std::span<const double> times() const
+    {
+        return times_ ? std::span<const double>(times_->data(), readable()) : std::span<const double>();
+    }
     // {min, max} of all values; size() > 0.
     std::pair<double, double> value_extremes() const { return pyramid_.extremes(values_->data(), 0, size() - 1); }
 

@@ -53,6 +53,17 @@ std::pair<QVector<double>, QVector<double>> density_grid(const Walk& walk, doubl
     return {v, d};
 }
 
+// The table of the bars as drawn (heights read back from them, after any rescaling) and, given
+// `curve`, the curve's value at each bin's centre.
+BinTable drawn_table(const Histogram& h, const QCPBars& bars, const std::function<double(double)>& curve = {})
+{
+    BinTable table = bins_of(h);
+    for (auto it = bars.data()->constBegin(); it != bars.data()->constEnd(); ++it) table.height.push_back(it->value);
+    if (curve)
+        for (std::size_t k = 0; k < table.left.size(); ++k) table.curve.push_back(curve(0.5 * (table.left[k] + table.right[k])));
+    return table;
+}
+
 void add_curve(ChartFigure& fig, const QVector<double>& v, const QVector<double>& d, const QString& name)
 {
     auto* curve = new QCPGraph(fig.xAxis, fig.yAxis);
@@ -68,6 +79,10 @@ void SpeedChart::update(const Walk& walk)
     ChartFigure& fig = figure();
     clear_chart(fig);
     set_tick_size(fig, tick_label_pt());
+    table_ = {};
+    const auto density = [&walk](double v) {
+        return theoretical_pdf(walk.mode(), v, Walk::sigma, walk.custom_distribution());
+    };
     QString title = QStringLiteral("Распределение скорости");
     const bool has_speeds = !walk.velocities().empty();
     const CustomDistribution& custom = walk.custom_distribution();
@@ -89,6 +104,7 @@ void SpeedChart::update(const Walk& walk)
             branch_ = Branch::EASY_GAME;
             title = QStringLiteral("Распределение скорости (легкий режим)");
             if (const auto [bars, peak] = density_bars(fig, walk.speed_histogram(), true); bars) {
+                table_ = drawn_table(walk.speed_histogram(), *bars);
                 fig.xAxis->setRange(0, fixed_hi);
                 fig.yAxis->setRange(0, 1.2 * peak);
                 show_legend(fig, legend_pt(), Qt::AlignTop | Qt::AlignRight);
@@ -110,6 +126,7 @@ void SpeedChart::update(const Walk& walk)
                 if (const auto [bars, peak] = density_bars(fig, walk.speed_histogram(), true); bars && peak > 0) {
                     const double factor = d_max / peak;
                     for (auto it = bars->data()->begin(); it != bars->data()->end(); ++it) it->value *= factor;
+                    table_ = drawn_table(walk.speed_histogram(), *bars, density);
                 }
                 set_grid(fig, true);
             }
@@ -121,6 +138,7 @@ void SpeedChart::update(const Walk& walk)
         } else if (has_speeds) {
             branch_ = Branch::NO_DRAWING;
             const auto [bars, peak] = density_bars(fig, walk.speed_histogram(), false);
+            if (bars) table_ = drawn_table(walk.speed_histogram(), *bars);
             fig.xAxis->setRange(0, fixed_hi);
             fig.yAxis->setRange(bars ? with_default_margins(QCPRange(0, peak), 0.0) : empty_chart_range);
             set_grid(fig, true);
@@ -137,6 +155,10 @@ void SpeedChart::update(const Walk& walk)
                 if (t_max > 1e-10) {
                     for (double& y : d) y *= peak / t_max;
                     add_curve(fig, v, d, QStringLiteral("Теоретическое"));
+                    table_ = drawn_table(walk.speed_histogram(), *bars,
+                                         [&, scale = peak / t_max](double speed) { return density(speed) * scale; });
+                } else {
+                    table_ = drawn_table(walk.speed_histogram(), *bars);
                 }
                 fig.xAxis->setRange(0, fixed_hi);
                 fig.yAxis->setRange(0, 1.2 * peak);
@@ -151,4 +173,11 @@ void SpeedChart::update(const Walk& walk)
     set_title(fig, title, chart_title_pt);
     set_axis_labels(fig, QStringLiteral("Скорость"), QStringLiteral("Плотность вероятности"), axis_label_pt);
     fig.replot(QCustomPlot::rpQueuedReplot);
+}
+
+void SpeedChart::write_csv(CsvWriter& csv) const { write_bin_table(table_, csv); }
+
+std::function<void(CsvWriter&)> SpeedChart::csv_snapshot() const
+{
+    return [table = table_](CsvWriter& csv) { write_bin_table(table, csv); };
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "charts/statistics_chart.h"
+#include "walk/chart_tables.h"
 
 class SpeedChart : public StatisticsChart {
 public:
@@ -23,10 +24,15 @@ public:
     explicit SpeedChart(ChartFigure* fig) : StatisticsChart(fig) {}
     QString title() const override { return QStringLiteral("Распределение модуля скорости"); }
     void update(const Walk& walk) override;
+    // Each bin's edges, count and drawn height, and the curve's value at its centre when a curve
+    // is shown with the bars (the density scaled as drawn); no rows while no bars are drawn.
+    void write_csv(CsvWriter& csv) const override;
+    std::function<void(CsvWriter&)> csv_snapshot() const override;
     Branch branch() const { return branch_; }
 
     static constexpr int curve_points = 200;
 
 private:
     Branch branch_ = Branch::NO_DATA;
+    BinTable table_;
 };

@@ -4,7 +4,10 @@
 
 #include <QString>
 
+#include <functional>
+
 class ChartFigure;
+class CsvWriter;
 class Walk;
 
 class StatisticsChart {
@@ -19,6 +22,11 @@ public:
     // The walk passed to every update outlives the chart: a chart may read its records in place
     // instead of copying them.
     virtual void read_records_in_place() {}
+
+    // The chart's data as the last update showed it, as CSV: a header row, then the rows.
+    virtual void write_csv(CsvWriter& csv) const = 0;
+    // The same data frozen at this moment, for a detached copy (which keeps its moment's picture).
+    virtual std::function<void(CsvWriter&)> csv_snapshot() const = 0;
 
     // The figure the chart draws on; a detached window copies it.
     ChartFigure& figure() const { return *fig_; }

@@ -1,5 +1,6 @@
 #include "charts/statistics_panel.h"
 
+#include "charts/chart_menu.h"
 #include "charts/chart_style.h"
 #include "charts/detached_chart_window.h"
 #include "charts/msd_chart.h"
@@ -61,7 +62,9 @@ StatisticsPanel::StatisticsPanel(QWidget* parent) : QWidget(parent)
         column_layout->addWidget(section, 1);
 
         sections_.push_back({make_chart(fig), zoom});
-        label->setText(sections_.back().chart->title());
+        const StatisticsChart* chart = sections_.back().chart.get();
+        label->setText(chart->title());
+        install_chart_menu(fig, {chart->title(), [chart](CsvWriter& csv) { chart->write_csv(csv); }});
     }
 }
 
@@ -80,7 +83,7 @@ void StatisticsPanel::read_records_in_place()
 QWidget* StatisticsPanel::open_window(std::size_t index)
 {
     const StatisticsChart& source = chart(index);
-    return create_separate_window(source.figure(), source.title(), window());
+    return create_separate_window(source.figure(), source.title(), window(), source.csv_snapshot());
 }
 
 template <typename Chart>

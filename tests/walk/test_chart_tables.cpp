@@ -67,6 +67,7 @@ private slots:
     void trajectory();
     void msd_without_and_with_fit();
     void position_bins();
+    void heights_and_curve_columns();
 };
 
 void TestChartTables::trajectory_data()
@@ -103,13 +104,17 @@ void TestChartTables::trajectory()
 void TestChartTables::msd_without_and_with_fit()
 {
     // 21 records: the fit needs two records from the 21st on.
+    const auto write_msd = [](const Walk& w, CsvWriter& csv) {
+        write_msd_table(w.msd_times(), w.msd_values(), shown_msd_fit(w), csv);
+    };
     const Walk short_walk = walked(MovementMode::BROWNIAN_2D, 21);
-    Table rows = table_of(short_walk, write_msd_table);
+    QVERIFY(!shown_msd_fit(short_walk));
+    Table rows = table_of(short_walk, write_msd);
     QCOMPARE(rows[0], (std::vector<std::string>{"t", "r2"}));
     QCOMPARE(rows.size(), std::size_t(22));
 
     const Walk walk = walked(MovementMode::BROWNIAN_2D, 60);
-    rows = table_of(walk, write_msd_table);
+    rows = table_of(walk, write_msd);
     QCOMPARE(rows[0], (std::vector<std::string>{"t", "r2", "fit"}));
     QCOMPARE(rows.size(), std::size_t(61));
     // The least-squares line over records 20..59, worked out here in two passes.
@@ -136,12 +141,13 @@ void TestChartTables::msd_without_and_with_fit()
 
 void TestChartTables::position_bins()
 {
+    const auto write_position = [](const Walk& w, CsvWriter& csv) { write_bin_table(bins_of(w.position_histogram()), csv); };
     Walk walk;
-    QCOMPARE(table_of(walk, write_position_table), (Table{{"left", "right", "count"}}));
+    QCOMPARE(table_of(walk, write_position), (Table{{"left", "right", "count"}}));
 
     walk = walked(MovementMode::BROWNIAN_2D, 400);
     walk.set_bin_count(5);
-    const Table rows = table_of(walk, write_position_table);
+    const Table rows = table_of(walk, write_position);
     QCOMPARE(rows.size(), std::size_t(6));
     std::uint64_t total = 0;
     for (int k = 0; k < 5; ++k) {
@@ -152,6 +158,19 @@ void TestChartTables::position_bins()
         total += std::stoull(row[2]);
     }
     QCOMPARE(total, walk.position_histogram().counted());
+}
+
+void TestChartTables::heights_and_curve_columns()
+{
+    BinTable table{{0.0, 0.5}, {0.5, 1.0}, {3, 1}, {1.5, 0.5}, {}};
+    const Walk unused;
+    const auto write = [&table](const Walk&, CsvWriter& csv) { write_bin_table(table, csv); };
+    QCOMPARE(table_of(unused, write), (Table{{"left", "right", "count", "height"},
+                                             {"0", "0.5", "3", "1.5"},
+                                             {"0.5", "1", "1", "0.5"}}));
+    table.curve = {1.25, 0.1};
+    QCOMPARE(table_of(unused, write)[0], (std::vector<std::string>{"left", "right", "count", "height", "curve"}));
+    QCOMPARE(table_of(unused, write)[2], (std::vector<std::string>{"0.5", "1", "1", "0.5", "0.1"}));
 }
 
 QTEST_APPLESS_MAIN(TestChartTables)

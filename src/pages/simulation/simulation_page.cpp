@@ -1,5 +1,8 @@
 #include "pages/simulation/simulation_page.h"
 
+#include "charts/chart_menu.h"
+#include "charts/chart_style.h"
+#include "charts/space_view.h"
 #include "charts/statistics_panel.h"
 #include "charts/trajectory_chart.h"
 #include "pages/simulation/control_panel.h"
@@ -12,6 +15,7 @@
 #include "ui/keyboard.h"
 #include "ui/page_controller.h"
 #include "ui/text.h"
+#include "walk/chart_tables.h"
 #include "walk/history_file.h"
 
 #include <QComboBox>
@@ -124,6 +128,11 @@ void SimulationPage::setup_visualization_panel(QGroupBox* frame)
     // `walk` is destroyed before the page's child widgets and never redrawn from after that.
     trajectory_chart->read_records_in_place();
     layout->addWidget(trajectory_chart);
+    // The plane figure and the 3D view take turns; both save the same records.
+    const ChartExport records{QStringLiteral("Траектория частицы"),
+                              [this](CsvWriter& csv) { write_trajectory_table(walk, csv); }};
+    install_chart_menu(trajectory_chart->figure(), records);
+    install_chart_menu(trajectory_chart->space_view(), records);
 }
 
 void SimulationPage::setup_statistics_panel(QGroupBox* frame)

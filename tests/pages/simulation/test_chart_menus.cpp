@@ -1,0 +1,185 @@
+// Every chart of the simulation page and of its detached windows has the context menu; the CSV it
+// saves holds what the chart shows, and a detached copy's CSV keeps the moment of the copy.
+#include "charts/chart_menu.h"
+#include "charts/chart_style.h"
+#include "charts/space_view.h"
+#include "charts/statistics_panel.h"
+#include "charts/trajectory_chart.h"
+#include "page_fixture.h"
+#include "walk/speed_density.h"
+
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+using M = MovementMode;
+
+namespace {
+
+using Rows = QList<QStringList>;
+
+Rows read_csv(const QString& path)
+{
+    QFile file(path);
+    Rows rows;
+    if (!file.open(QIODevice::ReadOnly)) return rows;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (!line.isEmpty()) rows.append(QString::fromUtf8(line).split(QLatin1Char(',')));
+    return rows;
+}
+
+}  // namespace
+
+class TestChartMenus : public QObject {
+    Q_OBJECT
+    DialogRecorder dialogs;
+    std::unique_ptr<QWidget> root;
+    SimulationPage* page = nullptr;
+    std::unique_ptr<QTemporaryDir> dir;
+
+    void steps(int n)
+    {
+        page->toggle_simulation();
+        for (int i = 1; i < n; ++i) page->simulation_step();
+        page->toggle_simulation();
+    }
+    // The CSV that the menu of `chart` saves.
+    Rows saved_csv(QWidget* chart, const QString& name)
+    {
+        ChartMenu* menu = chart_menu_of(chart);
+        if (!menu) return {};
+        dialogs.save_answer = dir->filePath(name);
+        menu->save_data();
+        return read_csv(dialogs.save_answer);
+    }
+    ChartFigure* stats_figure(std::size_t index) const { return &page->statistics_panel->chart(index).figure(); }
+
+private slots:
+    void initTestCase() { dialogs.install(); }
+    void init()
+    {
+        dialogs.clear();
+        dir = std::make_unique<QTemporaryDir>();
+        page = build_page_in_window(root);
+        root->resize(1600, 900);
+        root->show();
+        QVERIFY(QTest::qWaitForWindowExposed(root.get()));
+    }
+    void cleanup() { root.reset(); }
+
+    void each_chart_saves_what_it_shows()
+    {
+        steps(30);
+        const Walk& walk = page->walk;
+
+        const Rows trajectory = saved_csv(page->trajectory_chart->figure(), QStringLiteral("t.csv"));
+        QCOMPARE(trajectory.value(0), (QStringList{"step", "t", "x", "y"}));
+        QCOMPARE(trajectory.size(), 31);
+        QCOMPARE(trajectory[30][0], QStringLiteral("30"));
+        QCOMPARE(trajectory[30][2].toDouble(), walk.trajectory(29)[0]);
+        QCOMPARE(dialogs.save_requests.last().proposed_name, QStringLiteral("Траектория частицы.csv"));
+
+        // The speed bars as drawn, and the scaled density at each bin's centre.
+        const Rows speed = saved_csv(stats_figure(0), QStringLiteral("v.csv"));
+        QCOMPARE(speed.value(0), (QStringList{"left", "right", "count", "height", "curve"}));
+        QCOMPARE(speed.size(), 51);
+        auto* bars = qobject_cast<QCPBars*>(stats_figure(0)->plottable(0));
+        QVERIFY(bars);
+        qulonglong counted = 0;
+        double ratio = 0.0;
+        for (int k = 0; k < 50; ++k) {
+            const QStringList& row = speed[k + 1];
+            counted += row[2].toULongLong();
+            QCOMPARE(row[3].toDouble(), (bars->data()->constBegin() + k)->value);
+            const double centre = 0.5 * (row[0].toDouble() + row[1].toDouble());
+            const double pdf = theoretical_pdf(M::BROWNIAN_2D, centre, 1.0, CustomDistribution());
+            if (k == 0) ratio = row[4].toDouble() / pdf;
+            QVERIFY(std::fabs(row[4].toDouble() - ratio * pdf) <= 1e-12 * ratio);
+        }
+        QCOMPARE(counted, qulonglong(walk.speed_histogram().counted()));
+
+        const Rows position = saved_csv(stats_figure(1), QStringLiteral("x.csv"));
+        QCOMPARE(position.value(0), (QStringList{"left", "right", "count"}));
+        QCOMPARE(position.size(), 51);
+        QCOMPARE(position[1][0], QStringLiteral("-10"));
+        QCOMPARE(position[50][1], QStringLiteral("10"));
+
+        const Rows msd = saved_csv(stats_figure(2), QStringLiteral("r2.csv"));
+        QCOMPARE(msd.value(0), (QStringList{"t", "r2", "fit"}));
+        QCOMPARE(msd.size(), 31);
+        QCOMPARE(msd[20][2], QString());       // record 20, before the fit
+        QVERIFY(!msd[21][2].isEmpty());         // record 21, the first of the fit
+        QCOMPARE(msd[30][1].toDouble(), walk.msd_values()[29]);
+    }
+
+    void speed_table_by_mode_data()
+    {
+        QTest::addColumn<MovementMode>("mode");
+        QTest::addColumn<QStringList>("header");
+        QTest::newRow("hard game: no data") << M::GUESSING_HARD << QStringList{"left", "right", "count"};
+        QTest::newRow("easy game: bars without curve") << M::GUESSING_EASY << QStringList{"left", "right", "count", "height"};
+        QTest::newRow("custom without a drawing") << M::CUSTOM << QStringList{"left", "right", "count", "height"};
+    }
+    void speed_table_by_mode()
+    {
+        QFETCH(MovementMode, mode);
+        QFETCH(QStringList, header);
+        choose(page->panel->mode_var, display_text(mode));
+        steps(10);
+        QCOMPARE(saved_csv(stats_figure(0), QStringLiteral("v.csv")).value(0), header);
+    }
+
+    void drawn_density_is_the_curve_unscaled()
+    {
+        choose(page->panel->mode_var, display_text(M::CUSTOM));
+        page->walk.set_custom_distribution(CustomDistribution({{0.0, 0.2}, {1.0, 1.0}, {3.0, 0.0}}));
+        steps(40);
+        const Rows speed = saved_csv(stats_figure(0), QStringLiteral("v.csv"));
+        QCOMPARE(speed.value(0).size(), 5);
+        for (int k = 1; k < speed.size(); ++k) {
+            const double centre = 0.5 * (speed[k][0].toDouble() + speed[k][1].toDouble());
+            QCOMPARE(speed[k][4].toDouble(), page->walk.custom_distribution().pdf(centre));
+        }
+    }
+
+    void space_view_saves_three_coordinates()
+    {
+        choose(page->panel->mode_var, display_text(M::BROWNIAN_3D));
+        steps(5);
+        QVERIFY(page->trajectory_chart->shows_space_view());
+        const Rows rows = saved_csv(page->trajectory_chart->space_view(), QStringLiteral("xyz.csv"));
+        QCOMPARE(rows.value(0), (QStringList{"step", "t", "x", "y", "z"}));
+        QCOMPARE(rows.size(), 6);
+        const QImage picture = chart_menu_of(page->trajectory_chart->space_view())->picture(2.0);
+        QCOMPARE(picture.size(), page->trajectory_chart->space_view()->size() * 2);
+    }
+
+    void detached_copy_keeps_its_moment()
+    {
+        steps(25);
+        QWidget* window = page->statistics_panel->open_msd_window();
+        auto* copy = window->findChild<ChartFigure*>();
+        QVERIFY(chart_menu_of(copy));
+        const Rows at_copy = saved_csv(copy, QStringLiteral("copy.csv"));
+        QCOMPARE(dialogs.save_requests.last().proposed_name, QStringLiteral("Среднеквадратичное отклонение.csv"));
+        QCOMPARE(at_copy.size(), 26);
+        steps(10);
+        QCOMPARE(saved_csv(copy, QStringLiteral("copy_later.csv")), at_copy);
+        QCOMPARE(saved_csv(stats_figure(2), QStringLiteral("live.csv")).size(), 36);
+        window->close();
+    }
+
+    void speed_chart_picture_at_twice_the_size()
+    {
+        steps(20);
+        dialogs.save_answer = dir->filePath(QStringLiteral("speed.png"));
+        chart_menu_of(stats_figure(0))->save_picture();
+        QCOMPARE(QImage(dialogs.save_answer).size(), stats_figure(0)->size() * 2);
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestChartMenus)
+#include "test_chart_menus.moc"
