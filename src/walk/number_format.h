@@ -1,0 +1,13 @@
+// The one way every number the user sees is written: as C's printf writes it in the C locale, with
+// a point for the decimal mark whatever the process's locale, and an exact half rounded to the
+// even digit (0.125 with two decimals is "0.12", 6.25 with one is "6.2"), so the panel, the chart
+// texts and the history file agree digit for digit.
+#pragma once
+
+#include <string>
+
+// `value` in fixed-point notation with exactly `decimals` digits after the point (none and no point
+// for 0), correctly rounded from the double's exact value: "%.*f" of the C locale. A negative value
+// keeps its minus sign also when it rounds to zero ("-0.00"); NaN and infinities read "nan", "inf"
+// and "-inf". `decimals` is clamped to 0..17.
+std::string format_fixed(double value, int decimals);
