@@ -26,6 +26,9 @@ ChartFigure::ChartFigure(double dpi, QWidget* parent) : QCustomPlot(parent), Poi
     }
     for (QCPAxis* axis : {xAxis, yAxis}) axis->setSubTicks(false);
     setBackground(Qt::white);
+    // Tick labels are formatted with the widget's locale: under a Russian locale they would read
+    // "0,5" while every other number of the program has a point.
+    setLocale(QLocale::c());
     // The overlay layer (selection rectangles, never used here) would have a paint buffer of its
     // own: cleared and composited over the whole figure on every replot, for nothing.
     if (QCPLayer* overlay = layer(QStringLiteral("overlay"))) overlay->setMode(QCPLayer::lmLogical);
