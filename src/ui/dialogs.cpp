@@ -1,6 +1,8 @@
 #include "ui/dialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHash>
 #include <QMessageBox>
 #include <QRegularExpression>
 
@@ -30,24 +32,34 @@ void show_message(QWidget* parent, MessageKind kind, const QString& title, const
     }
 }
 
-QString ask_save_file_name(QWidget* parent, const SaveDialogRequest& request)
+QString ask_save_file_name(QWidget* parent, SaveDialogRequest request)
 {
-    if (save_dialog_hook()) return save_dialog_hook()(request);
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(request.default_suffix);
-    dialog.setNameFilters(request.filters);
-    // A name typed without an extension gets the one of the type chosen ("PDF (*.pdf)": "pdf");
-    // a filter without one ("*.*") keeps the last.
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-        static const QRegularExpression extension(QStringLiteral("\\*\\.(\\w+)"));
-        if (const QRegularExpressionMatch match = extension.match(filter); match.hasMatch())
-            dialog.setDefaultSuffix(match.captured(1));
-    });
-    dialog.selectFile(request.proposed_name);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().constFirst();
+    // Remembered for the program's lifetime only: nothing is kept between runs.
+    static QHash<QString, QString> last_folders;
+    request.start_folder = last_folders.value(request.default_suffix);
+    QString path;
+    if (save_dialog_hook()) {
+        path = save_dialog_hook()(request);
+    } else {
+        QFileDialog dialog(parent);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(request.default_suffix);
+        dialog.setNameFilters(request.filters);
+        // A name typed without an extension gets the one of the type chosen ("PDF (*.pdf)": "pdf");
+        // a filter without one ("*.*") keeps the last.
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+            static const QRegularExpression extension(QStringLiteral("\\*\\.(\\w+)"));
+            if (const QRegularExpressionMatch match = extension.match(filter); match.hasMatch())
+                dialog.setDefaultSuffix(match.captured(1));
+        });
+        if (!request.start_folder.isEmpty()) dialog.setDirectory(request.start_folder);
+        dialog.selectFile(request.proposed_name);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            path = dialog.selectedFiles().constFirst();
+    }
+    if (!path.isEmpty()) last_folders.insert(request.default_suffix, QFileInfo(path).absolutePath());
+    return path;
 }
 
 void set_message_hook(MessageHook hook) { message_hook() = std::move(hook); }

@@ -20,13 +20,17 @@ struct ShownMessage {
 void show_message(QWidget* parent, MessageKind kind, const QString& title, const QString& text);
 
 struct SaveDialogRequest {
-    QString default_suffix;  // without the dot, e.g. "txt"
+    QString default_suffix;  // without the dot, e.g. "txt"; also names the kind of file
     QStringList filters;     // in order, e.g. "Текстовые файлы (*.txt)"
     QString proposed_name;
+    // Set by ask_save_file_name, not by the caller: the folder of the last path chosen for this
+    // kind of file while the program runs; empty before the first one (the dialog's own start).
+    QString start_folder = {};
 };
 
-// Asks for a path to save to; an empty string when cancelled.
-QString ask_save_file_name(QWidget* parent, const SaveDialogRequest& request);
+// Asks for a path to save to, starting in the folder last used for the request's kind of file;
+// an empty string when cancelled.
+QString ask_save_file_name(QWidget* parent, SaveDialogRequest request);
 
 using MessageHook = std::function<void(const ShownMessage&)>;
 using SaveDialogHook = std::function<QString(const SaveDialogRequest&)>;
