@@ -59,8 +59,12 @@ void HistogramBars::draw(QCPPainter* painter)
     if (!ka || !va || mDataContainer->isEmpty()) return;
     const QRect area = ka->axisRect()->rect();
     if (area.isEmpty()) return;
-    if (layer_.size() != area.size()) {
-        layer_ = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+    // The layer is in the device pixels of the painter's target (twice the logical ones on a
+    // screen scaled x2), so that the edges are as sharp as the screen.
+    const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QSize device_area = (QSizeF(area.size()) * ratio).toSize();
+    if (layer_.size() != device_area) {
+        layer_ = QImage(device_area, QImage::Format_ARGB32_Premultiplied);
         layer_.fill(Qt::transparent);
     } else if (!inked_.isEmpty()) {
         fill(layer_, inked_, 0);
@@ -73,7 +77,7 @@ void HistogramBars::draw(QCPPainter* painter)
     // is darker, as when each bar draws its own.
     const bool filled = mBrush.style() != Qt::NoBrush;
     const bool edged = mPen.style() != Qt::NoPen;
-    const double pen_width = mPen.isCosmetic() && mPen.widthF() == 0 ? 1.0 : mPen.widthF();
+    const double pen_width = mPen.isCosmetic() && mPen.widthF() == 0 ? 1.0 : mPen.widthF() * ratio;
     const int edge_px = std::max(1, int(std::lround(pen_width)));
     const std::uint32_t face = premultiplied(mBrush.color());
     const std::uint32_t edge = premultiplied(mPen.color(), std::min(1.0, pen_width));
@@ -84,7 +88,8 @@ void HistogramBars::draw(QCPPainter* painter)
         if (QCP::isInvalidData(it->key, it->value)) continue;
         // Snapped to 1/64 px, the precision of Qt's rasteriser: a border a hair off a pixel
         // boundary falls as it does there.
-        const QRectF exact = getBarRect(it->key, it->value).translated(-origin);
+        const QRectF logical = getBarRect(it->key, it->value).translated(-origin);
+        const QRectF exact(logical.topLeft() * ratio, logical.size() * ratio);
         const auto snap = [](double v) { return std::round(v * 64.0) / 64.0; };
         const QRectF bar(QPointF(snap(exact.left()), snap(exact.top())), QPointF(snap(exact.right()), snap(exact.bottom())));
         const int l = int(std::floor(bar.left())), r = int(std::floor(bar.right()));
@@ -112,6 +117,7 @@ void HistogramBars::draw(QCPPainter* painter)
     const QTransform shift = painter->transform();
     if (shift.type() <= QTransform::TxTranslate)
         painter->setTransform(QTransform::fromTranslate(std::floor(shift.dx()), std::floor(shift.dy())));
-    painter->drawImage(origin + inked_.topLeft(), layer_, inked_);
+    layer_.setDevicePixelRatio(ratio);
+    painter->drawImage(QPointF(origin) + QPointF(inked_.topLeft()) / ratio, layer_, inked_);
     painter->restore();
 }

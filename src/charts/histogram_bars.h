@@ -17,6 +17,8 @@ class HistogramBars : public QCPBars {
     Q_OBJECT
 public:
     HistogramBars(QCPAxis* key_axis, QCPAxis* value_axis);
+    // The bars' layer in device pixels, as last drawn (tests).
+    QSize layer_size() const { return layer_.size(); }
 
 protected:
     void draw(QCPPainter* painter) override;

@@ -84,23 +84,27 @@ void PathPlot::draw(QCPPainter* painter)
     if (!xa || !ya) return;
     // Borrowed records that shrank without a sync are not drawn; the sync follows.
     if (count_ > 0 && store_->size() < count_ * store_stride_) return;
-    const Mapping mapping{xa->axisRect()->rect(), xa->range(), ya->range(), mPen};
+    // The raster is in the device pixels of the painter's target (twice the logical ones on a
+    // screen scaled x2), so that the path is as sharp as the screen.
+    const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const Mapping mapping{xa->axisRect()->rect(), xa->range(), ya->range(), mPen, ratio};
     if (mapping.area.isEmpty()) return;
     if (stale_ || !(mapping == drawn_mapping_) || drawn_ > count_) {
-        raster_.reset(mapping.area.size(), std::max(1.0, mPen.widthF()), mPen.color());
+        raster_.reset((QSizeF(mapping.area.size()) * ratio).toSize(), std::max(1.0, mPen.widthF() * ratio),
+                      mPen.color(), ratio);
         drawn_mapping_ = mapping;
         drawn_ = 0;
         stale_ = false;
         if (count_ > 1) ++rebuilds_;
     }
     if (count_ > drawn_ && count_ > 1) {
-        // Linear axes: pixel = origin + (v - lower) * scale, relative to the plotting area. The
-        // library puts coordinate pixel k at the centre of pixel k (its own lines and markers are
-        // drawn half a pixel on), and so does the raster.
-        const double x0 = xa->coordToPixel(mapping.x.lower) - mapping.area.left() + 0.5;
-        const double sx = (xa->coordToPixel(mapping.x.upper) - xa->coordToPixel(mapping.x.lower)) / mapping.x.size();
-        const double y0 = ya->coordToPixel(mapping.y.lower) - mapping.area.top() + 0.5;
-        const double sy = (ya->coordToPixel(mapping.y.upper) - ya->coordToPixel(mapping.y.lower)) / mapping.y.size();
+        // Linear axes: pixel = origin + (v - lower) * scale, relative to the plotting area, in
+        // device pixels. The library puts coordinate pixel k at the centre of pixel k (its own
+        // lines and markers are drawn half a pixel on), and so does the raster.
+        const double x0 = (xa->coordToPixel(mapping.x.lower) - mapping.area.left() + 0.5) * ratio;
+        const double sx = (xa->coordToPixel(mapping.x.upper) - xa->coordToPixel(mapping.x.lower)) / mapping.x.size() * ratio;
+        const double y0 = (ya->coordToPixel(mapping.y.lower) - mapping.area.top() + 0.5) * ratio;
+        const double sy = (ya->coordToPixel(mapping.y.upper) - ya->coordToPixel(mapping.y.lower)) / mapping.y.size() * ratio;
         // In pieces that share their end points: a rebuild of a long walk needs no buffer as long
         // as the walk.
         constexpr std::size_t piece = 4096;

@@ -40,6 +40,8 @@ public:
 
     // How many times the raster was rebuilt from all points (tests and benchmarks).
     long long rebuild_count() const { return rebuilds_; }
+    // The path's raster in device pixels, as last drawn (tests).
+    QSize raster_size() const { return raster_.size(); }
 
     double selectTest(const QPointF&, bool, QVariant* = nullptr) const override { return -1; }
     QCPRange getKeyRange(bool& found, QCP::SignDomain domain = QCP::sdBoth) const override;
@@ -71,6 +73,7 @@ private:
         QRect area;
         QCPRange x, y;
         QPen pen;
+        double device_pixel_ratio = 1.0;
         bool operator==(const Mapping&) const = default;
     };
     Mapping drawn_mapping_;

@@ -136,23 +136,27 @@ void SeriesLine::draw(QCPPainter* painter)
     if (!xa || !ya || n < 2 || readable() < n) return;
     const QRect area = xa->axisRect()->rect();
     if (area.isEmpty()) return;
+    // Everything below is in the device pixels of the painter's target (twice the logical ones on
+    // a screen scaled x2), so that the line is as sharp as the screen.
+    const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QSize device_area = (QSizeF(area.size()) * ratio).toSize();
     const QCPRange xr = xa->range(), yr = ya->range();
     // Coordinate pixel k at the centre of pixel k, where the library draws its own lines.
-    const double x0 = xa->coordToPixel(xr.lower) - area.left() + 0.5;
-    const double sx = (xa->coordToPixel(xr.upper) - xa->coordToPixel(xr.lower)) / xr.size();
-    const double y0 = ya->coordToPixel(yr.lower) - area.top() + 0.5;
-    const double sy = (ya->coordToPixel(yr.upper) - ya->coordToPixel(yr.lower)) / yr.size();
+    const double x0 = (xa->coordToPixel(xr.lower) - area.left() + 0.5) * ratio;
+    const double sx = (xa->coordToPixel(xr.upper) - xa->coordToPixel(xr.lower)) / xr.size() * ratio;
+    const double y0 = (ya->coordToPixel(yr.lower) - area.top() + 0.5) * ratio;
+    const double sy = (ya->coordToPixel(yr.upper) - ya->coordToPixel(yr.lower)) / yr.size() * ratio;
     const auto px = [&](double t, double v) { return QPointF(x0 + (t - xr.lower) * sx, y0 + (v - yr.lower) * sy); };
 
-    raster_.reset(area.size(), std::max(1.0, mPen.widthF()), mPen.color());
-    if (n <= 2 * std::size_t(area.width()) || sx <= 0) {
+    raster_.reset(device_area, std::max(1.0, mPen.widthF() * ratio), mPen.color(), ratio);
+    if (n <= 2 * std::size_t(device_area.width()) || sx <= 0) {
         scratch_.clear();
         for (std::size_t k = 0; k < n; ++k) scratch_.push_back(px(time(k), value(k)));
         raster_.add_polyline(scratch_.data(), scratch_.size());
     } else {
         // Each pixel column gets the vertical extent of the line within it: its records' extremes
         // and the pieces of the joins to the neighbouring columns.
-        const int width = area.width();
+        const int width = device_area.width();
         spans_.assign(std::size_t(width), {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()});
         const auto extend = [&](int c, double y) {
             if (c < 0 || c >= width) return;

@@ -47,6 +47,8 @@ public:
     }
     // {min, max} of all values; size() > 0.
     std::pair<double, double> value_extremes() const { return pyramid_.extremes(values_->data(), 0, size() - 1); }
+    // The line's raster in device pixels, as last drawn (tests).
+    QSize raster_size() const { return raster_.size(); }
 
     double selectTest(const QPointF&, bool, QVariant* = nullptr) const override { return -1; }
     QCPRange getKeyRange(bool& found, QCP::SignDomain domain = QCP::sdBoth) const override;

@@ -226,9 +226,14 @@ void SpaceView::paint_backdrop(QPainter& p) const
 
 void SpaceView::paintEvent(QPaintEvent*)
 {
-    const Signature signature{limits_, elevation_, azimuth_, size(), point_count() > 0};
-    if (backdrop_.size() != size() || !(signature == backdrop_signature_)) {
-        if (backdrop_.size() != size()) backdrop_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    // Both caches are in device pixels (twice the logical ones on a screen scaled x2), so that the
+    // picture is as sharp as the screen; painters on them work in logical pixels.
+    const double ratio = devicePixelRatioF();
+    const QSize device_size = (QSizeF(size()) * ratio).toSize();
+    const Signature signature{limits_, elevation_, azimuth_, size(), ratio, point_count() > 0};
+    if (backdrop_.size() != device_size || !(signature == backdrop_signature_)) {
+        if (backdrop_.size() != device_size) backdrop_ = QImage(device_size, QImage::Format_ARGB32_Premultiplied);
+        backdrop_.setDevicePixelRatio(ratio);
         // A plain fill: the painter would hand a large fill to its thread pool.
         backdrop_.fill(Qt::white);
         QPainter b(&backdrop_);
@@ -240,7 +245,7 @@ void SpaceView::paintEvent(QPaintEvent*)
 
     const std::size_t n = point_count();
     if (path_stale_ || !(signature == path_signature_) || drawn_ > n) {
-        raster_.reset(size(), std::max(1.0, px(2.0)), path_colour);
+        raster_.reset(device_size, std::max(1.0, px(2.0) * ratio), path_colour, ratio);
         path_signature_ = signature;
         path_stale_ = false;
         drawn_ = 0;
@@ -253,7 +258,8 @@ void SpaceView::paintEvent(QPaintEvent*)
         for (std::size_t first = drawn_ == 0 ? 0 : drawn_ - 1; first + 1 < n; first += piece) {
             const std::size_t end = std::min(n, first + piece + 1);
             scratch_.resize(end - first);
-            for (std::size_t k = first; k < end; ++k) scratch_[k - first] = to_screen({xyz_[0][k], xyz_[1][k], xyz_[2][k]});
+            for (std::size_t k = first; k < end; ++k)
+                scratch_[k - first] = to_screen({xyz_[0][k], xyz_[1][k], xyz_[2][k]}) * ratio;
             raster_.add_polyline(scratch_.data(), scratch_.size());
         }
     }

@@ -41,6 +41,9 @@ public:
     QString title() const;
     // Widget pixel of a data point under the current view and size.
     QPointF project(const std::array<double, 3>& point) const;
+    // The cached backdrop and path raster in device pixels, as last painted (tests).
+    QSize backdrop_size() const { return backdrop_.size(); }
+    QSize raster_size() const { return raster_.size(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -79,6 +82,7 @@ private:
         std::array<Interval, 3> limits;
         double elevation, azimuth;
         QSize size;
+        double device_pixel_ratio;
         bool labelled;
         bool operator==(const Signature&) const = default;
     };

@@ -90,7 +90,7 @@ struct Skeleton {
 
 }  // namespace
 
-void ThickLineRaster::reset(QSize size, double width_px, QColor colour)
+void ThickLineRaster::reset(QSize size, double width_px, QColor colour, double device_pixel_ratio)
 {
     if (skeleton_.size() != size) {
         skeleton_ = QImage(size, QImage::Format_Alpha8);
@@ -103,6 +103,7 @@ void ThickLineRaster::reset(QSize size, double width_px, QColor colour)
         clear(layer_, ink_ | dirty_);
     }
     dirty_ = ink_ = QRect();
+    layer_.setDevicePixelRatio(device_pixel_ratio);
 
     const double rho = std::max(0.0, (width_px - 1.0) / 2.0);
     reach_ = int(std::lround(255.0 * rho));
@@ -249,5 +250,6 @@ void ThickLineRaster::paint(QPainter& painter, QPointF origin)
 {
     const QImage& image = layer();
     if (ink_.isEmpty()) return;
-    painter.drawImage(origin + QPointF(ink_.topLeft()), image, ink_);
+    // The source rectangle is in the layer's device pixels; its place in logical ones.
+    painter.drawImage(origin + QPointF(ink_.topLeft()) / image.devicePixelRatio(), image, ink_);
 }

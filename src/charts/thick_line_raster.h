@@ -25,12 +25,15 @@ class QPainter;
 
 class ThickLineRaster {
 public:
-    // Empties the raster; `size` in pixels, `width_px` the line width (>= 1), `colour` with alpha.
-    void reset(QSize size, double width_px, QColor colour);
+    // Empties the raster; `size` in device pixels, `width_px` the line width in device pixels
+    // (>= 1), `colour` with alpha. `device_pixel_ratio` is the screen's device pixels per logical
+    // pixel: the raster is drawn at the screen's own resolution and shown at size / ratio logical
+    // pixels, so a scaled screen gets a sharp line, not a stretched one.
+    void reset(QSize size, double width_px, QColor colour, double device_pixel_ratio = 1.0);
     QSize size() const { return skeleton_.size(); }
 
-    // Adds the segments between consecutive points (pixel coordinates, origin at the raster's
-    // top-left corner). A single point adds nothing.
+    // Adds the segments between consecutive points (device pixel coordinates, origin at the
+    // raster's top-left corner). A single point adds nothing.
     void add_polyline(const QPointF* points, std::size_t count);
 
     // The vertical extent of a line within each pixel column: y from `top` to `bottom` (pixels,
@@ -43,7 +46,8 @@ public:
     };
     void add_column_spans(int first_column, const ColumnSpan* spans, std::size_t count);
 
-    // Composites the line with the raster's top-left corner at `origin`.
+    // Composites the line with the raster's top-left corner at `origin`, in the painter's logical
+    // coordinates.
     void paint(QPainter& painter, QPointF origin);
 
     // The composited layer (premultiplied colour times coverage), for tests.

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include <cmath>
+
 std::optional<int> fitted_height(QSize image_size, int width)
 {
     if (width <= 0 || image_size.width() <= 0 || image_size.height() <= 0) return std::nullopt;
@@ -26,9 +28,14 @@ QImage fit_to_width(const QImage& image, int width)
 QLabel* make_fitted_image_label(QWidget* parent, const QString& file_name, int width,
                                 const QString& fallback_text, const QFont& fallback_font)
 {
-    const QImage fitted = fit_to_width(load_image_from_path(get_resource_path({QStringLiteral("images"), file_name})), width);
-    const QPixmap pixmap = fitted.isNull() ? QPixmap() : QPixmap::fromImage(fitted);
     auto* label = new QLabel(parent);
+    // Fitted to the screen's device pixels (twice the width on a screen scaled x2) and shown at
+    // `width` logical pixels: a picture stretched by the screen would go soft.
+    const double ratio = label->devicePixelRatioF();
+    QImage fitted = fit_to_width(load_image_from_path(get_resource_path({QStringLiteral("images"), file_name})),
+                                 int(std::lround(width * ratio)));
+    fitted.setDevicePixelRatio(ratio);
+    const QPixmap pixmap = fitted.isNull() ? QPixmap() : QPixmap::fromImage(fitted);
     label->setAlignment(Qt::AlignCenter);
     if (!pixmap.isNull()) {
         label->setPixmap(pixmap);

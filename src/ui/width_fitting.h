@@ -19,8 +19,9 @@ std::optional<int> fitted_height(QSize image_size, int width);
 // `image` resampled with Lanczos-3 to exactly width x fitted_height; a null image when it cannot be.
 QImage fit_to_width(const QImage& image, int width);
 
-// Looks up images/<file_name>, loads it and fits it to `width`: an image label in `parent` holding its
-// own pixmap; or, on any failure, a text label with `fallback_text` in `fallback_font`. Nothing is
-// reported either way.
+// Looks up images/<file_name>, loads it and fits it to `width` logical pixels: an image label in
+// `parent` holding its own pixmap, fitted at the screen's device pixel ratio (the pixmap is
+// width x ratio device pixels wide); or, on any failure, a text label with `fallback_text` in
+// `fallback_font`. Nothing is reported either way.
 QLabel* make_fitted_image_label(QWidget* parent, const QString& file_name, int width,
                                 const QString& fallback_text, const QFont& fallback_font);
