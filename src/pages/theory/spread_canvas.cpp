@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 
 SpreadCanvas::SpreadCanvas(QWidget* parent) : QAbstractScrollArea(parent)
@@ -55,7 +56,7 @@ std::vector<QRect> SpreadCanvas::image_boxes() const
     std::vector<QRect> boxes;
     for (const Item& item : items) {
         if (item.image.isNull()) continue;
-        const QSize s = item.image.size();
+        const QSize s = logical_size(item.image);
         boxes.emplace_back(item.centre - QPoint(s.width() / 2, s.height() / 2), s);
     }
     return boxes;
@@ -80,7 +81,7 @@ void SpreadCanvas::paintEvent(QPaintEvent*)
     painter.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
     for (const Item& item : items) {
         if (!item.image.isNull()) {
-            const QSize s = item.image.size();
+            const QSize s = logical_size(item.image);
             painter.drawPixmap(item.centre - QPoint(s.width() / 2, s.height() / 2), item.image);
         } else {
             painter.setPen(Qt::darkGray);
@@ -104,6 +105,36 @@ void SpreadCanvas::showEvent(QShowEvent* event)
 }
 
 void SpreadCanvas::scrollContentsBy(int, int) { viewport()->update(); }
+
+QPoint SpreadCanvas::scroll_position() const
+{
+    return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+}
+
+void SpreadCanvas::scroll_to(QPoint position)
+{
+    horizontalScrollBar()->setValue(position.x());
+    verticalScrollBar()->setValue(position.y());
+}
+
+void SpreadCanvas::wheelEvent(QWheelEvent* event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        zoom_wheel_delta = 0;
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    zoom_wheel_delta += event->angleDelta().y();
+    const int steps = zoom_wheel_delta / 120;  // whole steps; the rest waits for more
+    zoom_wheel_delta -= steps * 120;
+    if (steps != 0) emit zoom_requested(steps, event->position().toPoint());
+}
+
+QSize logical_size(const QPixmap& image)
+{
+    return (QSizeF(image.size()) / image.devicePixelRatio()).toSize();
+}
 
 void SpreadCanvas::report_size()
 {

@@ -1,6 +1,8 @@
 // The theory page's white drawing canvas: items placed in canvas coordinates (page images, or a
-// short note where a page could not be drawn), a scroll region bound to both scroll bars, and a
-// signal whenever the visible drawing area takes a new size.
+// short note where a page could not be drawn), a scroll region bound to both scroll bars, a
+// signal whenever the visible drawing area takes a new size, and one for zoom requests made with
+// Ctrl and the wheel. Canvas coordinates are logical pixels; an image of a higher device pixel
+// ratio takes its logical size.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -35,15 +37,25 @@ public:
     // What is drawn: every image's top-left corner in canvas coordinates and its size.
     std::vector<QRect> image_boxes() const;
 
+    // The canvas point at the drawing area's top-left corner, and moving it there (clamped to
+    // what the scroll bars reach).
+    QPoint scroll_position() const;
+    void scroll_to(QPoint position);
+
 signals:
     // The drawing area is on screen at a size other than the one reported last.
     void size_changed(QSize size);
+    // Ctrl and the wheel asked for `steps` zoom steps (positive: larger) about `anchor`, a point
+    // of the drawing area. Wheel deltas are summed, so a smooth wheel or a touchpad asks for one
+    // step per 120 (one notch of a classic wheel).
+    void zoom_requested(int steps, QPoint anchor);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     struct Item {
@@ -57,4 +69,8 @@ private:
     std::vector<Item> items;
     QRect region;
     QSize reported_size;
+    int zoom_wheel_delta = 0;  // Ctrl-wheel delta not yet turned into whole steps
 };
+
+// A pixmap's size in logical pixels: its pixel size divided by its device pixel ratio.
+QSize logical_size(const QPixmap& image);

@@ -33,6 +33,15 @@ SpreadLayout layout_spread(QSize canvas, QSizeF left_points, std::optional<QSize
     return layout;
 }
 
+SpreadLayout magnified(SpreadLayout layout, double factor)
+{
+    layout.left_zoom *= factor;
+    layout.right_zoom *= factor;
+    layout.left_centre = (QPointF(layout.left_centre) * factor).toPoint();
+    layout.right_centre = (QPointF(layout.right_centre) * factor).toPoint();
+    return layout;
+}
+
 QRect placed_box(const PlacedImage& image)
 {
     const int hw = floor_div(image.size.width(), 2), hh = floor_div(image.size.height(), 2);

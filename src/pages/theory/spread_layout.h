@@ -25,6 +25,10 @@ struct SpreadLayout {
 // (an empty size) gets zoom 0 and is not drawn; the other page then keeps its own fit.
 SpreadLayout layout_spread(QSize canvas, QSizeF left_points, std::optional<QSizeF> right_points);
 
+// The spread `factor` times larger, as if the whole canvas were magnified about its origin: both
+// zooms and both centres multiplied by `factor`; the page boxes stay those of the fit.
+SpreadLayout magnified(SpreadLayout layout, double factor);
+
 // The zoom that fits a page of `points` into `box`; 0 when either has no area.
 double fit_zoom(QSize box, QSizeF points);
 

@@ -12,8 +12,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 // Long enough to swallow a burst of resize events from a dragged window edge, short enough not
@@ -49,12 +52,17 @@ void TheoryPage::setup_error(const QString& error)
     error_label->setStyleSheet(QStringLiteral("color: red;"));
     error_label->setAlignment(Qt::AlignCenter);
     error_label->setWordWrap(true);
-    layout->addWidget(error_label, 0, Qt::AlignCenter);
     // Without a way back the user could only leave by closing the program, losing a running walk.
     auto* back_btn = new QPushButton(QStringLiteral("🔙 Назад в меню"), this);
     back_btn->setFont(small_font());
     connect(back_btn, &QPushButton::clicked, this, &TheoryPage::return_to_menu);
+    // The label's centre is the page's centre: equal stretches above and below, and above the
+    // label an empty space as tall as the button and its gap below it.
+    layout->addStretch(1);
+    layout->addSpacing(back_btn->sizeHint().height() + layout->spacing());
+    layout->addWidget(error_label, 0, Qt::AlignCenter);
     layout->addWidget(back_btn, 0, Qt::AlignCenter);
+    layout->addStretch(1);
     setup_keys(back_btn);
 }
 
@@ -107,6 +115,9 @@ void TheoryPage::setup_viewer()
     redraw_timer->setInterval(redraw_delay_ms);
     connect(redraw_timer, &QTimer::timeout, this, &TheoryPage::on_canvas_configure);
     connect(canvas, &SpreadCanvas::size_changed, redraw_timer, qOverload<>(&QTimer::start));
+
+    connect(canvas, &SpreadCanvas::zoom_requested, this, &TheoryPage::zoom_by_steps);
+    canvas->setToolTip(QStringLiteral("Масштаб: Ctrl + колесо мыши, Ctrl+= и Ctrl+-; Ctrl+0 — по размеру окна"));
 }
 
 void TheoryPage::show_page(int p)
@@ -123,22 +134,29 @@ void TheoryPage::show_page(int p)
     std::optional<QSizeF> right_points;
     const bool has_right = p + 1 < total_pages;
     if (has_right) right_points = doc->page_size(p + 1).value_or(QSizeF());
-    const SpreadLayout layout = layout_spread(size, left_points.value_or(QSizeF()), right_points);
-    if (!layout.drawable()) return;
+    // A zoomed spread is the fitted spread magnified about the canvas's origin, rendered afresh at
+    // its own size, so that it stays sharp.
+    const SpreadLayout fit = layout_spread(size, left_points.value_or(QSizeF()), right_points);
+    if (!fit.drawable()) return;
+    const SpreadLayout layout = magnified(fit, zoom_percent / 100.0);
     ++spreads_drawn;
 
+    // Rendered at the screen's device pixels and shown at the layout's logical size, so that a
+    // screen scaled x2 gets twice the pixels instead of a stretched picture.
+    const double ratio = canvas->devicePixelRatioF();
     // A page that cannot be loaded or drawn leaves a short note in its place; the other page and
     // the navigation go on working.
     std::vector<PlacedImage> placed;
     auto draw = [&](int index, double zoom, QPoint centre, QPixmap& slot) {
-        const QImage image = zoom > 0.0 ? doc->render_page(index, zoom) : QImage();
+        QImage image = zoom > 0.0 ? doc->render_page(index, zoom * ratio) : QImage();
         if (image.isNull()) {
             canvas->add_note(QStringLiteral("Страницу %1 не удалось показать").arg(index + 1), centre);
             return;
         }
-        slot = QPixmap::fromImage(image);
+        image.setDevicePixelRatio(ratio);
+        slot = QPixmap::fromImage(std::move(image));
         canvas->add_image(slot, centre);
-        placed.push_back({centre, slot.size()});
+        placed.push_back({centre, logical_size(slot)});
     };
     draw(p, layout.left_zoom, layout.left_centre, page_image_tk);
     if (has_right) draw(p + 1, layout.right_zoom, layout.right_centre, page_image_tk2);
@@ -180,13 +198,14 @@ void TheoryPage::go_to(int p)
     show_page(current_page_num);
     update_page_label();
     update_nav_buttons();
+    scroll_to_top();
 }
 
 void TheoryPage::setup_keys(QPushButton* back_btn)
 {
-    const auto keys = [](std::initializer_list<int> list) {
+    const auto keys = [](std::initializer_list<QKeyCombination> list) {
         QList<QKeySequence> sequences;
-        for (int key : list) sequences.append(QKeySequence(key));
+        for (QKeyCombination key : list) sequences.append(QKeySequence(key));
         return sequences;
     };
     install_page_shortcuts(this, {
@@ -195,6 +214,9 @@ void TheoryPage::setup_keys(QPushButton* back_btn)
         {keys({Qt::Key_Home}), QString(), nullptr, [this] { first_spread(); }},
         {keys({Qt::Key_End}), QString(), nullptr, [this] { last_spread(); }},
         {keys({Qt::Key_Escape}), QStringLiteral("Esc"), back_btn, [this] { return_to_menu(); }},
+        {keys({Qt::CTRL | Qt::Key_Equal, Qt::CTRL | Qt::Key_Plus}), QString(), nullptr, [this] { zoom_in(); }},
+        {keys({Qt::CTRL | Qt::Key_Minus}), QString(), nullptr, [this] { zoom_out(); }},
+        {keys({Qt::CTRL | Qt::Key_0}), QString(), nullptr, [this] { reset_zoom(); }},
     });
 }
 
@@ -225,4 +247,37 @@ void TheoryPage::on_canvas_configure()
 void TheoryPage::return_to_menu()
 {
     if (controller) controller->show_page(QStringLiteral("StartPage"));
+}
+
+void TheoryPage::scroll_to_top()
+{
+    // A new spread is read from its top; the horizontal place, one page or the other, stays.
+    if (canvas) canvas->scroll_to(QPoint(canvas->scroll_position().x(), canvas->verticalScrollBar()->minimum()));
+}
+
+void TheoryPage::set_zoom(int percent, QPoint anchor)
+{
+    percent = std::clamp(percent, min_zoom_percent, max_zoom_percent);
+    if (percent == zoom_percent || !canvas) return;
+    // The spread grows about the canvas's origin in proportion to the zoom, so the point under the
+    // anchor moves to its old place times the ratio.
+    const double ratio = double(percent) / zoom_percent;
+    const QPointF under_anchor = QPointF(canvas->scroll_position() + anchor) * ratio;
+    zoom_percent = percent;
+    show_page(current_page_num);
+    canvas->scroll_to((under_anchor - QPointF(anchor)).toPoint());
+}
+
+void TheoryPage::zoom_by_steps(int steps, QPoint anchor)
+{
+    set_zoom(zoom_percent + steps * zoom_step_percent, anchor);
+}
+
+void TheoryPage::zoom_in() { zoom_by_steps(1, canvas_centre()); }
+void TheoryPage::zoom_out() { zoom_by_steps(-1, canvas_centre()); }
+void TheoryPage::reset_zoom() { set_zoom(min_zoom_percent, canvas_centre()); }
+
+QPoint TheoryPage::canvas_centre() const
+{
+    return canvas ? canvas->viewport()->rect().center() : QPoint();
 }

@@ -3,6 +3,7 @@
 
 #include <QFrame>
 #include <QPixmap>
+#include <QPoint>
 #include <QString>
 #include <memory>
 
@@ -22,8 +23,9 @@ public:
     TheoryPage(QWidget* parent, PageController* controller);
     ~TheoryPage() override;
 
-    // Draws the spread whose left page is `p` (from 0) at the canvas's current size; does nothing
-    // without a document, for p outside [0, total_pages) or while the canvas is 1 pixel or less.
+    // Draws the spread whose left page is `p` (from 0) at the canvas's current size times the
+    // zoom; does nothing without a document, for p outside [0, total_pages) or while the canvas
+    // is 1 pixel or less. Pages are rendered at the screen's device pixel ratio.
     void show_page(int p);
     void next_page();
     void prev_page();
@@ -37,6 +39,22 @@ public:
     // coalesced before they get here, so only the latest size is rendered.
     void on_canvas_configure();
     void return_to_menu();
+
+    // Zoom over the fitted spread, in percent: 100 (the spread fits the canvas) to 400, in steps
+    // of 25. Ctrl and the wheel, Ctrl+= (or Ctrl++) and Ctrl+- step it, Ctrl+0 goes back to the
+    // fit. It stays while the user pages, resizes or leaves the page.
+    static constexpr int min_zoom_percent = 100;
+    static constexpr int max_zoom_percent = 400;
+    static constexpr int zoom_step_percent = 25;
+    int zoom_percent = min_zoom_percent;
+    // Sets the zoom (clamped) and redraws the spread at it, keeping the canvas point under
+    // `anchor` (a point of the drawing area) where it is.
+    void set_zoom(int percent, QPoint anchor);
+    void zoom_by_steps(int steps, QPoint anchor);
+    // The same, about the drawing area's centre.
+    void zoom_in();
+    void zoom_out();
+    void reset_zoom();
 
     PageController* controller;
     QString pdf_path;
@@ -59,6 +77,8 @@ private:
     // Keys: → / PageDown, ← / PageUp, Home, End, Esc.
     void setup_keys(QPushButton* back_btn);
     void setup_viewer();
+    void scroll_to_top();
+    QPoint canvas_centre() const;
 
     QTimer* redraw_timer = nullptr;
 };

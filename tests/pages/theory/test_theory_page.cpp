@@ -7,7 +7,9 @@
 #include "pdf_fixtures.h"
 #include "ui/screen.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -157,6 +159,22 @@ private slots:
         QVERIFY(!page->isVisibleTo(app.container()));
     }
 
+    // The message stands in the middle of the page, not in its upper part, the way back under it.
+    void the_error_stands_in_the_middle_of_the_page()
+    {
+        ShippedDocument shipped(nullptr);
+        TheoryPage page(nullptr, nullptr);
+        page.resize(1000, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const QRectF label = QRectF(page.error_label->geometry());
+        QVERIFY2(qAbs(label.center().y() - page.height() / 2.0) <= 1.0, qPrintable(QString::number(label.center().y())));
+        QVERIFY(qAbs(label.center().x() - page.width() / 2.0) <= 1.0);
+        auto* back = page.findChild<QPushButton*>();
+        QVERIFY(back->geometry().top() >= page.error_label->geometry().bottom());
+        QVERIFY(qAbs(QRectF(back->geometry()).center().x() - page.width() / 2.0) <= 1.0);
+    }
+
     void stepping_through_documents_data()
     {
         // Clicks: 'n' next, 'p' previous. Expected after each click: label, prev enabled, next enabled.
@@ -300,6 +318,87 @@ private slots:
         QCOMPARE(page.page_label->text(), QString("Стр. 2 из 2"));
         QVERIFY(page.page_image_tk.isNull());
         QVERIFY(page.canvas->image_boxes().empty());
+    }
+
+    // Ctrl and the wheel (whole notches, or smaller deltas summed to 120) and the keys step the zoom
+    // by 25 % between the fit and 400 %; every step renders the pages afresh at the new size.
+    void zoom_by_wheel_and_keys()
+    {
+        ShippedDocument shipped([](const QString& path) { return write_pdf(path, 5); });
+        TheoryPage page(nullptr, nullptr);
+        show_at(page, QSize(1000, 700));
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        const QSize fitted = page.page_image_tk.size();
+        QWidget* area = page.canvas->viewport();
+        const QPoint middle = area->rect().center();
+        auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+            QWheelEvent event(middle, area->mapToGlobal(middle), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              modifiers, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(area, &event);
+        };
+        auto expect = [&](int percent) {
+            QCOMPARE(page.zoom_percent, percent);
+            // Rendered at the zoomed size, not a stretched copy of the fitted pages.
+            // (the fitted width is rounded up to whole pixels, the zoomed one after the zoom)
+            QVERIFY2(qAbs(page.page_image_tk.width() - fitted.width() * percent / 100.0) <= 1.0 + percent / 100.0,
+                     qPrintable(QString::number(page.page_image_tk.width())));
+            QCOMPARE(page.canvas->horizontalScrollBar()->maximum() > 0, percent > 100);
+            QCOMPARE(page.canvas->verticalScrollBar()->maximum() > 0, percent > 100);
+        };
+        wheel(120);
+        expect(125);
+        wheel(60);  // half a notch of a smooth wheel: not yet
+        expect(125);
+        wheel(60);
+        expect(150);
+        for (int i = 0; i < 8; ++i) wheel(15);  // a touchpad's small deltas
+        expect(175);
+        QTest::keyClick(&page, Qt::Key_Equal, Qt::ControlModifier);
+        expect(200);
+        QTest::keyClick(&page, Qt::Key_Minus, Qt::ControlModifier);
+        expect(175);
+        wheel(-240);
+        expect(125);
+        for (int i = 0; i < 20; ++i) QTest::keyClick(&page, Qt::Key_Equal, Qt::ControlModifier);
+        expect(400);
+        // Paging keeps the zoom and shows the new spread from its top.
+        page.canvas->verticalScrollBar()->setValue(page.canvas->verticalScrollBar()->maximum());
+        QTest::mouseClick(page.next_btn, Qt::LeftButton);
+        QCOMPARE(page.page_label->text(), QString("Стр. 3 - 4 из 5"));
+        expect(400);
+        QCOMPARE(page.canvas->verticalScrollBar()->value(), page.canvas->verticalScrollBar()->minimum());
+        // Without Ctrl the wheel scrolls.
+        const int top = page.canvas->verticalScrollBar()->value();
+        wheel(-120, Qt::NoModifier);
+        expect(400);
+        QVERIFY(page.canvas->verticalScrollBar()->value() > top);
+        QTest::keyClick(&page, Qt::Key_0, Qt::ControlModifier);
+        expect(100);
+        QTest::keyClick(&page, Qt::Key_Minus, Qt::ControlModifier);
+        expect(100);
+        QCOMPARE(page.page_image_tk.size(), fitted);
+    }
+
+    // Zooming with the wheel keeps the point of the page under the pointer where it was.
+    void zoom_keeps_the_point_under_the_pointer()
+    {
+        ShippedDocument shipped([](const QString& path) { return write_pdf(path, 2); });
+        TheoryPage page(nullptr, nullptr);
+        show_at(page, QSize(1000, 700));
+        QWidget* area = page.canvas->viewport();
+        const QPoint pointer(area->width() * 3 / 4, area->height() / 3);
+        const QPointF before = QPointF(page.canvas->scroll_position() + pointer);
+        for (int i = 0; i < 4; ++i) {
+            QWheelEvent event(pointer, area->mapToGlobal(pointer), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(area, &event);
+        }
+        QCOMPARE(page.zoom_percent, 200);
+        const QPointF after = QPointF(page.canvas->scroll_position() + pointer);
+        // The spread doubled about the canvas's origin.
+        QVERIFY2((after - 2.0 * before).manhattanLength() <= 3.0,
+                 qPrintable(QString("%1,%2 vs %3,%4").arg(after.x()).arg(after.y()).arg(before.x()).arg(before.y())));
     }
 
     void fonts_follow_the_screen_tier_data()
