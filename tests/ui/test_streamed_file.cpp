@@ -9,8 +9,10 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -42,6 +44,7 @@ private slots:
     void failures_keep_the_old_file_data();
     void failures_keep_the_old_file();
     void full_disk_keeps_the_old_file();
+    void a_folder_without_new_files_still_lets_its_file_be_replaced();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -111,6 +114,51 @@ void TestStreamedFile::full_disk_keeps_the_old_file()
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("данные.csv")});
 #else
     QSKIP("needs a file size limit (POSIX)");
+#endif
+}
+
+#ifdef Q_OS_UNIX
+// A folder in which the user may not create files, holding a file the user may write. Root writes
+// anywhere, so a test run as root acts as the unprivileged user "nobody" meanwhile. Undone when
+// it goes.
+class FolderWithoutNewFiles {
+public:
+    FolderWithoutNewFiles(const QString& folder, const QString& file) : folder_(folder)
+    {
+        // Everyone may read and write the file and list the folder; nobody may add to it.
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                                        QFile::ReadOther | QFile::WriteOther);
+        QFile::setPermissions(folder_, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                           QFile::ReadOther | QFile::ExeOther);
+        if (geteuid() == 0) as_nobody_ = seteuid(65534) == 0;
+    }
+    ~FolderWithoutNewFiles()
+    {
+        if (as_nobody_ && seteuid(0) != 0) std::abort();
+        QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool in_force() const { return geteuid() != 0; }
+
+private:
+    QString folder_;
+    bool as_nobody_ = false;
+};
+#endif
+
+void TestStreamedFile::a_folder_without_new_files_still_lets_its_file_be_replaced()
+{
+#ifdef Q_OS_UNIX
+    QVERIFY(write_file_streamed(target, pieces_of(2, 'a')).isEmpty());
+    FolderWithoutNewFiles folder(dir->path(), target);
+    if (!folder.in_force()) QSKIP("root could not act as an unprivileged user");
+    // A new file cannot be made there at all, and says why.
+    QVERIFY(!write_file_streamed(dir->filePath(QStringLiteral("новый.csv")), pieces_of(1)).isEmpty());
+    // The existing one is replaced in place.
+    QCOMPARE(write_file_streamed(target, pieces_of(1, 'b')), QString());
+    QCOMPARE(read(target), QByteArray(1 << 16, 'b'));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("данные.csv")});
+#else
+    QSKIP("folder permissions are POSIX here");
 #endif
 }
 
