@@ -3,6 +3,8 @@
 #include "charts/chart_style.h"
 #include "charts/rounded_text_item.h"
 #include "charts/series_line.h"
+#include "ui/text.h"
+#include "walk/number_format.h"
 #include "walk/walk.h"
 
 #include <algorithm>
@@ -53,7 +55,7 @@ void MsdChart::update(const Walk& walk)
             box_->setTextAlignment(Qt::AlignLeft);
             box_->setPadding(QMargins(6, 4, 6, 4));
             box_->setFont(fig.font_pt(tick_label_pt()));
-            box_->setText(QString::asprintf("D ≈ %.4f", *diffusion_));
+            box_->setText(QStringLiteral("D ≈ ") + to_qstring(format_fixed(*diffusion_, 4)));
             QColor wheat(245, 222, 179);
             wheat.setAlphaF(0.8);
             box_->box_brush = wheat;
