@@ -10,6 +10,7 @@
 #include "support/app_test_support.h"
 #include "ui/screen.h"
 
+#include <QPointer>
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPainter>
@@ -184,7 +185,8 @@ private slots:
         press(Qt::Key_Space);
         press(Qt::Key_Space);
         press(Qt::Key_E, Qt::ControlModifier);
-        ExportNameWindow* name_window = root->findChild<ExportNameWindow*>();
+        // The name window deletes itself once closed: the guard notices.
+        QPointer<ExportNameWindow> name_window = root->findChild<ExportNameWindow*>();
         QVERIFY(name_window && name_window->isVisible());
         QVERIFY(QTest::qWaitForWindowActive(name_window));
         // While the modal name window is open the page's keys are the window's: Space types into
@@ -194,7 +196,7 @@ private slots:
         QVERIFY(!page->walk.running);
         QCOMPARE(page->walk.steps(), steps);
         press(Qt::Key_Escape);
-        QTRY_VERIFY(!name_window->isVisible());
+        QTRY_VERIFY(!name_window || !name_window->isVisible());
         QCOMPARE(front_name(), QStringLiteral("SimulationPage"));
 
         root->activateWindow();
