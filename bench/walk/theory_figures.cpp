@@ -180,6 +180,11 @@ int main()
         print("fly_bar1", fly.bars[1], 2);
         print("fly_curve1", fly.curve[1], 2);
         print("fly_bar0", fly.bars[0], 1);
+        // Fast-forward: the relative standard error of the tallest bar of BROWNIAN_2D after 10^6
+        // steps, in percent.
+        const ScaledChart dry = expected_chart(MovementMode::BROWNIAN_2D, 50);
+        const double p = *std::max_element(dry.bars.begin(), dry.bars.end()) * dry.width;
+        print("ffwd_bar_error_percent", 100.0 * std::sqrt((1.0 - p) / (1e6 * p)), 1);
     }
 
     // --- telling the cheetah from the dry 2D particle -------------------------------------------
@@ -210,6 +215,66 @@ int main()
         print("runs_mean", mean_of(shown), 2);
         print("runs_sd", sd_of(shown), 2);
         print("runs_negative_percent", 100.0 * negative / double(shown.size()), 0);
+    }
+
+    // --- an ensemble: 1000 walkers of 1000 steps, BROWNIAN_2DD, dt = 0.1 ----------------------
+    // The slope of the mean squared distance over all records, and its 95 % interval from the
+    // spread of the walkers' own slopes (the fit is linear in the data, so the two agree).
+    {
+        Rng rng(20240602);
+        const int walkers = 1000, steps = 1000, d = 2;
+        std::vector<double> slopes;
+        Walk walk;
+        walk.set_mode(MovementMode::BROWNIAN_2DD);
+        walk.set_dimension(d);
+        walk.set_dt(dt);
+        for (int w = 0; w < walkers; ++w) {
+            walk.reset();
+            for (int s = 0; s < steps; ++s) walk.step(rng);
+            LineFit fit;
+            for (std::size_t k = 0; k < walk.msd_times().size(); ++k) fit.add(walk.msd_times()[k], walk.msd_values()[k]);
+            slopes.push_back(fit.slope());
+        }
+        const double D = mean_of(slopes) / (2.0 * d);
+        const double half = 1.96 * sd_of(slopes) / std::sqrt(double(walkers)) / (2.0 * d);
+        print("ens_D", D, 4);
+        print("ens_D_half", half, 4);
+        print("ens_D_exact", 2.0 * dt / (2.0 * d), 4);
+        print("ens_slope_rel_sd", sd_of(slopes) / mean_of(slopes), 1);
+    }
+
+    // --- excess kurtosis of one coordinate: one step's, and after 100 steps (it falls as 1/n) --
+    for (const char* key : {"b2dd", "b2d", "fly"}) {
+        const ModeFigure& m = *std::find_if(std::begin(modes), std::end(modes),
+                                            [key](const ModeFigure& f) { return std::string(f.key) == key; });
+        const double v2m = moment(m.mode, 2), v4m = moment(m.mode, 4);
+        // E e_x^4 = 3 / (d (d + 2)) for a uniform direction, E e_x^2 = 1 / d.
+        double step = 3.0 * m.dimension * v4m / ((m.dimension + 2.0) * v2m * v2m) - 3.0;
+        if (std::fabs(step) < 1e-4) step = 0.0;  // the Gaussian modes' exact 0, not the quadrature's -0.0
+        print(("kurt_step_" + std::string(key)).c_str(), step, 1);
+        print(("kurt_100_" + std::string(key)).c_str(), step / 100.0, 2);
+    }
+    // The standard error of a sample's excess kurtosis is about sqrt(24 / N) near the normal law.
+    print("kurt_se_10000", std::sqrt(24.0 / 10000.0), 2);
+
+    // --- the guessing game: atoms at the floor, and how fast the evidence grows ---------------
+    print("mouse_floor_percent", 100.0 * std::exp(speed_log_likelihood(MovementMode::MOUSE, speed_floor, sigma)), 1);
+    {
+        // Kullback-Leibler divergence per step, in nats, of each ordered pair of the pool; the
+        // smallest one is the pair that takes longest to tell apart.
+        double smallest = 1e300;
+        for (MovementMode a : option_pool())
+            for (MovementMode b : option_pool()) {
+                if (a == b) continue;
+                const double kl = law_integral(a, [a, b](double v) {
+                    const double la = speed_log_likelihood(a, v, sigma), lb = speed_log_likelihood(b, v, sigma);
+                    if (!std::isfinite(la)) return 0.0;
+                    return std::isfinite(lb) ? la - lb : 1e300;
+                }, 0.0, 60.0);
+                smallest = std::min(smallest, kl);
+            }
+        print("kl_smallest", smallest, 2);
+        print("kl_smallest_steps", 1.0 / smallest, 0);
     }
 
     // --- the computer's answer: 2000 games per length, drawn as the game draws them ------------
