@@ -9,8 +9,11 @@
 # the same sources as the program; THEORY_FIGURES names another binary) and refuses to build
 # when a figure in the text differs from the program's line `name=value` (the value with its
 # decimal point written as a decimal comma, {,}), names a figure the program does not print, or
-# when a figure the program prints is nowhere in the text.
+# when a figure the program prints is nowhere in the text. With --check-figures it only checks
+# the figures (no TeX needed); the test suite runs it so that the text cannot drift from the model.
 set -eu
+check_only=false
+[ "${1:-}" = "--check-figures" ] && check_only=true
 root=$(cd "$(dirname "$0")/.." && pwd)
 tex="$root/docs/theory/theory.tex"
 figures_program=${THEORY_FIGURES:-$root/build/bench/theory_figures}
@@ -65,6 +68,7 @@ awk -v figures="$work/figures.txt" '
             printf "checked %s = %s (%d in the text)\n", order[i], shown, uses[order[i]]
         }
     }' "$work/used.txt"
+if $check_only; then exit 0; fi
 
 cp "$tex" "$work/"
 cd "$work"
