@@ -243,6 +243,14 @@ int main()
         print("ens_slope_rel_sd", sd_of(slopes) / mean_of(slopes), 1);
     }
 
+    // --- the log-log exponent of the exact mean squared distance <v2> dt (t + dt) at t = k dt,
+    // fitted over the records with t > 0, for walks of 100 and 10 000 steps ----------------
+    for (int steps : {100, 10000}) {
+        LineFit fit;
+        for (int k = 1; k < steps; ++k) fit.add(std::log(k * dt), std::log(dt * (k * dt + dt)));
+        print(("alpha_" + std::to_string(steps)).c_str(), fit.slope(), steps < 1000 ? 2 : 3);
+    }
+
     // --- excess kurtosis of one coordinate: one step's, and after 100 steps (it falls as 1/n) --
     for (const char* key : {"b2dd", "b2d", "fly"}) {
         const ModeFigure& m = *std::find_if(std::begin(modes), std::end(modes),
