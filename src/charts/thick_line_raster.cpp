@@ -8,7 +8,11 @@
 
 namespace {
 
-constexpr std::int16_t no_line = -32000;
+// Low enough that no line reaches it, high enough that it minus the largest tap penalty
+// (255 * (1 + rho) for the widest line) stays a 16-bit value: a wrapped sum would ink whole tiles.
+constexpr int widest_line_px = 64;
+constexpr std::int16_t no_line = -8192;
+static_assert(no_line - 255 * (1 + widest_line_px) > -32768 && no_line + 255 * widest_line_px / 2 < 0);
 
 void clear(QImage& image, QRect area)
 {
@@ -105,7 +109,7 @@ void ThickLineRaster::reset(QSize size, double width_px, QColor colour, double d
     dirty_ = ink_ = QRect();
     layer_.setDevicePixelRatio(device_pixel_ratio);
 
-    const double rho = std::max(0.0, (width_px - 1.0) / 2.0);
+    const double rho = std::clamp((width_px - 1.0) / 2.0, 0.0, (widest_line_px - 1.0) / 2.0);
     reach_ = int(std::lround(255.0 * rho));
     radius_ = int(std::ceil(1.0 + rho)) - 1;
     radius_ = std::max(radius_, 1);

@@ -26,7 +26,7 @@ class QPainter;
 class ThickLineRaster {
 public:
     // Empties the raster; `size` in device pixels, `width_px` the line width in device pixels
-    // (>= 1), `colour` with alpha. `device_pixel_ratio` is the screen's device pixels per logical
+    // (1 to 64; wider is drawn 64 wide), `colour` with alpha. `device_pixel_ratio` is the screen's device pixels per logical
     // pixel: the raster is drawn at the screen's own resolution and shown at size / ratio logical
     // pixels, so a scaled screen gets a sharp line, not a stretched one.
     void reset(QSize size, double width_px, QColor colour, double device_pixel_ratio = 1.0);
@@ -67,7 +67,7 @@ private:
     };
     std::vector<Tap> taps_;
     std::array<std::uint32_t, 256> colour_lut_{};
-    std::vector<std::int16_t> rows_;  // skeleton coverage of the rows in reach, -32000 where 0
+    std::vector<std::int16_t> rows_;  // skeleton coverage of the rows in reach, no_line where 0
     std::vector<std::int16_t> best_;
     static constexpr int tile_width = 64;
     std::vector<std::uint64_t> row_tiles_;  // per row of rows_: output tiles its pixels reach

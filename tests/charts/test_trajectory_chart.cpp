@@ -352,6 +352,9 @@ void TestTrajectoryChart::thick_line_matches_the_painter_data()
     QTest::newRow("shallow") << QList<QPointF>{{5, 10}, {155, 52.7}} << two_pt << 1.0;
     QTest::newRow("diagonal") << QList<QPointF>{{10, 10}, {110, 110}} << two_pt << 1.0;
     QTest::newRow("steep, 5 px") << QList<QPointF>{{60.2, 5}, {83.9, 115}} << 5.0 << 1.0;
+    // Wide pens reach far from the skeleton: nothing but the line may be inked in their tiles.
+    QTest::newRow("short, 6 px") << QList<QPointF>{{20.5, 30}, {45, 41.3}} << 6.0 << 1.0;
+    QTest::newRow("bent, 11 px") << QList<QPointF>{{30, 90}, {70, 30}, {120, 95}} << 11.0 << 0.5;
     QTest::newRow("zigzag with sharp turns")
         << QList<QPointF>{{10, 100}, {40, 20}, {70, 100}, {100, 20}, {130, 100}, {150, 60}} << 4.0 << 1.0;
     QList<QPointF> walk{{80, 60}};
