@@ -612,11 +612,13 @@ void TestTrajectoryChart::points_far_outside_the_ranges_are_clipped()
     const QPen pen(QColor(0, 0, 255), fig.px(2.0));
     series->setPen(pen);
     path->setPen(pen);
-    for (const QCPRange x : {QCPRange(-10, 10), QCPRange(-1e12, 1e12), QCPRange(240, 260)}) {
+    // Wherever the view lies, the series' flat part shows along y = 0 at a time it covers.
+    for (const auto& [x, t] : {std::pair{QCPRange(-10, 10), 5.0}, {QCPRange(-1e12, 1e12), 250.0}, {QCPRange(240, 260), 250.0}}) {
         fig.xAxis->setRange(x);
         fig.yAxis->setRange(-10, 10);
         const QImage image = fig.toPixmap(400, 300).toImage();
-        QVERIFY(!image.isNull());
+        const QColor at(image.pixel(int(fig.xAxis->coordToPixel(t)), int(fig.yAxis->coordToPixel(0))));
+        QVERIFY2(at.blue() > 200 && at.red() < 100, qPrintable(QString("%1..%2: %3").arg(x.lower).arg(x.upper).arg(at.name())));
     }
     fig.xAxis->setRange(0, 500);
     fig.yAxis->setRange(-10, 10);

@@ -1,5 +1,6 @@
-// The history file's text: its exact bytes, the dt in the header, signs, a missing y, and times
-// that follow the current dt.
+// The history file's text: its exact bytes (signs and a missing y among them), the dt in the
+// header, and times that follow the current dt.
+#include "support/movement_mode_metatype.h"
 #include "walk/history_file.h"
 #include "walk/walk.h"
 
@@ -37,13 +38,44 @@ class TestHistoryFile : public QObject {
 private slots:
     void initTestCase() { std::setlocale(LC_NUMERIC, "C"); }
 
+    // The whole text against printf's, for walks that differ in mode, dimension, dt, seed and
+    // length; `also` is a piece the text must hold (a sign kept, a missing y written as zero).
+    void file_text_byte_for_byte_data()
+    {
+        QTest::addColumn<MovementMode>("mode");
+        QTest::addColumn<int>("dimension");
+        QTest::addColumn<double>("dt");
+        QTest::addColumn<QString>("dt_text");
+        QTest::addColumn<quint64>("seed");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<QString>("also");
+        QTest::newRow("plane") << MovementMode::BROWNIAN_2D << 2 << 0.1 << "0.1" << quint64(20240611) << 3 << "";
+        // Steps of about 1e-9: the particle soon stands left of or below the origin.
+        QTest::newRow("tiny dt, negative zeros") << MovementMode::BROWNIAN_2D << 2 << 1e-9 << "0.000000001"
+                                                 << quint64(7) << 1000 << "\t-0.000000";
+        QTest::newRow("one coordinate") << MovementMode::BROWNIAN_1D << 1 << 0.1 << "0.1" << quint64(3) << 1
+                                        << "\t0.000000\n";
+    }
     void file_text_byte_for_byte()
     {
+        QFETCH(MovementMode, mode);
+        QFETCH(int, dimension);
+        QFETCH(double, dt);
+        QFETCH(QString, dt_text);
+        QFETCH(quint64, seed);
+        QFETCH(int, steps);
+        QFETCH(QString, also);
         Walk walk;
-        Rng rng(20240611);
-        for (int i = 0; i < 3; ++i) walk.step(rng);
-        QCOMPARE(QString::fromStdString(history_file_text(walk)),
-                 QString::fromStdString(expected_text(walk, "Броуновская частица 2D (сухое трение)", "0.1")));
+        walk.set_mode(mode);
+        walk.set_dimension(dimension);
+        walk.set_dt(dt);
+        Rng rng(seed);
+        for (int i = 0; i < steps; ++i) walk.step(rng);
+        const std::string file = history_file_text(walk);
+        QCOMPARE(QString::fromStdString(file),
+                 QString::fromStdString(expected_text(walk, std::string(display_name(mode)).c_str(), dt_text.toUtf8().constData())));
+        QVERIFY(file.find(also.toStdString()) != std::string::npos);
+        // The header names the mode in force when the text is made.
         walk.set_mode(MovementMode::GUESSING_EASY);
         QVERIFY(history_file_text(walk).find("# Режим: Угадай распределение (легкий)\n") != std::string::npos);
     }
@@ -68,33 +100,6 @@ private slots:
         const std::string file = history_file_text(walk);
         QVERIFY(file.find("\n# Шаг времени (dt): " + text.toStdString() + "\n") != std::string::npos);
         QVERIFY(file.rfind("\n# Всего шагов: 0\n") != std::string::npos);
-    }
-
-    void negative_values_keep_their_sign()
-    {
-        Walk walk;
-        walk.set_dt(1e-9);
-        Rng rng(7);
-        // Steps of about 1e-9 until the particle stands left of the origin.
-        while (walk.record_count() < 1000 && walk.position()[0] >= 0) walk.step(rng);
-        QVERIFY(walk.position()[0] < 0);
-        const std::string file = history_file_text(walk);
-        QCOMPARE(QString::fromStdString(file),
-                 QString::fromStdString(expected_text(walk, "Броуновская частица 2D (сухое трение)", "0.000000001")));
-        QVERIFY(file.find("\t-0.000000") != std::string::npos);
-    }
-
-    void one_coordinate_writes_y_as_zero()
-    {
-        Walk walk;
-        walk.set_mode(MovementMode::BROWNIAN_1D);
-        walk.set_dimension(1);
-        Rng rng(3);
-        walk.step(rng);
-        const std::string file = history_file_text(walk);
-        QCOMPARE(QString::fromStdString(file),
-                 QString::fromStdString(expected_text(walk, "Броуновская частица 1D (сухое трение)", "0.1")));
-        QVERIFY(file.ends_with("\t0.000000\n"));
     }
 
     // A dt changed mid-run: every line's time is its index times the dt in the header.

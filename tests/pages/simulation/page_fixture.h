@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QList>
 #include <QString>
@@ -52,13 +53,25 @@ struct DialogRecorder {
 
 inline QString display_text(MovementMode mode) { return to_qstring(display_name(mode)); }
 
-// Chooses `text` from the list, as a click on the entry does (only `activated` makes it act).
+// Chooses `text` from the list, as a click on the entry does (only `activated` makes it act). A
+// missing list or entry fails the running test.
 inline void choose(QComboBox* combo, const QString& text)
 {
+    QVERIFY2(combo, qPrintable(QStringLiteral("no drop-down to choose \"%1\" from").arg(text)));
     const int index = combo->findText(text);
-    Q_ASSERT(index >= 0);
+    QVERIFY2(index >= 0, qPrintable(QStringLiteral("no entry \"%1\" in the drop-down").arg(text)));
     combo->setCurrentIndex(index);
     emit combo->activated(index);
+}
+
+// Runs the event loop until a timer armed now for `delay_ms` has fired. A step armed earlier with
+// the same delay has had its turn by then, so a walk that did not move while this ran was not
+// going to move. False only if the probe itself never fired within a generous limit.
+inline bool wait_past_delay(int delay_ms)
+{
+    auto fired = std::make_shared<bool>(false);
+    QTimer::singleShot(delay_ms, Qt::PreciseTimer, [fired] { *fired = true; });
+    return QTest::qWaitFor([&] { return *fired; }, 60000);
 }
 
 // A simulation page filling a window of its own, without the rest of the program; `root` owns it.

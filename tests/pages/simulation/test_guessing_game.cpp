@@ -130,8 +130,10 @@ private slots:
     void result_box_names_the_mode_by_its_display_name()
     {
         choose(page->panel->mode_var, display_text(M::GUESSING_EASY));
-        while (*page->walk.current_secret_mode != M::BROWNIAN_2D)
+        // One game in six hides it: 500 games miss it with a chance of 1e-40.
+        for (int game = 0; game < 500 && *page->walk.current_secret_mode != M::BROWNIAN_2D; ++game)
             QTest::mouseClick(page->panel->game_group->new_game_btn, Qt::LeftButton);
+        QVERIFY2(*page->walk.current_secret_mode == M::BROWNIAN_2D, "500 games never hid BROWNIAN_2D");
         const int right = index_of(*page, true);
         QCOMPARE(page->panel->game_group->guess_buttons[right]->text(), QString("Броуновская частица с сухим трением 2D"));
         page->check_guess(right);

@@ -1,6 +1,9 @@
 // Odd but possible inputs to the export and the editor: a protected file in the way, a Cyrillic
 // name with spaces, a name too long for the file system, and drawings of thousands of points.
 // Each must end in the file written, or in a clear message with nothing lost.
+#include "charts/chart_style.h"
+#include "charts/speed_chart.h"
+#include "charts/statistics_panel.h"
 #include "page_fixture.h"
 #include "pages/simulation/distribution_editor.h"
 #include "pages/simulation/drawing_canvas.h"
@@ -203,7 +206,11 @@ private slots:
         for (int phase = 0; phase < 8; ++phase) stroke(canvas, 30, w - 30, 1, phase);
         const std::size_t drawn = canvas->points().size();
         QCOMPARE(drawn, std::size_t(8 * (w - 59)));
-        QVERIFY(!canvas->grab().isNull());
+        // Within each of the eight strokes every point is joined to the one before it.
+        int joins = 0;
+        for (const CanvasItem& item : canvas->items())
+            joins += item.kind == CanvasItem::Kind::LINE && item.colour == QColor(Qt::blue);
+        QCOMPARE(joins, int(drawn) - 8);
 
         QTest::mouseClick(editor->save_btn, Qt::LeftButton);
         QCOMPARE(dialogs.messages.size(), 1);
@@ -232,7 +239,15 @@ private slots:
         page->toggle_simulation();
         for (int i = 0; i < 200; ++i) page->simulation_step();
         for (double v : page->walk.velocities()) QVERIFY(v >= 0.01 && v <= 10.0 + 1e-9);
-        QVERIFY(!page->grab().isNull());
+        QCOMPARE(page->statistics_panel->speed_chart().branch(), SpeedChart::Branch::DRAWN_DENSITY);
+        ChartFigure* speeds = page->statistics_panel->velocity_fig();
+        QCOMPARE(speeds->xAxis->range().lower, 0.0);
+        QCOMPARE(speeds->xAxis->range().upper, 10.0);
+        bool curve = false;
+        for (int i = 0; i < speeds->plottableCount(); ++i)
+            curve |= speeds->plottable(i)->name() == QStringLiteral("Заданное распределение") &&
+                     speeds->plottable(i)->interface1D()->dataCount() == SpeedChart::curve_points;
+        QVERIFY(curve);
     }
 };
 

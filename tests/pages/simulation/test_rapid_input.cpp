@@ -93,10 +93,13 @@ private slots:
             QCOMPARE(page->step_timer()->isActive(), page->walk.running);
 
             // Let the loop run for a moment; a paused walk stays where it is.
-            const bool running = page->walk.running;
             const long long steps = page->walk.steps();
-            QTest::qWait(std::array{0, 0, 3, 10, 25}[below(5)]);
-            if (!running) QVERIFY2(page->walk.steps() == steps, qPrintable(after + ": a paused walk moved"));
+            if (page->walk.running) {
+                QTest::qWait(std::array{0, 0, 3, 10, 25}[below(5)]);
+            } else {
+                QVERIFY(wait_past_delay(delay));
+                QVERIFY2(page->walk.steps() == steps, qPrintable(after + ": a paused walk moved"));
+            }
             problem = labels_inconsistency(*page);
             QVERIFY2(problem.isEmpty(), qPrintable(after + ", later: " + problem));
 
@@ -113,8 +116,10 @@ private slots:
                 clock.start();
                 QTest::qWait(10 * delay);
                 const long long made = page->walk.steps() - before;
-                QVERIFY2(made >= 1 && made <= clock.elapsed() / delay + 1,
+                // A starved process makes fewer steps, never more: only the upper bound is timed.
+                QVERIFY2(made <= clock.elapsed() / delay + 1,
                          qPrintable(QStringLiteral("%1: %2 steps in %3 ms at a delay of %4 ms").arg(after).arg(made).arg(clock.elapsed()).arg(delay)));
+                QTRY_VERIFY_WITH_TIMEOUT(page->walk.steps() > before, 60000);
                 ++chain_checks;
                 problem = labels_inconsistency(*page);
                 QVERIFY2(problem.isEmpty(), qPrintable(after + ", after ten delays: " + problem));

@@ -5,6 +5,8 @@
 #include "support/movement_mode_metatype.h"
 #include "charts/chart_style.h"
 #include "pages/simulation/simulation_page.h"
+#include "charts/path_plot.h"
+#include "charts/plot_limits.h"
 #include "charts/trajectory_chart.h"
 
 #include <QElapsedTimer>
@@ -220,7 +222,37 @@ private slots:
         QCOMPARE(page->panel->x_axis_var->count(), 8);
         QCOMPARE(page->panel->x_axis_var->currentText(), QString("0"));
         QCOMPARE(page->panel->y_axis_var->currentText(), QString("1"));
+
+        // Axes chosen while the walk is paused show at the next redraw, in the chosen coordinates.
+        TrajectoryChart* chart = page->trajectory_chart;
+        for (int i = 0; i < 12; ++i) {
+            page->toggle_simulation();
+            page->toggle_simulation();
+        }
         choose(page->panel->x_axis_var, "3");
+        choose(page->panel->y_axis_var, "7");
+        QCOMPARE(chart->figure()->xAxis->label(), QString("X0"));
+        QCOMPARE(chart->figure()->yAxis->label(), QString("X1"));
+        page->toggle_simulation();
+        page->toggle_simulation();
+        const std::size_t n = page->walk.record_count();
+        QCOMPARE(n, std::size_t(13));
+        QCOMPARE(chart->figure()->xAxis->label(), QString("X3"));
+        QCOMPARE(chart->figure()->yAxis->label(), QString("X7"));
+        QCOMPARE(chart->path()->size(), n);
+        Interval x{1e300, -1e300}, y{1e300, -1e300};
+        for (std::size_t k = 0; k < n; ++k) {
+            const auto record = page->walk.trajectory(k);
+            QCOMPARE(chart->path()->point(k), QPointF(record[3], record[7]));
+            x = {std::min(x.lo, record[3]), std::max(x.hi, record[3])};
+            y = {std::min(y.lo, record[7]), std::max(y.hi, record[7])};
+        }
+        QCOMPARE(chart->path()->x_extent(), x);
+        QCOMPARE(chart->path()->y_extent(), y);
+        // The ranges hold the chosen coordinates' extents.
+        QVERIFY(chart->figure()->xAxis->range().lower <= x.lo && x.hi <= chart->figure()->xAxis->range().upper);
+        QVERIFY(chart->figure()->yAxis->range().lower <= y.lo && y.hi <= chart->figure()->yAxis->range().upper);
+
         choose_mode(*page, M::BROWNIAN_2D);
         choose_mode(*page, M::BROWNIAN_8D);
         QCOMPARE(page->panel->x_axis_var->currentText(), QString("0"));
@@ -285,7 +317,7 @@ private slots:
         QCOMPARE(page->walk.record_count(), std::size_t(0));
         QVERIFY(page->walk.positions().empty());
         QVERIFY(!page->step_timer()->isActive());
-        QTest::qWait(3 * page->walk.animation_delay);
+        QVERIFY(wait_past_delay(page->walk.animation_delay));
         QCOMPARE(page->walk.steps(), 0LL);
     }
 

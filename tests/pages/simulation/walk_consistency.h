@@ -2,8 +2,16 @@
 // each other however it got there, and the page's labels must tell its state.
 #pragma once
 
+#include "charts/chart_style.h"
+#include "charts/msd_chart.h"
+#include "charts/path_plot.h"
+#include "charts/series_line.h"
+#include "charts/space_view.h"
+#include "charts/statistics_panel.h"
+#include "charts/trajectory_chart.h"
 #include "pages/simulation/control_panel.h"
 #include "pages/simulation/simulation_page.h"
+#include "walk/number_format.h"
 #include "walk/walk.h"
 
 #include <QComboBox>
@@ -119,7 +127,7 @@ inline bool export_expected(MovementMode mode, int dimension)
 inline QString labels_inconsistency(const SimulationPage& page)
 {
     const Walk& walk = page.walk;
-    const QString time = QStringLiteral("Текущее время: %1 с").arg(QString::number(walk.time(), 'f', 2));
+    const QString time = QStringLiteral("Текущее время: %1 с").arg(QString::fromStdString(format_fixed(walk.time(), 2)));
     if (page.panel->time_label->text() != time) return QStringLiteral("time label '%1', expected '%2'").arg(page.panel->time_label->text(), time);
     const QString steps = QStringLiteral("Количество шагов: %1").arg(walk.steps());
     if (page.panel->steps_label->text() != steps) return QStringLiteral("steps label '%1', expected '%2'").arg(page.panel->steps_label->text(), steps);
@@ -129,5 +137,45 @@ inline QString labels_inconsistency(const SimulationPage& page)
     const QString exported = allowed ? QStringLiteral("📤 Выгрузить историю") : QStringLiteral("📤 Выгрузить историю (недоступно)");
     if (page.panel->export_history_btn->isEnabled() != allowed || page.panel->export_history_btn->text() != exported)
         return QStringLiteral("export button '%1' enabled %2 in dimension %3").arg(page.panel->export_history_btn->text()).arg(page.panel->export_history_btn->isEnabled()).arg(walk.dimension());
+    return {};
+}
+
+// What is wrong with what the trajectory and squared-displacement charts show against the walk,
+// or an empty text: the trajectory's kind of axes, its record count, its last point in the
+// coordinates the panel chose (the projection's drop-downs in eight dimensions) and their labels;
+// the squared-displacement line's records and time range.
+inline QString charts_inconsistency(const SimulationPage& page)
+{
+    const Walk& walk = page.walk;
+    const std::size_t n = walk.record_count();
+    const TrajectoryChart& chart = *page.trajectory_chart;
+    const bool space = traits(walk.mode()).axes_3d;
+    if (chart.shows_space_view() != space) return QStringLiteral("trajectory shows the 3D view: %1").arg(chart.shows_space_view());
+    if (space) {
+        if (chart.space_view()->point_count() != n) return QStringLiteral("3D view holds %1 of %2 records").arg(chart.space_view()->point_count()).arg(n);
+    } else if (walk.dimension() == 1) {
+        if (chart.series()->size() != n || chart.series()->visible() != (n > 0))
+            return QStringLiteral("time series holds %1 of %2 records").arg(chart.series()->size()).arg(n);
+    } else {
+        const bool projection = walk.dimension() == 8;
+        const int i = projection ? page.panel->x_axis_var->currentIndex() : 0;
+        const int j = projection ? page.panel->y_axis_var->currentIndex() : 1;
+        if (chart.path()->size() != n) return QStringLiteral("path holds %1 of %2 records").arg(chart.path()->size()).arg(n);
+        if (n > 0) {
+            const auto last = walk.trajectory(n - 1);
+            const QPointF shown = chart.path()->point(n - 1);
+            if (shown != QPointF(last[std::size_t(i)], last[std::size_t(j)]))
+                return QStringLiteral("the path's last point is not coordinates %1 and %2 of the last record").arg(i).arg(j);
+            const QString x = projection ? QStringLiteral("X%1").arg(i) : QStringLiteral("X");
+            const QString y = projection ? QStringLiteral("X%1").arg(j) : QStringLiteral("Y");
+            if (chart.figure()->xAxis->label() != x || chart.figure()->yAxis->label() != y)
+                return QStringLiteral("axis labels %1, %2, expected %3, %4").arg(chart.figure()->xAxis->label(), chart.figure()->yAxis->label(), x, y);
+        }
+    }
+    const MsdChart& msd = page.statistics_panel->msd_chart();
+    if (msd.line()->size() != n) return QStringLiteral("squared displacement holds %1 of %2 records").arg(msd.line()->size()).arg(n);
+    const double time_end = n > 0 ? std::max(10.0, 1.1 * walk.msd_times().back()) : 100.0;
+    if (msd.figure().xAxis->range().upper != time_end)
+        return QStringLiteral("time axis ends at %1, expected %2").arg(msd.figure().xAxis->range().upper).arg(time_end);
     return {};
 }
