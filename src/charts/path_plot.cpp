@@ -1,8 +1,35 @@
 #include "charts/path_plot.h"
 
-#include <algorithm>
+#include <QElapsedTimer>
 
-PathPlot::PathPlot(QCPAxis* key_axis, QCPAxis* value_axis) : QCPAbstractPlottable(key_axis, value_axis) {}
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Segments per call of the raster: a rebuild of a long walk needs no buffer as long as the walk,
+// and a slice checks its time budget between pieces.
+constexpr std::size_t piece = 4096;
+// The most records that a stretched picture draws with the painter; older ones wait for the rebuild.
+constexpr std::size_t most_painted = 4096;
+// A rebuild under way asks for the next redraw this long after the last one.
+constexpr int frame_ms = 16;
+
+}  // namespace
+
+PathPlot::PathPlot(QCPAxis* key_axis, QCPAxis* value_axis) : QCPAbstractPlottable(key_axis, value_axis)
+{
+    continuation_.setSingleShot(true);
+    connect(&continuation_, &QTimer::timeout, this, [this] {
+        if (parentPlot()) parentPlot()->replot(QCustomPlot::rpQueuedReplot);
+    });
+}
+
+void PathPlot::set_rebuild_slice(std::size_t records, double ms)
+{
+    slice_records_ = std::max<std::size_t>(1, records);
+    slice_ms_ = ms > 0 ? ms : 4.0;
+}
 
 void PathPlot::read_records_in_place()
 {
@@ -15,6 +42,7 @@ void PathPlot::clear_data()
     own_.clear();
     count_ = 0;
     stale_ = true;
+    building_ = stretched_ = false;
 }
 
 void PathPlot::extend_extents(std::size_t from)
@@ -77,6 +105,61 @@ QCPRange PathPlot::getValueRange(bool& found, QCP::SignDomain, const QCPRange&) 
     return {y_extent_.lo, y_extent_.hi};
 }
 
+void PathPlot::begin(Layer& layer, const Mapping& mapping, const Placement& place)
+{
+    const double ratio = mapping.device_pixel_ratio;
+    layer.raster.reset((QSizeF(mapping.area.size()) * ratio).toSize(), std::max(1.0, mapping.pen.widthF() * ratio),
+                       mapping.pen.color(), ratio);
+    layer.mapping = mapping;
+    layer.place = place;
+    layer.drawn = 0;
+    if (count_ > 1) ++rebuilds_;
+}
+
+void PathPlot::extend(Layer& layer, std::size_t end)
+{
+    const std::size_t first = layer.drawn == 0 ? 0 : layer.drawn - 1;
+    end = std::min({end, count_, first + piece + 1});
+    if (end <= layer.drawn) return;
+    if (end > 1) {
+        const Placement& p = layer.place;
+        const double xl = layer.mapping.x.lower, yl = layer.mapping.y.lower;
+        scratch_.resize(end - first);
+        for (std::size_t k = first; k < end; ++k)
+            scratch_[k - first] = QPointF(p.x0 + (x(k) - xl) * p.sx, p.y0 + (y(k) - yl) * p.sy);
+        layer.raster.add_polyline(scratch_.data(), scratch_.size());
+    }
+    layer.drawn = end;
+}
+
+void PathPlot::paint_stretched(QCPPainter* painter, const Mapping& mapping, const Placement& place)
+{
+    // Both placements are linear in the data: the old raster's pixel u lands at a + k * u.
+    const Placement& old = shown_.place;
+    const double kx = place.sx / old.sx, ky = place.sy / old.sy;
+    const double ax = place.x0 + (shown_.mapping.x.lower - mapping.x.lower) * place.sx - old.x0 * kx;
+    const double ay = place.y0 + (shown_.mapping.y.lower - mapping.y.lower) * place.sy - old.y0 * ky;
+    const double ratio = mapping.device_pixel_ratio;
+    const QPointF corner(mapping.area.topLeft());
+    painter->setAntialiasing(false);
+    shown_.raster.paint_scaled(*painter, corner + QPointF(ax, ay) / ratio, QPointF(kx, ky) / ratio);
+    std::size_t first = shown_.drawn == 0 ? 0 : shown_.drawn - 1;
+    first = std::max(first, count_ > most_painted ? count_ - most_painted : 0);
+    if (count_ < first + 2) return;
+    // Pixel centres, as the raster's placement puts them, in logical pixels.
+    QPolygonF line;
+    line.reserve(qsizetype(count_ - first));
+    for (std::size_t k = first; k < count_; ++k)
+        line.append(corner + QPointF(place.x0 + (x(k) - mapping.x.lower) * place.sx - 0.5 * ratio,
+                                     place.y0 + (y(k) - mapping.y.lower) * place.sy - 0.5 * ratio) / ratio);
+    QPen pen = mapping.pen;
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter->setAntialiasing(true);
+    painter->setPen(pen);
+    painter->drawPolyline(line);
+}
+
 void PathPlot::draw(QCPPainter* painter)
 {
     QCPAxis* xa = keyAxis();
@@ -89,37 +172,51 @@ void PathPlot::draw(QCPPainter* painter)
     const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     const Mapping mapping{xa->axisRect()->rect(), xa->range(), ya->range(), mPen, ratio};
     if (mapping.area.isEmpty()) return;
-    if (stale_ || !(mapping == drawn_mapping_) || drawn_ > count_) {
-        raster_.reset((QSizeF(mapping.area.size()) * ratio).toSize(), std::max(1.0, mPen.widthF() * ratio),
-                      mPen.color(), ratio);
-        drawn_mapping_ = mapping;
-        drawn_ = 0;
+    // Linear axes: pixel = origin + (v - lower) * scale, relative to the plotting area, in device
+    // pixels. The library puts coordinate pixel k at the centre of pixel k (its own lines and
+    // markers are drawn half a pixel on), and so does the raster.
+    Placement place;
+    place.x0 = (xa->coordToPixel(mapping.x.lower) - mapping.area.left() + 0.5) * ratio;
+    place.sx = (xa->coordToPixel(mapping.x.upper) - xa->coordToPixel(mapping.x.lower)) / mapping.x.size() * ratio;
+    place.y0 = (ya->coordToPixel(mapping.y.lower) - mapping.area.top() + 0.5) * ratio;
+    place.sy = (ya->coordToPixel(mapping.y.upper) - ya->coordToPixel(mapping.y.lower)) / mapping.y.size() * ratio;
+
+    // Only ranges and area may be stretched to: the old raster must show the same records in the
+    // same pen, and a placement of finite, non-zero scale.
+    const bool stretchable = shown_.mapping.pen == mapping.pen &&
+                             shown_.mapping.device_pixel_ratio == mapping.device_pixel_ratio &&
+                             std::isfinite(place.sx * place.sy) && place.sx != 0 && place.sy != 0 &&
+                             shown_.place.sx != 0 && shown_.place.sy != 0;
+    if (stale_ || !stretchable || shown_.drawn > count_ || (building_ && next_.drawn > count_)) {
+        building_ = false;
         stale_ = false;
-        if (count_ > 1) ++rebuilds_;
+        begin(shown_, mapping, place);
+    } else if (shown_.mapping == mapping) {
+        building_ = false;  // back at the shown raster's ranges: a rebuild would only replace it
+    } else if (!building_) {
+        begin(next_, mapping, place);
+        building_ = true;
     }
-    if (count_ > drawn_ && count_ > 1) {
-        // Linear axes: pixel = origin + (v - lower) * scale, relative to the plotting area, in
-        // device pixels. The library puts coordinate pixel k at the centre of pixel k (its own
-        // lines and markers are drawn half a pixel on), and so does the raster.
-        const double x0 = (xa->coordToPixel(mapping.x.lower) - mapping.area.left() + 0.5) * ratio;
-        const double sx = (xa->coordToPixel(mapping.x.upper) - xa->coordToPixel(mapping.x.lower)) / mapping.x.size() * ratio;
-        const double y0 = (ya->coordToPixel(mapping.y.lower) - mapping.area.top() + 0.5) * ratio;
-        const double sy = (ya->coordToPixel(mapping.y.upper) - ya->coordToPixel(mapping.y.lower)) / mapping.y.size() * ratio;
-        // In pieces that share their end points: a rebuild of a long walk needs no buffer as long
-        // as the walk.
-        constexpr std::size_t piece = 4096;
-        for (std::size_t first = drawn_ == 0 ? 0 : drawn_ - 1; first + 1 < count_; first += piece) {
-            const std::size_t end = std::min(count_, first + piece + 1);
-            scratch_.resize(end - first);
-            for (std::size_t k = first; k < end; ++k)
-                scratch_[k - first] = QPointF(x0 + (x(k) - mapping.x.lower) * sx, y0 + (y(k) - mapping.y.lower) * sy);
-            raster_.add_polyline(scratch_.data(), scratch_.size());
+    if (building_) {
+        QElapsedTimer clock;
+        clock.start();
+        const std::size_t end = next_.drawn + std::min(slice_records_, count_ - next_.drawn);
+        while (next_.drawn < end && clock.nsecsElapsed() < qint64(slice_ms_ * 1e6)) extend(next_, end);
+        if (next_.drawn == count_) {
+            std::swap(shown_, next_);
+            building_ = false;
         }
     }
-    drawn_ = count_;
+    stretched_ = !(shown_.mapping == mapping);
+    if (stretched_) {
+        paint_stretched(painter, mapping, place);
+        continuation_.start(frame_ms);
+        return;
+    }
+    while (shown_.drawn < count_) extend(shown_, count_);
     // Without the library's half-pixel shift of antialiased drawing: the raster is placed already.
     painter->setAntialiasing(false);
-    raster_.paint(*painter, mapping.area.topLeft());
+    shown_.raster.paint(*painter, mapping.area.topLeft());
 }
 
 void PathPlot::drawLegendIcon(QCPPainter* painter, const QRectF& rect) const

@@ -8,11 +8,19 @@
 // records when the ranges, the plotting area, the pen or the data change otherwise (a reset, a
 // new projection); limits move only when the walk reaches a new extreme, often early and rarely
 // later.
+//
+// New ranges or a new plotting area are rebuilt progressively, so that no redraw of a long walk
+// takes more than a frame: each redraw adds a slice of the records (a few milliseconds' worth) to a
+// second raster, and until it holds them all the old raster is shown stretched to the new ranges,
+// with the records it lacks drawn over it by the painter. Then the two are swapped. The finished
+// raster is the one a rebuild at once would give. Redraws continue on their own, a frame apart,
+// while a rebuild is under way. A new pen, screen resolution or data set is rebuilt at once.
 #pragma once
 
 #include "charts/plot_limits.h"
 #include "charts/thick_line_raster.h"
 
+#include <QTimer>
 #include <qcustomplot.h>
 
 #include <array>
@@ -38,10 +46,15 @@ public:
     Interval x_extent() const { return x_extent_; }
     Interval y_extent() const { return y_extent_; }
 
-    // How many times the raster was rebuilt from all points (tests and benchmarks).
+    // How many rebuilds of the raster from all points were begun (tests and benchmarks).
     long long rebuild_count() const { return rebuilds_; }
+    // Whether the last redraw showed a raster of other ranges stretched (a rebuild under way).
+    bool shows_stretched() const { return stretched_; }
+    // The most records (>= 1) and milliseconds (> 0) one redraw spends on a rebuild; 4 ms and no
+    // limit on records by default.
+    void set_rebuild_slice(std::size_t records, double ms);
     // The path's raster in device pixels, as last drawn (tests).
-    QSize raster_size() const { return raster_.size(); }
+    QSize raster_size() const { return shown_.raster.size(); }
 
     double selectTest(const QPointF&, bool, QVariant* = nullptr) const override { return -1; }
     QCPRange getKeyRange(bool& found, QCP::SignDomain domain = QCP::sdBoth) const override;
@@ -68,7 +81,6 @@ private:
     int stride_ = 0, i_ = 0, j_ = 0;
     std::array<double, 4> ends_{};  // first x, y and last x, y
 
-    ThickLineRaster raster_;
     struct Mapping {
         QRect area;
         QCPRange x, y;
@@ -76,9 +88,32 @@ private:
         double device_pixel_ratio = 1.0;
         bool operator==(const Mapping&) const = default;
     };
-    Mapping drawn_mapping_;
-    std::size_t drawn_ = 0;  // points already in the raster
+    // Device pixel of a record relative to the plotting area's corner:
+    // (x0 + (x - ranges' x lower) * sx, y0 + (y - ranges' y lower) * sy).
+    struct Placement {
+        double x0 = 0, sx = 1, y0 = 0, sy = 1;
+    };
+    struct Layer {
+        ThickLineRaster raster;
+        Mapping mapping;
+        Placement place;
+        std::size_t drawn = 0;  // points already in the raster
+    };
+    // Empties `layer` for `mapping`.
+    void begin(Layer& layer, const Mapping& mapping, const Placement& place);
+    // Adds the next piece of segments to `layer`, at most up to point `end`.
+    void extend(Layer& layer, std::size_t end);
+    // Shows `shown_` stretched from its mapping to `mapping`, and the records it lacks over it.
+    void paint_stretched(QCPPainter* painter, const Mapping& mapping, const Placement& place);
+
+    Layer shown_;  // what the redraws show; its mapping is the current one unless a rebuild runs
+    Layer next_;   // the rebuild for new ranges, while `building_`
+    bool building_ = false;
+    bool stretched_ = false;
     bool stale_ = true;
     long long rebuilds_ = 0;
+    std::size_t slice_records_ = std::size_t(-1);
+    double slice_ms_ = 4.0;
+    QTimer continuation_;
     std::vector<QPointF> scratch_;
 };

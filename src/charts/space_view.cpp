@@ -4,6 +4,7 @@
 #include "ui/screen.h"
 #include "walk/walk.h"
 
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -34,6 +35,14 @@ SpaceView::SpaceView(double dpi, QWidget* parent) : QWidget(parent), PointScale(
     setMinimumSize(200, 200);
     setAttribute(Qt::WA_OpaquePaintEvent);
     update_geometry();
+    continuation_.setSingleShot(true);
+    connect(&continuation_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+}
+
+void SpaceView::set_rebuild_slice(std::size_t records, double ms)
+{
+    slice_records_ = std::max<std::size_t>(1, records);
+    slice_ms_ = ms > 0 ? ms : 4.0;
 }
 
 void SpaceView::resizeEvent(QResizeEvent* event)
@@ -92,13 +101,13 @@ void SpaceView::update_geometry()
     scale_ = 0.85 * std::min(plot.width(), plot.height()) / std::sqrt(3.0);
 }
 
-SpaceView::Projector SpaceView::projector() const
+SpaceView::Projector SpaceView::projector(const std::array<Interval, 3>& limits) const
 {
     const double a = azimuth_ * degrees, e = elevation_ * degrees;
     Projector p{std::sin(a), std::cos(a), std::sin(e), std::cos(e), {}, {}, centre_, scale_};
     for (std::size_t k = 0; k < 3; ++k) {
-        p.centre[k] = limits_[k].centre();
-        p.size[k] = limits_[k].size();
+        p.centre[k] = limits[k].centre();
+        p.size[k] = limits[k].size();
     }
     return p;
 }
@@ -224,6 +233,87 @@ void SpaceView::paint_backdrop(QPainter& p) const
     }
 }
 
+namespace {
+
+// Records per call of the raster: a rebuild of a long walk needs no buffer as long as the walk, and
+// a slice checks its time budget between pieces.
+constexpr std::size_t piece = 4096;
+// The most records that a scaled picture draws with the painter; older ones wait for the rebuild.
+constexpr std::size_t most_painted = 4096;
+// A rebuild under way asks for the next paint this long after the last one.
+constexpr int frame_ms = 16;
+
+}  // namespace
+
+void SpaceView::begin(PathLayer& layer, const Signature& signature)
+{
+    const double ratio = signature.device_pixel_ratio;
+    layer.raster.reset((QSizeF(signature.size) * ratio).toSize(), std::max(1.0, px(2.0) * ratio), path_colour, ratio);
+    layer.signature = signature;
+    layer.drawn = 0;
+    if (point_count() > 1) ++rebuilds_;
+}
+
+void SpaceView::extend(PathLayer& layer, std::size_t end)
+{
+    const std::size_t first = layer.drawn == 0 ? 0 : layer.drawn - 1;
+    end = std::min({end, point_count(), first + piece + 1});
+    if (end <= layer.drawn) return;
+    if (end > 1) {
+        // The view's sines and cosines once per piece, not per point.
+        const Projector to_screen = projector(layer.signature.limits);
+        const double ratio = layer.signature.device_pixel_ratio;
+        scratch_.resize(end - first);
+        for (std::size_t k = first; k < end; ++k)
+            scratch_[k - first] = to_screen({xyz_[0][k], xyz_[1][k], xyz_[2][k]}) * ratio;
+        layer.raster.add_polyline(scratch_.data(), scratch_.size());
+    }
+    layer.drawn = end;
+}
+
+bool SpaceView::stretchable_to(const Signature& signature) const
+{
+    const Signature& old = path_.signature;
+    if (old.elevation != signature.elevation || old.azimuth != signature.azimuth || old.size != signature.size ||
+        old.device_pixel_ratio != signature.device_pixel_ratio)
+        return false;
+    // Equal sides on all three axes, before and after: the change is a uniform scale and a shift.
+    for (const auto* cube : {&old.limits, &signature.limits}) {
+        const double side = (*cube)[0].size();
+        if (!(side > 0) || !std::isfinite(side)) return false;
+        for (const Interval& axis : *cube)
+            if (std::abs(axis.size() - side) > 1e-12 * side) return false;
+    }
+    return true;
+}
+
+void SpaceView::paint_stretched(QPainter& p)
+{
+    // Under the same view a point's place changes with the cube by q' = P'(c) + k (q - centre),
+    // with c the old cube's centre, P' the new projection and k the ratio of the sides.
+    const std::array<Interval, 3>& old = path_.signature.limits;
+    const double k = old[0].size() / limits_[0].size();
+    const double ratio = path_.signature.device_pixel_ratio;
+    const QPointF origin = project({old[0].centre(), old[1].centre(), old[2].centre()}) - k * centre_;
+    path_.raster.paint_scaled(p, origin, QPointF(k, k) / ratio);
+    const std::size_t n = point_count();
+    std::size_t first = path_.drawn == 0 ? 0 : path_.drawn - 1;
+    first = std::max(first, n > most_painted ? n - most_painted : 0);
+    if (n < first + 2) return;
+    const Projector to_screen = projector();
+    QPolygonF line;
+    line.reserve(qsizetype(n - first));
+    for (std::size_t r = first; r < n; ++r) line.append(to_screen({xyz_[0][r], xyz_[1][r], xyz_[2][r]}));
+    QPen pen(path_colour, px(2.0));
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(pen);
+    p.drawPolyline(line);
+    p.restore();
+}
+
 void SpaceView::paintEvent(QPaintEvent*)
 {
     // Both caches are in device pixels (twice the logical ones on a screen scaled x2), so that the
@@ -244,27 +334,37 @@ void SpaceView::paintEvent(QPaintEvent*)
     p.drawImage(0, 0, backdrop_);
 
     const std::size_t n = point_count();
-    if (path_stale_ || !(signature == path_signature_) || drawn_ > n) {
-        raster_.reset(device_size, std::max(1.0, px(2.0) * ratio), path_colour, ratio);
-        path_signature_ = signature;
+    // The labelled flag changes the backdrop only, not the path.
+    Signature path_signature = signature;
+    path_signature.labelled = false;
+    if (path_stale_ || path_.drawn > n || (building_ && next_.drawn > n) || !stretchable_to(path_signature)) {
+        building_ = false;
         path_stale_ = false;
-        drawn_ = 0;
+        begin(path_, path_signature);
+    } else if (path_.signature == path_signature) {
+        building_ = false;  // back at the shown raster's cube: a rebuild would only replace it
+    } else if (!building_) {
+        begin(next_, path_signature);
+        building_ = true;
     }
-    if (n > 1 && n > drawn_) {
-        // The view's sines and cosines once, not per point: a rebuild projects the whole walk, in
-        // pieces that share their end points, so no buffer as long as the walk is needed.
-        const Projector to_screen = projector();
-        constexpr std::size_t piece = 4096;
-        for (std::size_t first = drawn_ == 0 ? 0 : drawn_ - 1; first + 1 < n; first += piece) {
-            const std::size_t end = std::min(n, first + piece + 1);
-            scratch_.resize(end - first);
-            for (std::size_t k = first; k < end; ++k)
-                scratch_[k - first] = to_screen({xyz_[0][k], xyz_[1][k], xyz_[2][k]}) * ratio;
-            raster_.add_polyline(scratch_.data(), scratch_.size());
+    if (building_) {
+        QElapsedTimer clock;
+        clock.start();
+        const std::size_t end = next_.drawn + std::min(slice_records_, n - next_.drawn);
+        while (next_.drawn < end && clock.nsecsElapsed() < qint64(slice_ms_ * 1e6)) extend(next_, end);
+        if (next_.drawn == n) {
+            std::swap(path_, next_);
+            building_ = false;
         }
     }
-    drawn_ = n;
-    raster_.paint(p, QPointF(0, 0));
+    stretched_ = !(path_.signature == path_signature);
+    if (stretched_) {
+        paint_stretched(p);
+        continuation_.start(frame_ms);
+    } else {
+        while (path_.drawn < n) extend(path_, n);
+        path_.raster.paint(p, QPointF(0, 0));
+    }
     if (n > 0) {
         // A point of area 30 pt²: diameter sqrt(30) pt.
         const double r = px(std::sqrt(30.0)) / 2;

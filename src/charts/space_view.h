@@ -5,6 +5,11 @@
 //
 // The path is kept in a ThickLineRaster that only gets the new segments; it is rebuilt when the
 // cube, the view or the widget's size changes. The panes, grid and ticks are cached the same way.
+// A new cube (the walk reached a new extreme) only scales and shifts the picture, so it is rebuilt
+// progressively: a slice of the records (a few milliseconds' worth) per paint into a second
+// raster, while the old one is shown scaled to the new cube with the records it lacks drawn over it
+// by the painter; then the two are swapped. Paints continue on their own, a frame apart, while a
+// rebuild is under way. A new view or size is rebuilt at once.
 #pragma once
 
 #include "charts/plot_limits.h"
@@ -12,6 +17,7 @@
 #include "charts/thick_line_raster.h"
 
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -43,7 +49,14 @@ public:
     QPointF project(const std::array<double, 3>& point) const;
     // The cached backdrop and path raster in device pixels, as last painted (tests).
     QSize backdrop_size() const { return backdrop_.size(); }
-    QSize raster_size() const { return raster_.size(); }
+    QSize raster_size() const { return path_.raster.size(); }
+    // How many rebuilds of the path's raster from all records were begun (tests and benchmarks).
+    long long rebuild_count() const { return rebuilds_; }
+    // Whether the last paint showed the path of another cube scaled (a rebuild under way).
+    bool shows_stretched() const { return stretched_; }
+    // The most records (>= 1) and milliseconds (> 0) one paint spends on a rebuild; 4 ms and no
+    // limit on records by default.
+    void set_rebuild_slice(std::size_t records, double ms);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -63,7 +76,8 @@ private:
         double scale;
         QPointF operator()(const std::array<double, 3>& point) const;
     };
-    Projector projector() const;
+    Projector projector() const { return projector(limits_); }
+    Projector projector(const std::array<Interval, 3>& limits) const;
 
     std::array<std::vector<double>, 3> xyz_;
     std::array<Interval, 3> extents_{};
@@ -88,9 +102,28 @@ private:
     };
     Signature backdrop_signature_{};
     QImage backdrop_;
-    Signature path_signature_{};
+    struct PathLayer {
+        ThickLineRaster raster;
+        Signature signature{};
+        std::size_t drawn = 0;  // records already in the raster
+    };
+    // Empties `layer` for `signature`.
+    void begin(PathLayer& layer, const Signature& signature);
+    // Adds the next piece of segments to `layer`, at most up to record `end`.
+    void extend(PathLayer& layer, std::size_t end);
+    // Whether `path_` can be shown for `signature` by scaling and shifting it.
+    bool stretchable_to(const Signature& signature) const;
+    // Shows `path_` scaled to the current cube, and the records it lacks over it.
+    void paint_stretched(QPainter& p);
+
+    PathLayer path_;  // what the paints show; its cube is the current one unless a rebuild runs
+    PathLayer next_;  // the rebuild for a new cube, while `building_`
+    bool building_ = false;
+    bool stretched_ = false;
     bool path_stale_ = true;
-    ThickLineRaster raster_;
-    std::size_t drawn_ = 0;
+    long long rebuilds_ = 0;
+    std::size_t slice_records_ = std::size_t(-1);
+    double slice_ms_ = 4.0;
+    QTimer continuation_;
     std::vector<QPointF> scratch_;
 };

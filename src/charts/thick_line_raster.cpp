@@ -257,3 +257,16 @@ void ThickLineRaster::paint(QPainter& painter, QPointF origin)
     // The source rectangle is in the layer's device pixels; its place in logical ones.
     painter.drawImage(origin + QPointF(ink_.topLeft()) / image.devicePixelRatio(), image, ink_);
 }
+
+void ThickLineRaster::paint_scaled(QPainter& painter, QPointF origin, QPointF scale)
+{
+    const QImage& image = layer();
+    if (ink_.isEmpty()) return;
+    const QRectF source(ink_);
+    const QRectF target(origin + QPointF(source.left() * scale.x(), source.top() * scale.y()),
+                        QSizeF(source.width() * scale.x(), source.height() * scale.y()));
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, image, source);
+    painter.restore();
+}

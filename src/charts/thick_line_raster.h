@@ -50,6 +50,11 @@ public:
     // coordinates.
     void paint(QPainter& painter, QPointF origin);
 
+    // Composites the line with raster pixel (u, v) at origin + (u * scale.x, v * scale.y) in the
+    // painter's logical coordinates (scales > 0): the picture drawn for earlier ranges, placed on
+    // new ones while it is rebuilt for them.
+    void paint_scaled(QPainter& painter, QPointF origin, QPointF scale);
+
     // The composited layer (premultiplied colour times coverage), for tests.
     const QImage& layer();
 

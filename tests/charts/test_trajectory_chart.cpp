@@ -1,6 +1,6 @@
 // The trajectory chart: its windows, equal scale through layout and resizes, the empty charts,
 // the axes kind per mode, the 3D view's projection, the line raster against QPainter's and the
-// chart library's own lines, and incremental drawing against drawing from scratch.
+// chart library's own lines, incremental and progressive drawing against drawing from scratch.
 #include "charts/chart_style.h"
 #include "support/chart_test_walks.h"
 #include "support/movement_mode_metatype.h"
@@ -14,6 +14,8 @@
 
 #include <QPainter>
 #include <QtTest>
+
+#include <memory>
 
 Q_DECLARE_METATYPE(Interval)
 Q_DECLARE_METATYPE(QList<QPointF>)
@@ -144,6 +146,9 @@ private slots:
     void space_view_draws_the_path_where_it_projects();
     void incremental_drawing_equals_drawing_at_once_data();
     void incremental_drawing_equals_drawing_at_once();
+    void progressive_rebuild_equals_drawing_at_once_data();
+    void progressive_rebuild_equals_drawing_at_once();
+    void rebuild_interrupted_safely();
     void view_survives_redraws();
     void dense_series_equals_line_through_every_record_data();
     void dense_series_equals_line_through_every_record();
@@ -517,6 +522,110 @@ void TestTrajectoryChart::incremental_drawing_equals_drawing_at_once()
     const QImage a = growing.image(), b = at_once.image();
     QVERIFY(differing_share(a, b) < 0.002);
     if (mode == MovementMode::BROWNIAN_2D) QVERIFY(growing.chart.path()->rebuild_count() > 1);
+}
+
+void TestTrajectoryChart::progressive_rebuild_equals_drawing_at_once_data()
+{
+    QTest::addColumn<MovementMode>("mode");
+    QTest::addColumn<bool>("in_place");
+    QTest::newRow("2D") << MovementMode::BROWNIAN_2D << false;
+    QTest::newRow("3D") << MovementMode::BROWNIAN_3D << false;
+    QTest::newRow("8D read in place") << MovementMode::BROWNIAN_8D << true;
+}
+
+// New limits are rebuilt a slice per redraw while the old picture is shown stretched; once the
+// rebuild has caught up, the picture is the one drawn at once.
+void TestTrajectoryChart::progressive_rebuild_equals_drawing_at_once()
+{
+    QFETCH(MovementMode, mode);
+    QFETCH(bool, in_place);
+    Walk walk = walk_of(mode, 3000);
+    Rng rng(13);
+    ShownChart growing;
+    if (in_place) growing.chart.read_records_in_place();
+    growing.chart.path()->set_rebuild_slice(150, 1e6);
+    growing.chart.space_view()->set_rebuild_slice(150, 1e6);
+    const auto redraw = [&] {
+        growing.draw(walk);
+        growing.chart.space_view()->repaint();
+    };
+    const auto stretched = [&] {
+        return growing.chart.path()->shows_stretched() || growing.chart.space_view()->shows_stretched();
+    };
+    redraw();
+    const double dt = walk.dt();
+    int stretched_redraws = 0;
+    for (int k = 0; k < 300; ++k) {
+        // Long steps now and then reach new extremes: the limits move, often during a rebuild.
+        walk.set_dt(k % 40 == 0 ? 30 * dt : dt);
+        walk.step(rng);
+        redraw();
+        stretched_redraws += stretched();
+    }
+    QVERIFY2(stretched_redraws > 20, qPrintable(QString::number(stretched_redraws)));
+    for (int k = 0; k < 200 && stretched(); ++k) redraw();
+    QVERIFY(!stretched());
+    ShownChart at_once;
+    at_once.draw(walk);
+    at_once.chart.space_view()->repaint();
+    const QImage a = growing.image(), b = at_once.image();
+    QVERIFY2(differing_share(a, b) < 0.002, qPrintable(QString::number(differing_share(a, b))));
+}
+
+// A reset, a change between the plane and the 3D view, a resize or the chart's end while a rebuild
+// is under way leave nothing behind that a later redraw or the chart's end could trip over.
+void TestTrajectoryChart::rebuild_interrupted_safely()
+{
+    for (const MovementMode mode : {MovementMode::BROWNIAN_2D, MovementMode::BROWNIAN_3D}) {
+        const MovementMode other = mode == MovementMode::BROWNIAN_2D ? MovementMode::BROWNIAN_3D : MovementMode::BROWNIAN_2D;
+        Walk walk = walk_of(mode, 4000);
+        Rng rng(17);
+        auto shown = std::make_unique<ShownChart>();
+        shown->chart.read_records_in_place();
+        shown->chart.path()->set_rebuild_slice(100, 1e6);
+        shown->chart.space_view()->set_rebuild_slice(100, 1e6);
+        const auto redraw = [&] {
+            shown->draw(walk);
+            shown->chart.space_view()->repaint();
+        };
+        const auto stretched = [&] {
+            return shown->chart.path()->shows_stretched() || shown->chart.space_view()->shows_stretched();
+        };
+        const auto jump = [&] {
+            walk.set_dt(100.0);
+            walk.step(rng);
+            walk.set_dt(0.1);
+            redraw();
+            QVERIFY(stretched());
+        };
+        redraw();
+        jump();
+        // A reset: the records shrink under the rebuild.
+        walk.reset();
+        redraw();
+        QVERIFY(!stretched());
+        for (int k = 0; k < 4000; ++k) walk.step(rng);
+        redraw();
+        jump();
+        // The other kind of axes, and back; the walk is emptied by the change of dimension.
+        walk.set_mode(other);
+        walk.set_dimension(traits(other).dimension);
+        redraw();
+        for (int k = 0; k < 4000; ++k) walk.step(rng);
+        redraw();
+        jump();
+        walk.set_mode(mode);
+        walk.set_dimension(traits(mode).dimension);
+        for (int k = 0; k < 4000; ++k) walk.step(rng);
+        redraw();
+        jump();
+        // A new size, then the chart's end, with the rebuild's next redraw still pending.
+        shown->chart.resize(640, 480);
+        redraw();
+        jump();
+        shown.reset();
+        QTest::qWait(50);
+    }
 }
 
 void TestTrajectoryChart::view_survives_redraws()
