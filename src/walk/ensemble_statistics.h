@@ -1,0 +1,120 @@
+// Statistics of an ensemble of independent walks of the same law: per-step running sums over the
+// walkers (squared distance, the first coordinate's moments and histogram), the per-walker slopes
+// of the squared distance, and what is derived from them (means, standard errors, the fit with its
+// interval, the excess kurtosis). Memory is O(steps), whatever the number of walkers.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// Sums over walkers at one step (the record of that step: time k dt before it, position after it).
+struct StepSums {
+    double r2 = 0.0, r4 = 0.0;                   // Σ r², Σ r⁴
+    double x1 = 0.0, x2 = 0.0, x3 = 0.0, x4 = 0.0;  // Σ xᵖ of the first coordinate
+};
+
+// The straight line fitted to the squared distance against time over all records, with a 95 %
+// interval for its slope from the spread of the walkers' own slopes. The least-squares slope is
+// linear in the data, so the slope of the mean curve is the mean of the walkers' slopes; the walkers
+// are independent, so that mean's standard error is their standard deviation over √n. (The
+// residuals of one curve are correlated from step to step and would understate it.)
+struct SlopeEstimate {
+    double slope;            // (length)² per time unit
+    double standard_error;   // 0 with fewer than 2 walkers
+    double half_width_95;    // Student's t quantile with n - 1 degrees of freedom times the error
+    std::uint64_t walkers;
+};
+
+// The two-sided 95 % quantile of Student's t with `degrees` (>= 1) degrees of freedom (tabled for
+// 1 to 4, a Cornish-Fisher expansion beyond, within 1e-3 of the table from 5 on).
+double student_t_95(double degrees);
+
+class EnsembleStatistics {
+public:
+    static constexpr int histogram_bins = 50;
+    // The histogram of step k spans ±histogram_reach standard deviations of the expected law there.
+    static constexpr double histogram_reach = 5.0;
+    // How many walkers' paths are kept whole (the first ones by index).
+    static constexpr int kept_paths = 20;
+
+    EnsembleStatistics() = default;
+    // `steps` >= 1 records per walker at times k dt (k = 0..steps-1); `expected_v2` (> 0) the exact
+    // ⟨v²⟩, which scales each step's histogram; `walkers` the planned total (for the kept paths).
+    EnsembleStatistics(int steps, double dt, int dimension, double expected_v2, std::uint64_t walkers);
+
+    int steps() const { return int(sums_.size()); }
+    double dt() const { return dt_; }
+    int dimension() const { return dimension_; }
+    double expected_v2() const { return expected_v2_; }
+    double time(int k) const { return k * dt_; }
+    std::uint64_t walkers() const { return walkers_; }
+
+    // --- filling: one walker at a time ------------------------------------------------------
+    // Step k of the current walker: squared distance and first coordinate after the step.
+    void record(int k, double r2, double x)
+    {
+        StepSums& s = sums_[std::size_t(k)];
+        const double r4 = r2 * r2, xx = x * x;
+        s.r2 += r2;
+        s.r4 += r4;
+        s.x1 += x;
+        s.x2 += xx;
+        s.x3 += xx * x;
+        s.x4 += xx * xx;
+        const double bin = (x * inverse_width_[std::size_t(k)]) + histogram_bins / 2.0;
+        if (bin >= 0.0 && bin < histogram_bins)
+            ++counts_[std::size_t(k) * histogram_bins + std::size_t(bin)];
+        slope_ += slope_weight_[std::size_t(k)] * r2;
+    }
+    // Ends the current walker (all `steps` records made).
+    void end_walker();
+    // The path of walker `index` (< kept_paths) to keep: per step (x, y), or (x, 0) in 1D.
+    std::vector<double>& path_storage(std::uint64_t index);
+
+    // Adds another part's sums (same steps, dt, dimension); kept paths are moved over. The result
+    // depends on the order of merging only through the rounding of the sums.
+    void merge(EnsembleStatistics&& other);
+    // Empties the sums (keeping the shape and the scales), for reuse by the next block of walkers.
+    void clear();
+
+    // --- results ----------------------------------------------------------------------------
+    // Mean r² at step k over the walkers so far (0 with none).
+    double mean_r2(int k) const;
+    // Standard error of that mean: sample standard deviation over √n (0 with fewer than 2).
+    double standard_error_r2(int k) const;
+    // The exact expectation at step k: ⟨v²⟩ dt (k dt + dt).
+    double expected_r2(int k) const;
+    // Fit of r² against t over all records (needs 2 steps and 1 walker).
+    std::optional<SlopeEstimate> slope() const;
+    // Exponent α of r² ∝ t^α: least squares of ln(mean r²) on ln t over the records with t > 0 and a
+    // positive mean; none with fewer than two such records.
+    std::optional<double> log_log_exponent() const;
+    // Excess kurtosis of the first coordinate at step k (central moments; none while its variance
+    // is 0 or fewer than 2 walkers).
+    std::optional<double> excess_kurtosis(int k) const;
+    // Histogram of the first coordinate at step k: bin i spans
+    // [histogram_left(k) + i w, histogram_left(k) + (i + 1) w) with w = histogram_width(k).
+    const std::uint32_t* histogram(int k) const { return counts_.data() + std::size_t(k) * histogram_bins; }
+    double histogram_left(int k) const { return -histogram_bins / 2.0 / inverse_width_[std::size_t(k)]; }
+    double histogram_width(int k) const { return 1.0 / inverse_width_[std::size_t(k)]; }
+
+    const StepSums& sums(int k) const { return sums_[std::size_t(k)]; }
+    double slope_sum() const { return slope_sum_; }
+    double slope_square_sum() const { return slope_square_sum_; }
+    // The kept paths, walker by walker (empty vectors for walkers not yet done).
+    const std::vector<std::vector<double>>& paths() const { return paths_; }
+
+private:
+    double dt_ = 0.0;
+    int dimension_ = 1;
+    double expected_v2_ = 0.0;
+    std::vector<StepSums> sums_;
+    std::vector<std::uint32_t> counts_;      // steps × histogram_bins
+    std::vector<double> inverse_width_;      // per step: 1 / bin width
+    std::vector<double> slope_weight_;       // per step: (t_k - t̄) / Σ (t - t̄)²
+    std::uint64_t walkers_ = 0;
+    double slope_ = 0.0;                     // the current walker's slope so far
+    double slope_sum_ = 0.0, slope_square_sum_ = 0.0;
+    std::vector<std::vector<double>> paths_;
+};
