@@ -14,6 +14,8 @@
 
 namespace {
 
+std::atomic<int> live_workers{0};
+
 std::uint64_t splitmix64(std::uint64_t x)
 {
     x += 0x9e3779b97f4a7c15ULL;
@@ -88,6 +90,7 @@ EnsembleRun::EnsembleRun(EnsembleSettings settings)
     int threads = settings_.threads > 0 ? settings_.threads : int(std::thread::hardware_concurrency());
     threads = int(std::clamp<std::uint64_t>(std::uint64_t(std::max(threads, 1)), 1, std::max<std::uint64_t>(block_count_, 1)));
     running_workers_ = threads;
+    live_workers += threads;
     workers_.reserve(std::size_t(threads));
     for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
 }
@@ -145,7 +148,10 @@ void EnsembleRun::work()
         merged_.notify_all();
     }
     running_workers_.fetch_sub(1);
+    live_workers.fetch_sub(1);
 }
+
+int live_ensemble_workers() { return live_workers.load(); }
 
 EnsembleStatistics run_ensemble(const EnsembleSettings& settings)
 {

@@ -78,5 +78,9 @@ private:
     std::vector<std::jthread> workers_;  // last: joined before the members above are destroyed
 };
 
+// Worker threads of every run in the process whose work has not ended (0 once every run is stopped
+// or done and destroyed).
+int live_ensemble_workers();
+
 // Runs the whole ensemble and returns its statistics (blocks the caller until done).
 EnsembleStatistics run_ensemble(const EnsembleSettings& settings);

@@ -142,6 +142,10 @@ void ControlPanel::setup_control_panel(QWidget* inner)
         export_history_btn->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 40);
     add(export_history_btn, 10, 5);
 
+    ensemble_btn = make_button(QStringLiteral("👥 Ансамбль"), content);
+    content_layout_->addSpacing(10);
+    content_layout_->addWidget(ensemble_btn);
+
     back_btn = make_button(QStringLiteral("🔙 Назад в меню"), content);
     content_layout_->addSpacing(10);
     content_layout_->addWidget(back_btn);
@@ -221,7 +225,7 @@ void ControlPanel::take_out_group(QFrame* group)
 
 void ControlPanel::show_group(QFrame* group)
 {
-    content_layout_->insertWidget(content_layout_->indexOf(back_btn) - 1, group);
+    content_layout_->insertWidget(content_layout_->indexOf(ensemble_btn) - 1, group);
     group->show();
 }
 

@@ -29,7 +29,7 @@ public:
 
     // Takes every mode group out, then rebuilds and shows those of `mode` in the table's order: the
     // custom or projection group, the coordinate-axis group, and the game group (built on its first
-    // showing only). Each shown group stands last above the back button.
+    // showing only). Each shown group stands last above the ensemble button.
     void show_mode_groups(const ModeTraits& mode);
 
     // --- frames -------------------------------------------------------------------------------
@@ -51,9 +51,10 @@ public:
     QLabel* time_label = nullptr;
     QLabel* steps_label = nullptr;
     QPushButton* export_history_btn = nullptr;
+    QPushButton* ensemble_btn = nullptr;  // below every mode group, directly above the back button
     QPushButton* back_btn = nullptr;
 
-    // --- mode groups; each shown group stands between the export and the back button ------------
+    // --- mode groups; each shown group stands between the export and the ensemble button --------
     QFrame* custom_frame = nullptr;
     QFrame* projection_frame = nullptr;
     QFrame* histogram_frame = nullptr;
@@ -79,7 +80,7 @@ private:
     void setup_histogram_controls();
     // Takes a group out of the content frame's layout and hides it.
     void take_out_group(QFrame* group);
-    // Shows a group as the last one above the back button.
+    // Shows a group as the last one above the ensemble button.
     void show_group(QFrame* group);
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -5,6 +5,7 @@
 #include "charts/space_view.h"
 #include "charts/statistics_panel.h"
 #include "charts/trajectory_chart.h"
+#include "pages/ensemble/ensemble_window.h"
 #include "pages/simulation/control_panel.h"
 #include "pages/simulation/custom_group.h"
 #include "pages/simulation/distribution_editor.h"
@@ -102,6 +103,7 @@ void SimulationPage::connect_controls()
     connect(panel->bin_var, &QSlider::valueChanged, this,
             [this](int position) { on_bin_change(double(position) / ControlPanel::bin_scale); });
     connect(panel->export_history_btn, &QPushButton::clicked, this, [this] { export_history(); });
+    connect(panel->ensemble_btn, &QPushButton::clicked, this, [this] { open_ensemble_window(); });
     connect(panel->back_btn, &QPushButton::clicked, this, &SimulationPage::return_to_menu);
     connect(panel, &ControlPanel::hist_axis_chosen, this, &SimulationPage::on_hist_axis_change);
     connect(panel->custom_group, &CustomGroup::draw_requested, this, [this] { draw_distribution(); });
@@ -238,6 +240,28 @@ void SimulationPage::update_ui_elements()
     // CUSTOM's dimension 0 keeps the dimension in force.
     walk.set_dimension(mode_traits.dimension);
     update_export_button_state();
+    update_ensemble_button_state();
+}
+
+void SimulationPage::update_ensemble_button_state()
+{
+    const SpeedSource source = traits(walk.mode()).speed_source;
+    panel->ensemble_btn->setEnabled(source == SpeedSource::OWN_SAMPLER ||
+                                    (source == SpeedSource::DRAWN_DISTRIBUTION && !walk.custom_distribution().empty()));
+}
+
+QWidget* SimulationPage::open_ensemble_window()
+{
+    if (!panel->ensemble_btn->isEnabled()) return nullptr;
+    EnsembleSettings settings;
+    settings.mode = walk.mode();
+    settings.dimension = walk.dimension();
+    settings.dt = walk.dt();
+    settings.sigma = Walk::sigma;
+    settings.custom = walk.custom_distribution();
+    auto* window = new EnsembleWindow(window_parent(), std::move(settings));
+    window->show();
+    return window;
 }
 
 void SimulationPage::update_export_button_state()
@@ -294,6 +318,7 @@ QWidget* SimulationPage::draw_distribution()
 {
     auto* editor = new DistributionEditor(window_parent(), [this](CustomDistribution custom) {
         walk.set_custom_distribution(std::move(custom));
+        update_ensemble_button_state();
     });
     editor->show();
     return editor;

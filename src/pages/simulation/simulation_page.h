@@ -62,6 +62,14 @@ public:
     void check_guess(int index);  // option button 0..3
     void update_score_display();
 
+    // --- ensemble window ----------------------------------------------------------------------
+    // Enabled except in the guessing modes (it would give the hidden mode away) and in CUSTOM
+    // before a distribution is drawn.
+    void update_ensemble_button_state();
+    // Opens a new ensemble window for the mode, dimension, dt and drawing in force; returns it
+    // (owned by Qt, deletes itself on close). Nothing while the button is disabled.
+    QWidget* open_ensemble_window();
+
     // --- history export -----------------------------------------------------------------------
     // Warns about an empty history, or opens the name window and returns it.
     QWidget* export_history();

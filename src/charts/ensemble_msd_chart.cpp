@@ -1,0 +1,81 @@
+#include "charts/ensemble_msd_chart.h"
+
+#include "charts/chart_style.h"
+#include "walk/ensemble_statistics.h"
+
+#include <algorithm>
+
+EnsembleMsdChart::EnsembleMsdChart(ChartFigure* fig)
+    : fig_(fig),
+      lower_(fig->addGraph()),
+      upper_(fig->addGraph()),
+      mean_(fig->addGraph()),
+      theory_(fig->addGraph())
+{
+    const QColor blue(31, 119, 180);
+    QColor band = blue;
+    band.setAlphaF(0.25);
+    lower_->setPen(Qt::NoPen);
+    lower_->removeFromLegend();
+    upper_->setPen(Qt::NoPen);
+    upper_->setBrush(band);
+    upper_->setChannelFillGraph(lower_);
+    upper_->setName(QStringLiteral("± 1 стандартная ошибка"));
+    mean_->setPen(QPen(blue, fig->px(1.5)));
+    mean_->setName(QStringLiteral("Среднее по ансамблю"));
+    theory_->setPen(QPen(QColor(214, 39, 40), fig->px(1.5), Qt::DashLine));
+    theory_->setName(QStringLiteral("Теория"));
+    set_title(*fig, QStringLiteral("Средний квадрат смещения"), tick_label_pt() + 2);
+    set_axis_labels(*fig, QStringLiteral("Время, с"), QStringLiteral("⟨r²⟩"), tick_label_pt());
+    set_tick_size(*fig, tick_label_pt() - 2);
+    set_grid(*fig, true);
+    show_legend(*fig, legend_pt(), Qt::AlignTop | Qt::AlignLeft);
+}
+
+void EnsembleMsdChart::update(const EnsembleStatistics& statistics, bool log_axes)
+{
+    const int steps = statistics.walkers() ? statistics.steps() : 0;
+    QVector<double> t, mean, lo, hi, theory;
+    t.reserve(steps);
+    mean.reserve(steps);
+    lo.reserve(steps);
+    hi.reserve(steps);
+    theory.reserve(steps);
+    for (int k = log_axes ? 1 : 0; k < steps; ++k) {
+        const double m = statistics.mean_r2(k), se = statistics.standard_error_r2(k);
+        t.push_back(statistics.time(k));
+        mean.push_back(m);
+        lo.push_back(log_axes ? std::max(m - se, m * 1e-3) : m - se);
+        hi.push_back(m + se);
+        theory.push_back(statistics.expected_r2(k));
+    }
+    lower_->setData(t, lo, true);
+    upper_->setData(t, hi, true);
+    mean_->setData(t, mean, true);
+    theory_->setData(t, theory, true);
+
+    const auto scale = log_axes ? QCPAxis::stLogarithmic : QCPAxis::stLinear;
+    for (QCPAxis* axis : {fig_->xAxis, fig_->yAxis}) {
+        if (axis->scaleType() == scale) continue;
+        axis->setScaleType(scale);
+        if (log_axes)
+            axis->setTicker(QSharedPointer<QCPAxisTickerLog>::create());
+        else
+            axis->setTicker(QSharedPointer<QCPAxisTicker>::create());
+    }
+    if (t.isEmpty()) {
+        fig_->xAxis->setRange(log_axes ? QCPRange(0.1, 10.0) : empty_chart_range);
+        fig_->yAxis->setRange(log_axes ? QCPRange(0.1, 10.0) : empty_chart_range);
+    } else {
+        const double y_lo = std::min(*std::min_element(lo.begin(), lo.end()), *std::min_element(theory.begin(), theory.end()));
+        const double y_hi = std::max(*std::max_element(hi.begin(), hi.end()), *std::max_element(theory.begin(), theory.end()));
+        if (log_axes) {
+            fig_->xAxis->setRange(t.front() / 1.2, t.back() * 1.2);
+            fig_->yAxis->setRange(y_lo / 1.5, y_hi * 1.5);
+        } else {
+            fig_->xAxis->setRange(with_default_margins(QCPRange(t.front(), t.back())));
+            fig_->yAxis->setRange(with_default_margins(QCPRange(std::min(0.0, y_lo), y_hi), 0.0));
+        }
+    }
+    fig_->replot(QCustomPlot::rpQueuedReplot);
+}

@@ -1,0 +1,34 @@
+// The ensemble window's chart "Траектории": the kept walkers' paths, thin and translucent (1D: x
+// against t; otherwise the first two coordinates, on equal scales), with a circle of radius
+// √⟨r²⟩ at the chosen step (in 1D a bar from -√⟨r²⟩ to √⟨r²⟩ at that step's time).
+#pragma once
+
+#include <vector>
+
+class ChartFigure;
+class EnsembleStatistics;
+class QCPAbstractPlottable;
+class QCPItemEllipse;
+class QCPItemLine;
+
+class EnsemblePathsChart {
+public:
+    explicit EnsemblePathsChart(ChartFigure* fig);
+
+    // Redraws the paths of the walkers done and the radius of step `k`.
+    void update(const EnsembleStatistics& statistics, int k);
+
+    ChartFigure& figure() const { return *fig_; }
+    const std::vector<QCPAbstractPlottable*>& paths() const { return paths_; }
+    // The radius drawn by the last redraw (0 when none).
+    double radius() const { return radius_; }
+
+private:
+    void equal_scale(double cx, double cy, double half_x, double half_y);
+
+    ChartFigure* fig_;
+    std::vector<QCPAbstractPlottable*> paths_;
+    QCPItemEllipse* circle_;
+    QCPItemLine* bar_;
+    double radius_ = 0.0;
+};

@@ -1,0 +1,281 @@
+// The ensemble button on the control panel and the ensemble window: when the button may act and
+// where it stands, what the window takes from the page, a complete run with its charts, box and
+// table, refused seeds, and stopping or closing while the workers compute.
+#include "../simulation/page_fixture.h"
+#include "charts/chart_style.h"
+#include "charts/displacement_chart.h"
+#include "charts/ensemble_msd_chart.h"
+#include "charts/ensemble_paths_chart.h"
+#include "pages/ensemble/ensemble_window.h"
+#include "pages/simulation/distribution_editor.h"
+#include "pages/simulation/drawing_canvas.h"
+#include "support/movement_mode_metatype.h"
+#include "walk/speed_moments.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+void choose_data(QComboBox* combo, int value)
+{
+    const int index = combo->findData(value);
+    QVERIFY(index >= 0);
+    combo->setCurrentIndex(index);
+}
+
+// Runs the window's ensemble to the end with the given choices.
+void run_to_end(EnsembleWindow* window, int walkers, int steps, const QString& seed)
+{
+    choose_data(window->walkers_var, walkers);
+    choose_data(window->steps_var, steps);
+    window->seed_entry->setText(seed);
+    QSignalSpy finished(window, &EnsembleWindow::run_finished);
+    QTest::mouseClick(window->run_btn, Qt::LeftButton);
+    QVERIFY(window->running());
+    QCOMPARE(window->run_btn->text(), QStringLiteral("⏹️ Стоп"));
+    QVERIFY(finished.wait(60000));
+    QVERIFY(!window->running());
+    QCOMPARE(window->run_btn->text(), QStringLiteral("▶️ Рассчитать"));
+}
+
+}  // namespace
+
+class TestEnsembleWindow : public QObject {
+    Q_OBJECT
+    DialogRecorder dialogs;
+    std::unique_ptr<QWidget> root;
+    SimulationPage* page = nullptr;
+
+    EnsembleWindow* open_window()
+    {
+        auto* window = qobject_cast<EnsembleWindow*>(page->open_ensemble_window());
+        [&] { QVERIFY(window); }();
+        return window;
+    }
+
+private slots:
+    void init()
+    {
+        dialogs.install();
+        page = build_page_in_window(root);
+        root->resize(1600, 900);
+        root->show();
+    }
+    void cleanup()
+    {
+        root.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(live_ensemble_workers(), 0);
+        dialogs.clear();
+        set_message_hook({});
+        set_save_dialog_hook({});
+    }
+
+    void button_state_data()
+    {
+        QTest::addColumn<MovementMode>("mode");
+        QTest::addColumn<bool>("enabled");
+        for (MovementMode mode : all_movement_modes()) {
+            const SpeedSource source = traits(mode).speed_source;
+            QTest::newRow(display_text(mode).toUtf8()) << mode << (source == SpeedSource::OWN_SAMPLER);
+        }
+    }
+    // Enabled in every fixed mode; disabled in both guessing modes and in CUSTOM until a
+    // distribution is saved. Below every mode group, directly above the back button.
+    void button_state()
+    {
+        QFETCH(MovementMode, mode);
+        QFETCH(bool, enabled);
+        ControlPanel* panel = page->panel;
+        choose(panel->mode_var, display_text(mode));
+        QCOMPARE(panel->ensemble_btn->text(), QStringLiteral("👥 Ансамбль"));
+        QCOMPARE(panel->ensemble_btn->isEnabled(), enabled);
+        QCOMPARE(page->open_ensemble_window() != nullptr, enabled);
+
+        QLayout* layout = panel->control_content_frame->layout();
+        const int ensemble = layout->indexOf(panel->ensemble_btn), back = layout->indexOf(panel->back_btn);
+        QVERIFY(ensemble >= 0 && ensemble < back);
+        for (int i = ensemble + 1; i < back; ++i) QVERIFY(layout->itemAt(i)->spacerItem());
+        for (QFrame* group : {panel->custom_frame, panel->projection_frame, panel->histogram_frame,
+                              panel->game_group->guessing_frame})
+            if (group && group->isVisibleTo(panel->control_content_frame)) QVERIFY(layout->indexOf(group) < ensemble);
+        QVERIFY(panel->ensemble_btn->width() >= panel->back_btn->width());
+
+        if (mode == MovementMode::CUSTOM) {
+            auto* editor = static_cast<DistributionEditor*>(page->draw_distribution());
+            DrawingCanvas* canvas = editor->canvas;
+            QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(60, 100));
+            for (int x = 70; x <= 200; x += 10) {
+                const QPoint at(x, 100 + x / 4);
+                QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                                 Qt::NoModifier);
+                QApplication::sendEvent(canvas, &move);
+            }
+            QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
+            QTest::mouseClick(editor->save_btn, Qt::LeftButton);
+            QVERIFY(!page->walk.custom_distribution().empty());
+            QVERIFY(panel->ensemble_btn->isEnabled());
+            QVERIFY(page->open_ensemble_window());
+        }
+    }
+
+    // The window takes the mode, dimension and dt of the moment; the page's walk keeps running.
+    void takes_the_page_state()
+    {
+        choose(page->panel->mode_var, display_text(MovementMode::BROWNIAN_1D));
+        page->panel->dt_var->setValue(250);
+        page->toggle_simulation();
+        const long long steps_before = page->walk.steps();
+        EnsembleWindow* window = open_window();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Ансамбль частиц: Броуновская частица 1D (сухое трение)"));
+        QCOMPARE(window->dt_label->text(), QStringLiteral("dt = 0.25 с"));
+        QCOMPARE(window->walkers_var->currentText(), QStringLiteral("1 000"));
+        QCOMPARE(window->steps_var->currentText(), QStringLiteral("1 000"));
+        QVERIFY(window->isWindow());
+        QCOMPARE(window->size(), QSize(1400, 900));
+        QVERIFY(page->walk.running);
+        QTRY_VERIFY(page->walk.steps() > steps_before);
+        EnsembleWindow* second = open_window();
+        QVERIFY(second != window);
+        run_to_end(window, 100, 100, QStringLiteral("5"));
+        QCOMPARE(window->statistics().dimension(), 1);
+        QCOMPARE(window->statistics().dt(), 0.25);
+        QCOMPARE(window->statistics().expected_v2(), 2.0);
+        QCOMPARE(second->statistics().walkers(), std::uint64_t(0));
+        QVERIFY(page->walk.running);
+    }
+
+    // A whole run: the mean line, its band and the dashed theory; the histogram as a density with
+    // its normal curve; 20 paths and the circle; the box; log axes with the exponent; the same seed
+    // again gives the same numbers; the table is saved.
+    void complete_run()
+    {
+        EnsembleWindow* window = open_window();
+        run_to_end(window, 1000, 100, QStringLiteral("12345"));
+        const EnsembleStatistics& stats = window->statistics();
+        QCOMPARE(stats.walkers(), std::uint64_t(1000));
+        QCOMPARE(window->progress->value(), 1000);
+        QVERIFY(window->save_btn->isEnabled());
+
+        EnsembleMsdChart* msd = window->msd_chart();
+        QCOMPARE(msd->mean_line()->dataCount(), 100);
+        QCOMPARE(msd->theory_line()->pen().style(), Qt::DashLine);
+        QCOMPARE(msd->theory_line()->name(), QStringLiteral("Теория"));
+        QVERIFY(msd->band_upper()->channelFillGraph() == msd->band_lower());
+        const double last_mean = msd->mean_line()->data()->at(99)->value;
+        QCOMPARE(last_mean, stats.mean_r2(99));
+        QCOMPARE(msd->band_upper()->data()->at(99)->value, stats.mean_r2(99) + stats.standard_error_r2(99));
+        // ⟨v²⟩ = 6 in 2D dry friction: 6 · 0.1 · (9.9 + 0.1).
+        QVERIFY(std::fabs(msd->theory_line()->data()->at(99)->value - 6.0) < 1e-12);
+        QVERIFY(std::fabs(last_mean - 6.0) < 4.0 * stats.standard_error_r2(99));
+        QVERIFY(window->msd_fig->legend->visible());
+
+        QCOMPARE(window->step_var->value(), 99);
+        DisplacementChart* displacement = window->displacement_chart();
+        double area = 0.0;
+        for (auto it = displacement->bars()->data()->constBegin(); it != displacement->bars()->data()->constEnd(); ++it)
+            area += it->value * displacement->bars()->width();
+        QVERIFY(area > 0.99 && area <= 1.0 + 1e-9);
+        QVERIFY(displacement->kurtosis().has_value());
+        QVERIFY(displacement->normal_curve()->dataCount() > 50);
+        QCOMPARE(window->paths_chart()->paths().size(), std::size_t(20));
+        QCOMPARE(window->paths_chart()->radius(), std::sqrt(stats.mean_r2(99)));
+        window->step_var->setValue(9);
+        QCOMPARE(window->paths_chart()->radius(), std::sqrt(stats.mean_r2(9)));
+
+        const QString box = window->result_box->text();
+        QVERIFY2(box.contains(QStringLiteral("D точное = ⟨v²⟩·dt ÷ 4 = 0.1500")), qPrintable(box));
+        QVERIFY(box.contains(QStringLiteral("95 %: [")));
+        QVERIFY(box.contains(QStringLiteral("Наклон ÷ 2")));
+        QVERIFY(!box.contains(QStringLiteral("α")));
+        window->log_axes_check->setChecked(true);
+        QCOMPARE(window->msd_fig->xAxis->scaleType(), QCPAxis::stLogarithmic);
+        QCOMPARE(window->msd_fig->yAxis->scaleType(), QCPAxis::stLogarithmic);
+        QCOMPARE(msd->mean_line()->dataCount(), 99);
+        QVERIFY(window->result_box->text().contains(QStringLiteral("Показатель α (r² ∝ t^α): ")));
+        window->log_axes_check->setChecked(false);
+        QCOMPARE(window->msd_fig->xAxis->scaleType(), QCPAxis::stLinear);
+
+        const EnsembleStatistics first = stats;
+        run_to_end(window, 1000, 100, QStringLiteral("12345"));
+        for (int k = 0; k < 100; ++k) QCOMPARE(window->statistics().mean_r2(k), first.mean_r2(k));
+
+        QTemporaryDir dir;
+        dialogs.save_answer = dir.filePath(QStringLiteral("table.csv"));
+        QTest::mouseClick(window->save_btn, Qt::LeftButton);
+        QCOMPARE(dialogs.save_requests.size(), 1);
+        QCOMPARE(dialogs.save_requests[0].default_suffix, QStringLiteral("csv"));
+        QFile file(dialogs.save_answer);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines[0], QByteArray("t,mean_r2,standard_error,expected_r2"));
+        QCOMPARE(lines.size(), 102);  // header, 100 rows, the empty rest after the last line end
+        QVERIFY(dialogs.messages.isEmpty());
+
+        // A folder that does not exist: the failure is told, nothing is written.
+        dialogs.save_answer = dir.filePath(QStringLiteral("missing/table.csv"));
+        QTest::mouseClick(window->save_btn, Qt::LeftButton);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.messages[0].title, QStringLiteral("Ошибка сохранения"));
+    }
+
+    void refused_seed()
+    {
+        EnsembleWindow* window = open_window();
+        const QString too_big = QStringLiteral("18446744073709551616");  // 2^64
+        for (const QString& seed : {QStringLiteral("abc"), QStringLiteral("-1"), too_big, QString()}) {
+            dialogs.clear();
+            window->seed_entry->setText(seed);
+            QTest::mouseClick(window->run_btn, Qt::LeftButton);
+            QVERIFY(!window->running());
+            QCOMPARE(dialogs.messages.size(), 1);
+            QCOMPARE(dialogs.messages[0].kind, MessageKind::ERROR);
+            QCOMPARE(window->seed_entry->text(), seed);
+        }
+        QTest::mouseClick(window->seed_btn, Qt::LeftButton);
+        bool ok = false;
+        window->seed_entry->text().toULongLong(&ok);
+        QVERIFY(ok);
+    }
+
+    // "⏹️ Стоп" keeps the walkers done; closing a window that computes stops and waits for the
+    // workers, and no worker outlives it.
+    void stop_and_close_while_computing()
+    {
+        QPointer<EnsembleWindow> window = open_window();
+        choose_data(window->walkers_var, 100000);
+        choose_data(window->steps_var, 10000);
+        QTest::mouseClick(window->run_btn, Qt::LeftButton);
+        QVERIFY(live_ensemble_workers() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(window->statistics().walkers() > 0, 60000);
+        QTest::mouseClick(window->run_btn, Qt::LeftButton);
+        QVERIFY(!window->running());
+        QCOMPARE(live_ensemble_workers(), 0);
+        const std::uint64_t kept = window->statistics().walkers();
+        QVERIFY(kept > 0 && kept < 100000);
+        QCOMPARE(window->progress->value(), int(kept));
+        QVERIFY(window->save_btn->isEnabled());
+        QVERIFY(window->statistics().mean_r2(9999) > 0.0);
+
+        QTest::mouseClick(window->run_btn, Qt::LeftButton);
+        QVERIFY(window->running());
+        QVERIFY(live_ensemble_workers() > 0);
+        window->close();
+        QTRY_VERIFY(window.isNull());
+        QCOMPARE(live_ensemble_workers(), 0);
+    }
+};
+
+QTEST_MAIN(TestEnsembleWindow)
+#include "test_ensemble_window.moc"
