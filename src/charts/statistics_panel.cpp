@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 using MakeChart = std::unique_ptr<StatisticsChart> (*)(ChartFigure*);
@@ -23,6 +25,9 @@ std::unique_ptr<StatisticsChart> make(ChartFigure* fig)
 {
     return std::make_unique<Chart>(fig);
 }
+
+// Width of every figure of the column, inches.
+constexpr double figure_width_in = 5.0;
 
 // The column, top to bottom; the page redraws the charts in this order.
 constexpr MakeChart column[] = {make<SpeedChart>, make<PositionChart>, make<MsdChart>};
@@ -55,9 +60,11 @@ StatisticsPanel::StatisticsPanel(QWidget* parent) : QWidget(parent)
         title_row->addWidget(zoom, 0);
         rows->addLayout(title_row);
 
-        auto* fig = new ChartFigure(by_tier(100.0, 80.0, 70.0), section);
+        const double dpi = by_tier(100.0, 80.0, 70.0);
+        auto* fig = new ChartFigure(dpi, section);
         set_layout(*fig, ChartLayout::COMPACT);
-        fig->setMinimumSize(100, 80);
+        // A figure 5 inches wide at its resolution: the column is as wide as its figures.
+        fig->setMinimumSize(int(std::lround(figure_width_in * dpi)), 80);
         rows->addWidget(fig, 1);
         column_layout->addWidget(section, 1);
 

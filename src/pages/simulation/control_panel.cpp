@@ -21,17 +21,21 @@
 
 namespace {
 
-QSlider* make_slider(int lo, int hi, int initial, QWidget* parent)
+// `step`: the positions of one arrow key press; PageUp and PageDown move ten of them. The mouse
+// still sets any position.
+QSlider* make_slider(int lo, int hi, int initial, int step, QWidget* parent)
 {
     auto* slider = new QSlider(Qt::Horizontal, parent);
     slider->setRange(lo, hi);
     slider->setValue(initial);
+    slider->setSingleStep(step);
+    slider->setPageStep(10 * step);
     slider->setTracking(true);
     return slider;
 }
 
-// Scroll distance of a wheel turn: whole notches only, one unit per notch, positive delta up.
-int wheel_units(int delta) { return -delta / 120; }
+// The wheel's delta of one classic notch.
+constexpr int notch = 120;
 
 }  // namespace
 
@@ -43,6 +47,7 @@ ControlPanel::ControlPanel(QWidget* parent) : QObject(parent)
     auto* column_layout = new QVBoxLayout(control_container_frame);
     column_layout->setContentsMargins(0, 0, 5, 0);
     auto* panel = new QGroupBox(QStringLiteral("⚙️ Управление"), control_container_frame);
+    keep_emoji_caption_whole(panel);
     column_layout->addWidget(panel);
     setup_scrollable_control_panel(panel);
 }
@@ -65,6 +70,7 @@ void ControlPanel::setup_scrollable_control_panel(QGroupBox* panel)
 
     control_scroll_area->viewport()->installEventFilter(this);
     scrollable_frame->installEventFilter(this);
+    scroll_past_unfocused_controls();
 }
 
 void ControlPanel::setup_control_panel(QWidget* inner)
@@ -102,19 +108,19 @@ void ControlPanel::setup_control_panel(QWidget* inner)
     add(buttons, 10, 10);
 
     add(make_label(QStringLiteral("Шаг времени (dt):"), font, content), 10, 5, Qt::AlignLeft);
-    dt_var = make_slider(10, 1000, 100, content);
+    dt_var = make_slider(10, 1000, 100, dt_scale / 100, content);
     add(dt_var, 0, 0);
     dt_label = make_label(QStringLiteral("0.1"), font, content);
     add(dt_label, 0, 0, Qt::AlignLeft);
 
     add(make_label(QStringLiteral("Скорость анимации:"), font, content), 10, 5, Qt::AlignLeft);
-    speed_var = make_slider(100, 5000, 1000, content);
+    speed_var = make_slider(100, 5000, 1000, speed_scale / 10, content);
     add(speed_var, 0, 0);
     speed_label = make_label(QStringLiteral("1.0x"), font, content);
     add(speed_label, 0, 0, Qt::AlignLeft);
 
     add(make_label(QStringLiteral("Количество бинов:"), font, content), 10, 5, Qt::AlignLeft);
-    bin_var = make_slider(5 * bin_scale, 50 * bin_scale, 50 * bin_scale, content);
+    bin_var = make_slider(5 * bin_scale, 50 * bin_scale, 50 * bin_scale, bin_scale, content);
     add(bin_var, 0, 0);
     bin_label = make_label(QStringLiteral("50"), font, content);
     add(bin_label, 0, 0, Qt::AlignLeft);
@@ -171,6 +177,36 @@ void ControlPanel::show_mode_groups(const ModeTraits& mode)
         if (!game_group->guessing_frame) game_group->setup_guessing_controls();
         show_group(game_group->guessing_frame);
     }
+    scroll_past_unfocused_controls();
+}
+
+void ControlPanel::scroll_past_unfocused_controls()
+{
+    QList<QWidget*> controls;
+    for (QComboBox* combo : control_content_frame->findChildren<QComboBox*>()) controls.append(combo);
+    for (QSlider* slider : control_content_frame->findChildren<QSlider*>()) controls.append(slider);
+    for (QWidget* control : std::as_const(controls)) {
+        // The wheel no longer gives the focus; a second installation only moves the filter first.
+        control->setFocusPolicy(Qt::StrongFocus);
+        control->installEventFilter(this);
+    }
+}
+
+void ControlPanel::scroll_by_wheel(const QWheelEvent& event)
+{
+    QScrollBar* bar = control_scroll_area->verticalScrollBar();
+    if (!event.pixelDelta().isNull()) {
+        wheel_rest_ = 0;
+        bar->setValue(bar->value() - event.pixelDelta().y());
+        return;
+    }
+    const int delta = event.angleDelta().y();
+    // A turn the other way starts afresh, so that a classic notch always scrolls one unit.
+    if ((delta > 0 && wheel_rest_ < 0) || (delta < 0 && wheel_rest_ > 0)) wheel_rest_ = 0;
+    wheel_rest_ += delta;
+    const int units = -(wheel_rest_ / notch);
+    wheel_rest_ %= notch;
+    bar->setValue(bar->value() + units * (control_scroll_area->viewport()->height() / 10));
 }
 
 void ControlPanel::setup_projection_controls()
@@ -232,9 +268,12 @@ void ControlPanel::show_group(QFrame* group)
 bool ControlPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Wheel) {
-        const int units = wheel_units(static_cast<QWheelEvent*>(event)->angleDelta().y());
-        QScrollBar* bar = control_scroll_area->verticalScrollBar();
-        bar->setValue(bar->value() + units * (control_scroll_area->viewport()->height() / 10));
+        // A drop-down or slider with the keyboard focus keeps the wheel; any other control passes
+        // it on to the panel's scrolling, so that scrolling over it never changes it.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const bool panel_itself = watched == scrollable_frame || watched == control_scroll_area->viewport();
+        if (!panel_itself && widget && widget->hasFocus()) return false;
+        scroll_by_wheel(*static_cast<QWheelEvent*>(event));
         return true;
     }
     if (watched == scrollable_frame && event->type() == QEvent::Resize) {

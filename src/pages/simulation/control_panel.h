@@ -17,6 +17,7 @@ class QPushButton;
 class QScrollArea;
 class QSlider;
 class QVBoxLayout;
+class QWheelEvent;
 class QWidget;
 struct ModeTraits;
 
@@ -64,7 +65,8 @@ public:
     QComboBox* y_axis_var = nullptr;
     QComboBox* hist_axis_var = nullptr;   // "x", "y", "z"; exists while the coordinate-axis group is built
 
-    // Fine integer scales of the sliders: position = value * scale.
+    // Fine integer scales of the sliders: position = value * scale. An arrow key moves dt by 0.01,
+    // the speed by 0.1 and the bins by 1; PageUp and PageDown by ten times that.
     static constexpr int dt_scale = 1000;
     static constexpr int speed_scale = 1000;
     static constexpr int bin_scale = 100;
@@ -82,7 +84,14 @@ private:
     void take_out_group(QFrame* group);
     // Shows a group as the last one above the ensemble button.
     void show_group(QFrame* group);
+    // Drop-downs and sliders of the content frame take the wheel only while they have the keyboard
+    // focus; otherwise it scrolls the panel. Run again whenever controls are built.
+    void scroll_past_unfocused_controls();
+    // Scrolls by pixel deltas where the device gives them, else by one unit (a tenth of the visible
+    // height) per 120 of angle delta, accumulated over smaller deltas; positive deltas scroll up.
+    void scroll_by_wheel(const QWheelEvent& event);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QVBoxLayout* content_layout_ = nullptr;
+    int wheel_rest_ = 0;  // angle delta not yet scrolled, less than a notch
 };

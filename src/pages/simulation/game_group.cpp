@@ -5,6 +5,7 @@
 #include "ui/text.h"
 #include "walk/computer_player.h"
 #include "walk/guessing_game.h"
+#include "walk/number_format.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -62,15 +63,19 @@ void GameGroup::show_options(const std::vector<MovementMode>& options)
         guess_buttons[i]->setText(to_qstring(traits(options[std::size_t(i)]).option_text));
         guess_buttons[i]->setEnabled(true);
     }
+    guessed_ = false;
 }
 
 bool GameGroup::takes_guess(int index) const
 {
-    return index >= 0 && index < guess_buttons.size() && guess_buttons[index]->isEnabled();
+    return !guessed_ && index >= 0 && index < guess_buttons.size() && guess_buttons[index]->isEnabled();
 }
 
-void GameGroup::disable_options()
+void GameGroup::take_guess() { guessed_ = true; }
+
+void GameGroup::disable_guessed_options()
 {
+    if (!guessed_) return;
     for (QPushButton* button : std::as_const(guess_buttons)) button->setEnabled(false);
 }
 
@@ -81,7 +86,7 @@ void GameGroup::show_score(const GuessingGame& game)
     games_label->setText(QStringLiteral("Игр сыграно: %1").arg(game.games_played));
     if (game.games_played <= 0) return;
     if (!accuracy_label) accuracy_label = add_line();
-    accuracy_label->setText(QStringLiteral("Точность: %1%").arg(game.accuracy(), 0, 'f', 1));
+    accuracy_label->setText(QStringLiteral("Точность: %1%").arg(to_qstring(format_fixed(game.accuracy(), 1))));
 }
 
 void GameGroup::show_computer(const ComputerPlayer& computer)

@@ -28,9 +28,14 @@ public:
 
     // Option button i shows the option text of `options[i]` and is enabled.
     void show_options(const std::vector<MovementMode>& options);
-    // Whether option button `index` (0..3) exists and takes a guess now.
+    // Whether option button `index` (0..3) exists and takes a guess now: enabled, in a game not
+    // yet guessed in.
     bool takes_guess(int index) const;
-    void disable_options();
+    // The current game has had its guess: no other is taken, while its result box is open too.
+    void take_guess();
+    // Disables the option buttons once the guess's result box is closed, unless a new game has
+    // started meanwhile.
+    void disable_guessed_options();
     // The score lines, and the accuracy line once a guess was made (created by the first).
     void show_score(const GuessingGame& game);
     // The computer's three lines below the accuracy line (created by the first guess), shown
@@ -55,4 +60,5 @@ private:
     QLabel* add_line();
 
     QFrame* content_;
+    bool guessed_ = false;
 };

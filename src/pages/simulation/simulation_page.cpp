@@ -18,6 +18,7 @@
 #include "ui/text.h"
 #include "walk/chart_tables.h"
 #include "walk/history_file.h"
+#include "walk/number_format.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -191,7 +192,7 @@ void SimulationPage::reset_simulation()
 
 void SimulationPage::update_display()
 {
-    panel->time_label->setText(QStringLiteral("Текущее время: %1 с").arg(walk.time(), 0, 'f', 2));
+    panel->time_label->setText(QStringLiteral("Текущее время: %1 с").arg(to_qstring(format_fixed(walk.time(), 2))));
     panel->steps_label->setText(QStringLiteral("Количество шагов: %1").arg(walk.steps()));
     if (walk.guessing_mode) {
         game.follow(walk);
@@ -210,13 +211,13 @@ void SimulationPage::update_plots()
 void SimulationPage::on_dt_change(double value)
 {
     walk.set_dt(value);
-    panel->dt_label->setText(QString::number(value, 'f', 2));
+    panel->dt_label->setText(to_qstring(format_fixed(value, 2)));
 }
 
 void SimulationPage::on_speed_change(double value)
 {
     walk.animation_delay = animation_delay_for_speed(value);
-    panel->speed_label->setText(QStringLiteral("%1x").arg(value, 0, 'f', 1));
+    panel->speed_label->setText(to_qstring(format_fixed(value, 1)) + QLatin1Char('x'));
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -342,7 +343,7 @@ void SimulationPage::check_guess(int index)
     if (!panel->game_group->takes_guess(index)) return;
     const std::optional<bool> right = game.judge(walk, index);
     if (!right) return;
-    panel->game_group->disable_options();
+    panel->game_group->take_guess();
     const QString name = to_qstring(display_name(*walk.current_secret_mode));
     if (*right) {
         show_message(this, MessageKind::INFORMATION, QStringLiteral("Правильно! 🎉"),
@@ -351,7 +352,9 @@ void SimulationPage::check_guess(int index)
         show_message(this, MessageKind::INFORMATION, QStringLiteral("Неправильно 😞"),
                      QStringLiteral("Это был %1").arg(name));
     }
+    // The buttons stay as they were while the box is open and are disabled once it is closed.
     update_score_display();
+    panel->game_group->disable_guessed_options();
 }
 
 void SimulationPage::update_score_display()

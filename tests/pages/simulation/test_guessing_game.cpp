@@ -101,9 +101,17 @@ private slots:
             const bool is_right = guesses[game];
             right += is_right;
             const QString name = display_text(*page->walk.current_secret_mode);
-            // The score lines change only once the box is closed.
+            // The score lines change and the buttons are disabled only once the box is closed; a
+            // second guess meanwhile counts nothing.
             QString score_while_shown;
-            dialogs.while_shown = [&](const ShownMessage&) { score_while_shown = page->panel->game_group->score_label->text(); };
+            int enabled_while_shown = 0;
+            int games_after_second_guess = -1;
+            dialogs.while_shown = [&](const ShownMessage&) {
+                score_while_shown = page->panel->game_group->score_label->text();
+                for (QPushButton* button : page->panel->game_group->guess_buttons) enabled_while_shown += button->isEnabled();
+                page->check_guess(index_of(*page, true));
+                games_after_second_guess = page->game.games_played;
+            };
             dialogs.messages.clear();
             QTest::mouseClick(page->panel->game_group->guess_buttons[index_of(*page, is_right)], Qt::LeftButton);
             QCOMPARE(dialogs.messages.size(), 1);
@@ -112,6 +120,8 @@ private slots:
             QCOMPARE(dialogs.messages[0].text,
                      is_right ? "Вы угадали! Это было " + name : "Это был " + name);
             QCOMPARE(score_while_shown, QString("Счет: %1/%2").arg(right - is_right).arg(game));
+            QCOMPARE(enabled_while_shown, 4);
+            QCOMPARE(games_after_second_guess, game + 1);
             QCOMPARE(page->panel->game_group->score_label->text(), QString("Счет: %1/%2").arg(right).arg(game + 1));
             QCOMPARE(page->panel->game_group->games_label->text(), QString("Игр сыграно: %1").arg(game + 1));
             for (QPushButton* button : page->panel->game_group->guess_buttons) QVERIFY(!button->isEnabled());

@@ -7,6 +7,7 @@
 #include "pages/simulation/simulation_page.h"
 #include "charts/path_plot.h"
 #include "charts/plot_limits.h"
+#include "charts/statistics_panel.h"
 #include "charts/trajectory_chart.h"
 
 #include <QElapsedTimer>
@@ -390,18 +391,56 @@ private slots:
         QVERIFY(page->walk.running);
     }
 
-    void wheel_scrolls_whole_notches_data()
+    // Arrow keys step a slider by one unit of its value, PageUp and PageDown by ten.
+    void sliders_step_by_keys_data()
     {
-        QTest::addColumn<int>("delta");
-        QTest::addColumn<int>("units");
-        QTest::newRow("+120 one up") << 120 << -1;
-        QTest::newRow("-240 two down") << -240 << 2;
-        QTest::newRow("+60 nothing") << 60 << 0;
-        QTest::newRow("-119 nothing") << -119 << 0;
+        QTest::addColumn<QString>("slider");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("dt right") << "dt" << int(Qt::Key_Right) << "0.11";
+        QTest::newRow("dt page up") << "dt" << int(Qt::Key_PageUp) << "0.20";
+        QTest::newRow("speed left") << "speed" << int(Qt::Key_Left) << "0.9x";
+        QTest::newRow("speed page up") << "speed" << int(Qt::Key_PageUp) << "2.0x";
+        QTest::newRow("bins left") << "bins" << int(Qt::Key_Left) << "49";
+        QTest::newRow("bins page down") << "bins" << int(Qt::Key_PageDown) << "40";
     }
-    void wheel_scrolls_whole_notches()
+    void sliders_step_by_keys()
     {
-        QFETCH(int, delta);
+        QFETCH(QString, slider);
+        QFETCH(int, key);
+        QFETCH(QString, label);
+        QSlider* s = slider == "dt" ? page->panel->dt_var : slider == "speed" ? page->panel->speed_var : page->panel->bin_var;
+        QLabel* l = slider == "dt" ? page->panel->dt_label : slider == "speed" ? page->panel->speed_label : page->panel->bin_label;
+        QTest::keyClick(s, Qt::Key(key));
+        QCOMPARE(l->text(), label);
+        if (slider == "dt") QVERIFY(qAbs(page->walk.dt() - label.toDouble()) < 1e-12);
+        if (slider == "bins") QCOMPARE(page->walk.bin_count(), label.toInt());
+        // The mouse still sets any position.
+        s->setValue(s->minimum() + 1);
+        QCOMPARE(s->value(), s->minimum() + 1);
+    }
+
+    // Wheel deltas over the panel, over a drop-down and over a slider without the keyboard focus
+    // all scroll the panel, one unit (a tenth of its height) per 120 of delta summed up, or by the
+    // pixels where the device gives them; the controls stay as they were.
+    void wheel_scrolls_the_panel_data()
+    {
+        QTest::addColumn<QList<int>>("deltas");
+        QTest::addColumn<bool>("pixels");
+        QTest::addColumn<int>("units");  // or pixels
+        QTest::newRow("+120 one up") << QList<int>{120} << false << -1;
+        QTest::newRow("-240 two down") << QList<int>{-240} << false << 2;
+        QTest::newRow("+60 nothing") << QList<int>{60} << false << 0;
+        QTest::newRow("half notches") << QList<int>{-60, -60, -60} << false << 1;
+        QTest::newRow("touchpad") << QList<int>{15, 15, 15, 15, 15, 15, 15, 15, 15} << false << -1;
+        QTest::newRow("a notch back") << QList<int>{100, -120} << false << 1;
+        QTest::newRow("notches over controls") << QList<int>{-120, -120, -120, 120} << false << 2;
+        QTest::newRow("pixel deltas") << QList<int>{-7, -30, 5} << true << 32;  // pixels down
+    }
+    void wheel_scrolls_the_panel()
+    {
+        QFETCH(QList<int>, deltas);
+        QFETCH(bool, pixels);
         QFETCH(int, units);
         root->resize(1200, 300);
         root->show();
@@ -410,14 +449,84 @@ private slots:
         const int unit = page->panel->control_scroll_area->viewport()->height() / 10;
         QVERIFY(unit > 0);
         QVERIFY2(bar->maximum() >= 6 * unit, "the panel must be scrollable in this test");
-        for (QWidget* target : {static_cast<QWidget*>(page->panel->scrollable_frame),
-                                page->panel->control_scroll_area->viewport()}) {
-            bar->setValue(3 * unit);
-            QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(target, &event);
-            QCOMPARE(bar->value(), (3 + units) * unit);
+        bar->setValue(3 * unit);
+        const QList<QWidget*> targets{page->panel->scrollable_frame, page->panel->mode_var,
+                                      page->panel->control_scroll_area->viewport(), page->panel->dt_var,
+                                      page->panel->hist_axis_var, page->panel->bin_var};
+        for (QWidget* target : targets) QVERIFY(!target->hasFocus());
+        for (int i = 0; i < deltas.size(); ++i) {
+            const QPoint pixel = pixels ? QPoint(0, deltas[i]) : QPoint();
+            const QPoint angle(0, pixels ? 8 * deltas[i] : deltas[i]);
+            QWheelEvent event(QPointF(5, 5), QPointF(5, 5), pixel, angle, Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(targets[i % targets.size()], &event);
         }
+        QCOMPARE(bar->value(), pixels ? 3 * unit + units : (3 + units) * unit);
+        QCOMPARE(page->walk.mode(), M::BROWNIAN_2D);
+        QCOMPARE(page->walk.dt(), 0.1);
+        QCOMPARE(page->panel->hist_axis_var->currentText(), QString("x"));
+        QCOMPARE(page->walk.bin_count(), 50);
+    }
+
+    // A drop-down or slider with the keyboard focus takes the wheel as Qt makes it: the mode
+    // drop-down chooses the next mode, the dt slider moves; the panel stays where it is.
+    void focused_controls_keep_the_wheel()
+    {
+        root->resize(1200, 300);
+        root->show();
+        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+        QScrollBar* bar = page->panel->control_scroll_area->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        const int scrolled = bar->value();
+        const auto notch_down = [](QWidget* target) {
+            QWheelEvent event(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(target, &event);
+        };
+        const int mode_index = page->panel->mode_var->currentIndex();
+        page->panel->mode_var->setFocus();
+        QVERIFY(page->panel->mode_var->hasFocus());
+        notch_down(page->panel->mode_var);
+        QCOMPARE(page->panel->mode_var->currentIndex(), mode_index + 1);
+        QCOMPARE(page->walk.mode(), all_movement_modes()[std::size_t(mode_index + 1)]);
+        QCOMPARE(bar->value(), scrolled);
+
+        page->panel->dt_var->setFocus();
+        notch_down(page->panel->dt_var);
+        QVERIFY(page->walk.dt() < 0.1);
+        QCOMPARE(bar->value(), scrolled);
+        // The wheel alone never gives the focus.
+        QCOMPARE(page->panel->bin_var->focusPolicy(), Qt::StrongFocus);
+        QCOMPARE(page->panel->mode_var->focusPolicy(), Qt::StrongFocus);
+    }
+
+    // The statistics column is as wide as its charts' figures, 5 inches at the tier's resolution;
+    // the trajectory area takes the rest of the width.
+    void statistics_column_width_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<int>("figure");
+        QTest::newRow("narrow") << QSize(1366, 768) << 350;
+        QTest::newRow("medium") << QSize(1920, 1080) << 400;
+        QTest::newRow("wide") << QSize(2560, 1440) << 500;
+    }
+    void statistics_column_width()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(int, figure);
+        set_screen_size_override(screen);
+        page = build_page_in_window(root);
+        root->resize(screen.width(), screen.height() - 80);
+        root->show();
+        QVERIFY(QTest::qWaitForWindowExposed(root.get()));
+        for (ChartFigure* fig : {page->statistics_panel->velocity_fig(), page->statistics_panel->position_fig(),
+                                 page->statistics_panel->msd_fig()})
+            QCOMPARE(fig->width(), figure);
+        const int column = page->stats_frame->width();
+        QVERIFY2(column >= figure && column <= figure + 12, qPrintable(QString::number(column)));
+        // No free width: the column keeps the width its content asks for.
+        QCOMPARE(column, page->stats_frame->minimumSizeHint().width());
+        set_screen_size_override(QSize(1920, 1080));
     }
 
     void collapsing_keeps_the_controls()
