@@ -8,11 +8,17 @@
 #include "walk/walk.h"
 
 #include <algorithm>
+#include <cmath>
 
 MsdChart::MsdChart(ChartFigure* fig) : StatisticsChart(fig), line_(new SeriesLine(fig->xAxis, fig->yAxis))
 {
     line_->setPen(QPen(QColor(128, 0, 128), fig->px(2.0)));
     line_->setName(QStringLiteral("СКО"));
+    // Text boxes go on a layer of their own above the plottables, drawn into their layer's buffer
+    // after them (no paint buffer of its own); the legend's layer lies above both.
+    fig->addLayer(QStringLiteral("texts"), fig->layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    fig->layer(QStringLiteral("texts"))->setMode(QCPLayer::lmLogical);
+    fig->after_resize = [this] { keep_legend_off_the_box(); };
 }
 
 void MsdChart::read_records_in_place() { line_->read_records_in_place(); }
@@ -49,6 +55,7 @@ void MsdChart::update(const Walk& walk)
             diffusion_ = fit.slope() / 2.0;
 
             box_ = new RoundedTextItem(&fig);
+            box_->setLayer(QStringLiteral("texts"));
             box_->position->setType(QCPItemPosition::ptAxisRectRatio);
             box_->position->setCoords(0.98, 0.02);  // y runs downwards: 98 % of the height up
             box_->setPositionAlignment(Qt::AlignTop | Qt::AlignRight);
@@ -70,7 +77,32 @@ void MsdChart::update(const Walk& walk)
     set_grid(fig, true);
     set_title(fig, title(), chart_title_pt);
     set_axis_labels(fig, QStringLiteral("Время"), QStringLiteral("СКО"), axis_label_pt);
+    // Once every text is set, so that the plotting area has its final place.
+    keep_legend_off_the_box();
     fig.replot(QCustomPlot::rpQueuedReplot);
+}
+
+void MsdChart::keep_legend_off_the_box()
+{
+    ChartFigure& fig = figure();
+    QCPLayoutInset* inset = fig.axisRect()->insetLayout();
+    inset->setInsetPlacement(0, QCPLayoutInset::ipBorderAligned);
+    if (!box_ || !fig.legend->visible()) return;
+    // Placing the legend does not move the plotting area, but check the result of each placement
+    // in a fresh layout all the same.
+    for (int pass = 0; pass < 4; ++pass) {
+        fig.lay_out();
+        const QRect area = inset->rect();
+        const QRect legend = fig.legend->outerRect();
+        const QRectF box = QRectF(box_->topLeft->pixelPosition(), box_->bottomRight->pixelPosition()).normalized();
+        if (area.width() <= 0 || area.height() <= 0 || !box.intersects(legend)) return;
+        // The free placement is in fractions of the inset area, truncated to whole pixels: half a
+        // pixel more puts the legend's top on the first whole row below the box.
+        const double top = std::ceil(box.bottom()) + 1.5;
+        inset->setInsetPlacement(0, QCPLayoutInset::ipFree);
+        inset->setInsetRect(0, QRectF(0.0, (top - area.top()) / area.height(),
+                                      double(legend.width()) / area.width(), double(legend.height()) / area.height()));
+    }
 }
 
 void MsdChart::write_csv(CsvWriter& csv) const { write_msd_table(line_->times(), line_->values(), fit_line_, csv); }

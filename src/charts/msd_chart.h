@@ -29,6 +29,10 @@ public:
     RoundedTextItem* estimate_box() const { return box_; }
 
 private:
+    // The legend stands in the upper left corner unless it would cover the box; then it moves
+    // down to just under the box's bottom edge. Run after every redraw and resize.
+    void keep_legend_off_the_box();
+
     SeriesLine* line_;
     QCPGraph* fit_ = nullptr;
     RoundedTextItem* box_ = nullptr;

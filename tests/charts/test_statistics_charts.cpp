@@ -37,6 +37,8 @@ private slots:
     void coordinate_histogram_counts();
     void bars_paint_as_the_library_does_data();
     void bars_paint_as_the_library_does();
+    void legend_and_box_above_the_data_apart_data();
+    void legend_and_box_above_the_data_apart();
 };
 
 void TestStatisticsCharts::fit_needs_22_records_data()
@@ -242,6 +244,64 @@ void TestStatisticsCharts::bars_paint_as_the_library_does()
     const QImage ours = render(true), library = render(false);
     // The same pixels, up to a border that lies within rounding of a pixel boundary.
     QVERIFY2(differing_share(ours, library) < 0.001, qPrintable(QString::number(differing_share(ours, library))));
+}
+
+void TestStatisticsCharts::legend_and_box_above_the_data_apart_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QSize>("figure");
+    QTest::addColumn<bool>("shifted");  // whether the legend has to leave the upper left corner
+    // The column's figures, 5 x 3 inches: both fit in the upper corners.
+    QTest::newRow("wide") << QSize(2560, 1440) << QSize(500, 300) << false;
+    QTest::newRow("medium") << QSize(1920, 1080) << QSize(400, 240) << false;
+    QTest::newRow("narrow") << QSize(1366, 768) << QSize(350, 210) << false;
+    // Narrower figures at the wide tier's large texts: the legend would cover the "D".
+    QTest::newRow("wide tier, 300 px") << QSize(2560, 1440) << QSize(300, 300) << true;
+    QTest::newRow("wide tier, 250 px, tall") << QSize(2560, 1440) << QSize(250, 420) << true;
+}
+
+// The legend and the "D ≈" box lie above every plottable; the box keeps its place near the upper
+// right corner and the legend its upper left one, moved down under the box where they would meet.
+void TestStatisticsCharts::legend_and_box_above_the_data_apart()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QSize, figure);
+    QFETCH(bool, shifted);
+    set_screen_size_override(screen);
+    StatisticsPanel panel;
+    ChartFigure& fig = *panel.msd_fig();
+    fig.set_size(figure);
+    const Walk walk = walk_of(MovementMode::BROWNIAN_2D, 300);
+    panel.update_msd_plot(walk);
+    fig.replot();
+    RoundedTextItem* box = panel.msd_chart().estimate_box();
+    QVERIFY(box && fig.legend->visible());
+    for (int i = 0; i < fig.plottableCount(); ++i) {
+        QVERIFY(box->layer()->index() > fig.plottable(i)->layer()->index());
+        QVERIFY(fig.legend->layer()->index() > fig.plottable(i)->layer()->index());
+    }
+    const QRectF box_rect = QRectF(box->topLeft->pixelPosition(), box->bottomRight->pixelPosition()).normalized();
+    const QRect legend = fig.legend->outerRect();
+    const QRect inset = fig.axisRect()->insetLayout()->rect();
+    const QRect area = fig.axisRect()->rect();
+    QVERIFY(std::abs(box_rect.right() - (area.left() + 0.98 * area.width())) <= 1.0);
+    QVERIFY(std::abs(box_rect.top() - (area.top() + 0.02 * area.height())) <= 1.0);
+    // In its corner the legend would cover the box exactly in the rows that must shift.
+    QCOMPARE(box_rect.intersects(QRect(inset.topLeft(), legend.size())), shifted);
+    QVERIFY2(!box_rect.intersects(legend), qPrintable(QString("box %1,%2 %3x%4, legend %5,%6 %7x%8")
+                                                         .arg(box_rect.x()).arg(box_rect.y()).arg(box_rect.width()).arg(box_rect.height())
+                                                         .arg(legend.x()).arg(legend.y()).arg(legend.width()).arg(legend.height())));
+    QCOMPARE(legend.left(), inset.left());
+    if (!shifted) {
+        QCOMPARE(legend.top(), inset.top());
+        return;
+    }
+    QVERIFY(legend.top() >= box_rect.bottom() && legend.top() <= box_rect.bottom() + 3);
+    // A resize that makes room brings the legend back to its corner.
+    fig.set_size(QSize(1400, figure.height()));
+    fig.after_resize();
+    fig.replot();
+    QCOMPARE(fig.legend->outerRect().topLeft(), fig.axisRect()->insetLayout()->rect().topLeft());
 }
 
 QTEST_MAIN(TestStatisticsCharts)
