@@ -3,6 +3,7 @@
 // runs this and refuses to build the document when a figure there differs from the line here.
 // Exact figures come from the samplers' own laws (speed_log_likelihood) and densities
 // (theoretical_pdf); simulated ones from the walk and the game with fixed seeds.
+#include "walk/ensemble_run.h"
 #include "walk/guessing_game.h"
 #include "walk/line_fit.h"
 #include "walk/number_format.h"
@@ -217,30 +218,31 @@ int main()
         print("runs_negative_percent", 100.0 * negative / double(shown.size()), 0);
     }
 
-    // --- an ensemble: 1000 walkers of 1000 steps, BROWNIAN_2DD, dt = 0.1 ----------------------
-    // The slope of the mean squared distance over all records, and its 95 % interval from the
-    // spread of the walkers' own slopes (the fit is linear in the data, so the two agree).
+    // --- an ensemble: 1000 walkers of 1000 steps, BROWNIAN_2DD, dt = 0.1, by the ensemble
+    // window's own model: the slope of the mean squared distance over all records and its 95 %
+    // interval from the spread of the walkers' own slopes.
     {
-        Rng rng(20240602);
-        const int walkers = 1000, steps = 1000, d = 2;
-        std::vector<double> slopes;
-        Walk walk;
-        walk.set_mode(MovementMode::BROWNIAN_2DD);
-        walk.set_dimension(d);
-        walk.set_dt(dt);
-        for (int w = 0; w < walkers; ++w) {
-            walk.reset();
-            for (int s = 0; s < steps; ++s) walk.step(rng);
-            LineFit fit;
-            for (std::size_t k = 0; k < walk.msd_times().size(); ++k) fit.add(walk.msd_times()[k], walk.msd_values()[k]);
-            slopes.push_back(fit.slope());
+        EnsembleSettings settings;
+        settings.mode = MovementMode::BROWNIAN_2DD;
+        settings.dimension = 2;
+        settings.dt = dt;
+        settings.walkers = 1000;
+        settings.steps = 1000;
+        settings.seed = 1;
+        settings.threads = 1;
+        EnsembleRun run(settings);
+        run.wait();
+        const auto slope = run.snapshot().slope();
+        if (!slope) {
+            std::fprintf(stderr, "the ensemble gave no slope\n");
+            return 1;
         }
-        const double D = mean_of(slopes) / (2.0 * d);
-        const double half = 1.96 * sd_of(slopes) / std::sqrt(double(walkers)) / (2.0 * d);
-        print("ens_D", D, 4);
-        print("ens_D_half", half, 4);
+        const double d = settings.dimension;
+        print("ens_D", slope->slope / (2.0 * d), 4);
+        print("ens_D_half", slope->half_width_95 / (2.0 * d), 4);
         print("ens_D_exact", 2.0 * dt / (2.0 * d), 4);
-        print("ens_slope_rel_sd", sd_of(slopes) / mean_of(slopes), 1);
+        // One walker's slope: the standard error times sqrt(n), relative to the mean.
+        print("ens_slope_rel_sd", slope->standard_error * std::sqrt(double(slope->walkers)) / slope->slope, 1);
     }
 
     // --- the log-log exponent of the exact mean squared distance <v2> dt (t + dt) at t = k dt,
