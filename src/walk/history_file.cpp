@@ -1,5 +1,6 @@
 #include "walk/history_file.h"
 
+#include "walk/number_format.h"
 #include "walk/walk.h"
 
 #include <charconv>
@@ -13,13 +14,8 @@ constexpr std::string_view line_end = "\r\n";
 constexpr std::string_view line_end = "\n";
 #endif
 
-// "%.6f" without the C locale's influence: to_chars is locale-independent and correctly rounded.
-void append_fixed6(std::string& out, double value)
-{
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-    out.append(buffer, result.ptr);
-}
+// "%.6f" through the one number formatting routine (its buffer also holds the longest doubles).
+void append_fixed6(std::string& out, double value) { out += format_fixed(value, 6); }
 
 std::string shortest_with_decimal(double value)
 {
