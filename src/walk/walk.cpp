@@ -14,15 +14,18 @@ int animation_delay_for_speed(double speed)
 
 namespace {
 
-// Appends `n` values, growing the capacity by a quarter instead of doubling, so that a long
-// walk's records never reserve more than 1.25 times what they hold.
-template <typename... Values>
-void append(std::vector<double>& record, Values... values)
+// Grows a record by a quarter of its capacity instead of doubling, so that a long walk's records
+// never reserve more than 1.25 times what they hold. Out of line: it runs once in many steps.
+[[gnu::noinline]] void grow(std::vector<double>& record, std::size_t n)
 {
-    constexpr std::size_t n = sizeof...(Values);
-    if (record.size() + n > record.capacity())
-        record.reserve(record.capacity() + record.capacity() / 4 + 64);
-    (record.push_back(values), ...);
+    record.reserve(record.capacity() + record.capacity() / 4 + 64 * n);
+}
+
+inline void append(std::vector<double>& record, double value)
+{
+    if (record.size() == record.capacity()) [[unlikely]]
+        grow(record, 1);
+    record.push_back(value);
 }
 
 }  // namespace
@@ -104,36 +107,63 @@ void Walk::generate_displacement(double v, Rng& rng, std::vector<double>& out) c
     ::generate_displacement(dimension_, v * dt_, rng, out);
 }
 
-void Walk::step(Rng& rng)
+void Walk::step(Rng& rng) { advance(rng, 1); }
+
+void Walk::advance(Rng& rng, std::size_t count)
 {
-    const double v = generate_velocity(rng);
-    generate_displacement(v, rng, displacement_);
-
-    double distance2 = 0.0;
-    for (std::size_t i = 0; i < position_.size(); ++i) {
-        position_[i] += displacement_[i];
-        distance2 += position_[i] * position_[i];
+    switch (dimension_) {
+    case 1: advance_in<1>(rng, count); break;
+    case 2: advance_in<2>(rng, count); break;
+    case 3: advance_in<3>(rng, count); break;
+    case 8: advance_in<8>(rng, count); break;
+    default: advance_in<0>(rng, count); break;
     }
+}
 
-    append(velocities_, v);
-    speed_histogram_.add(v);
-
-    if (trajectory_.size() + position_.size() > trajectory_.capacity())
-        trajectory_.reserve(trajectory_.capacity() + trajectory_.capacity() / 4 + 64 * position_.size());
-    trajectory_.insert(trajectory_.end(), position_.begin(), position_.end());
-
+template <int D>
+void Walk::advance_in(Rng& rng, std::size_t count)
+{
+    // D is 0 for the dimensions without a rule: the particle stays, the records grow all the same.
+    const auto d = std::size_t(dimension_);
     std::size_t axis = 0;
     if (histogram_axis_ == 'y' && dimension_ >= 2) axis = 1;
     if (histogram_axis_ == 'z' && dimension_ >= 3) axis = 2;
-    append(positions_, position_[axis]);
-    position_histogram_.add(position_[axis]);
+    const MovementMode speed_mode = effective_mode();
+    double delta[D > 0 ? D : 1] = {};
+    double* const position = position_.data();
 
-    if (msd_times_.size() >= fit_first_record) msd_fit_.add(time_, distance2);
-    append(msd_times_, time_);
-    append(msd_values_, distance2);
+    for (std::size_t n = 0; n < count; ++n) {
+        const double v = ::generate_velocity(speed_mode, sigma, custom_, rng);
+        double distance2 = 0.0;
+        if constexpr (D > 0) {
+            displacement_in<D>(v * dt_, rng, delta);
+            for (std::size_t i = 0; i < std::size_t(D); ++i) {
+                position[i] += delta[i];
+                distance2 += position[i] * position[i];
+            }
+        } else {
+            for (std::size_t i = 0; i < d; ++i) distance2 += position[i] * position[i];
+        }
 
-    time_ += dt_;
-    ++steps_;
+        append(velocities_, v);
+        speed_histogram_.add(v);
+
+        const std::size_t size = trajectory_.size();
+        if (size + d > trajectory_.capacity()) [[unlikely]]
+            grow(trajectory_, d);
+        trajectory_.resize(size + d);
+        std::copy_n(position, d, trajectory_.data() + size);
+
+        append(positions_, position[axis]);
+        position_histogram_.add(position[axis]);
+
+        if (msd_times_.size() >= fit_first_record) msd_fit_.add(time_, distance2);
+        append(msd_times_, time_);
+        append(msd_values_, distance2);
+
+        time_ += dt_;
+        ++steps_;
+    }
 }
 
 void Walk::reset()
@@ -159,4 +189,18 @@ void Walk::reserve(std::size_t records)
     positions_.reserve(records);
     msd_times_.reserve(records);
     msd_values_.reserve(records);
+}
+
+void Walk::make_room(std::size_t steps)
+{
+    const auto d = std::size_t(dimension_);
+    const auto room = [](std::vector<double>& record, std::size_t more) {
+        const std::size_t needed = record.size() + more;
+        if (needed > record.capacity()) record.reserve(std::max(needed, record.capacity() + record.capacity() / 4));
+    };
+    room(trajectory_, steps * d);
+    room(velocities_, steps);
+    room(positions_, steps);
+    room(msd_times_, steps);
+    room(msd_values_, steps);
 }

@@ -108,6 +108,9 @@ public:
     // One step's record keeping: draw speed and displacement, move, append to every record and
     // statistic, advance time and steps. Does not look at `running`.
     void step(Rng& rng);
+    // `count` steps exactly as `count` calls of step() would make them: the same draws from `rng`,
+    // records, statistics, time and step count.
+    void advance(Rng& rng, std::size_t count);
 
     // Stops and empties: running false, time 0, steps 0, position zero of the current dimension,
     // all records and statistics empty. Keeps mode, dt, bins, axis, game state, delay, drawing.
@@ -115,9 +118,14 @@ public:
 
     // Capacity hint for long walks.
     void reserve(std::size_t records);
+    // Room for `steps` further steps without a reallocation among them: every record grows at
+    // once, to at least what they need and by at least a quarter (as the steps would grow it).
+    void make_room(std::size_t steps);
 
 private:
     void rerange_speed_histogram();
+    template <int D>
+    void advance_in(Rng& rng, std::size_t count);
 
     MovementMode mode_ = MovementMode::BROWNIAN_2D;
     int dimension_ = 2;
@@ -139,6 +147,4 @@ private:
     Histogram speed_histogram_;
     Histogram position_histogram_;
     LineFit msd_fit_;
-
-    std::vector<double> displacement_;  // scratch, avoids an allocation per step
 };

@@ -90,6 +90,10 @@ private slots:
     void displacement_has_length_v_dt();
     void directions_are_uniform_data();
     void directions_are_uniform();
+    void direction_is_that_of_the_drawn_angle_data();
+    void direction_is_that_of_the_drawn_angle();
+    void advance_equals_repeated_steps_data();
+    void advance_equals_repeated_steps();
     void recorded_coordinate_data();
     void recorded_coordinate();
     void animation_delay_data();
@@ -199,6 +203,100 @@ void TestWalk::directions_are_uniform()
         walk.generate_displacement(2.0, rng, out);
         QCOMPARE(out, std::vector<double>(std::size_t(dimension), 0.0));
     }
+}
+
+void TestWalk::direction_is_that_of_the_drawn_angle_data()
+{
+    QTest::addColumn<int>("dimension");
+    QTest::newRow("2D: (cos, sin) of u 2 pi") << 2;
+    QTest::newRow("3D: azimuth u1 2 pi, height 2 u2 - 1") << 3;
+}
+
+// The direction is computed without the library's sine and cosine: it must be the rule's own
+// direction for the same draws, to within a few units in the last place, in every octant.
+void TestWalk::direction_is_that_of_the_drawn_angle()
+{
+    QFETCH(int, dimension);
+    Walk walk;
+    walk.set_dimension(dimension);
+    walk.set_dt(1.0);
+    Rng rng(29), twin(29);
+    std::vector<double> out;
+    int octants_seen = 0;
+    for (int i = 0; i < 100000; ++i) {
+        walk.generate_displacement(1.0, rng, out);
+        const long double angle = (long double)uniform01(twin) * 2.0L * std::numbers::pi_v<long double>;
+        octants_seen |= 1 << int(angle / (std::numbers::pi_v<long double> / 4));
+        long double across = 1.0L;
+        if (dimension == 3) {
+            const double height = 2.0 * uniform01(twin) - 1.0;
+            QCOMPARE(out[2], height);
+            across = std::sqrt(1.0L - (long double)height * height);
+        }
+        const double expected_x = double(across * std::cos(angle));
+        const double expected_y = double(across * std::sin(angle));
+        QVERIFY2(std::fabs(out[0] - expected_x) <= 1e-15 && std::fabs(out[1] - expected_y) <= 1e-15,
+                 qPrintable(QStringLiteral("angle %1: (%2, %3), expected (%4, %5)")
+                                .arg(double(angle), 0, 'g', 17)
+                                .arg(out[0], 0, 'g', 17)
+                                .arg(out[1], 0, 'g', 17)
+                                .arg(expected_x, 0, 'g', 17)
+                                .arg(expected_y, 0, 'g', 17)));
+    }
+    QCOMPARE(octants_seen, 0xff);
+    QCOMPARE(rng(), twin());  // the same number of draws
+}
+
+void TestWalk::advance_equals_repeated_steps_data()
+{
+    QTest::addColumn<MovementMode>("mode");
+    QTest::addColumn<int>("dimension");
+    QTest::addColumn<char>("axis");
+    QTest::newRow("1D") << MovementMode::BROWNIAN_1D << 1 << 'x';
+    QTest::newRow("2D, axis y") << MovementMode::BROWNIAN_2D << 2 << 'y';
+    QTest::newRow("3D, axis z") << MovementMode::BROWNIAN_3D << 3 << 'z';
+    QTest::newRow("8D") << MovementMode::BROWNIAN_8D << 8 << 'y';
+    QTest::newRow("drawn distribution in 1D") << MovementMode::CUSTOM << 1 << 'y';
+    QTest::newRow("guessing, hidden mouse") << MovementMode::GUESSING_EASY << 2 << 'x';
+    QTest::newRow("no rule in 5D: the particle stays") << MovementMode::BROWNIAN_2D << 5 << 'x';
+}
+
+// Many steps at once (the fast-forward's way) leave exactly what as many single steps leave, bit
+// for bit, from the same generator state; so does a walk already under way.
+void TestWalk::advance_equals_repeated_steps()
+{
+    QFETCH(MovementMode, mode);
+    QFETCH(int, dimension);
+    QFETCH(char, axis);
+    Walk one_by_one, at_once;
+    for (Walk* walk : {&one_by_one, &at_once}) {
+        walk->set_mode(mode);
+        walk->set_dimension(dimension);
+        walk->set_histogram_axis(axis);
+        walk->set_custom_distribution(CustomDistribution({{0.0, 0.3}, {1.0, 1.0}, {4.0, 0.0}}));
+        walk->guessing_mode = mode == MovementMode::GUESSING_EASY;
+        walk->current_secret_mode = MovementMode::MOUSE;
+    }
+    Rng rng_one(31), rng_at_once(31);
+    run(one_by_one, rng_one, 3000);
+    at_once.advance(rng_at_once, 1);
+    at_once.advance(rng_at_once, 0);
+    at_once.advance(rng_at_once, 17);
+    at_once.advance(rng_at_once, 2982);
+    for (const Walk* walk : {&one_by_one, &at_once}) check_consistent(*walk);
+    QCOMPARE(at_once.steps(), one_by_one.steps());
+    QCOMPARE(at_once.time(), one_by_one.time());
+    QCOMPARE(at_once.position(), one_by_one.position());
+    QCOMPARE(at_once.trajectory_flat(), one_by_one.trajectory_flat());
+    QCOMPARE(at_once.velocities(), one_by_one.velocities());
+    QCOMPARE(at_once.positions(), one_by_one.positions());
+    QCOMPARE(at_once.msd_times(), one_by_one.msd_times());
+    QCOMPARE(at_once.msd_values(), one_by_one.msd_values());
+    QCOMPARE(at_once.speed_histogram().counts(), one_by_one.speed_histogram().counts());
+    QCOMPARE(at_once.position_histogram().counts(), one_by_one.position_histogram().counts());
+    QCOMPARE(at_once.msd_fit().slope(), one_by_one.msd_fit().slope());
+    QCOMPARE(at_once.msd_fit().intercept(), one_by_one.msd_fit().intercept());
+    QCOMPARE(rng_at_once(), rng_one());
 }
 
 void TestWalk::recorded_coordinate_data()
