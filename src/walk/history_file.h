@@ -1,7 +1,10 @@
 // The history file of a walk: the text the export writes.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 class Walk;
 
@@ -12,3 +15,11 @@ class Walk;
 // times agree with the dt written in the header. Lines end with the platform's line ending.
 // UTF-8, no byte-order mark.
 std::string history_file_text(const Walk& walk);
+
+// The largest piece write_history_file hands over at once.
+inline constexpr std::size_t history_piece_bytes = 64 * 1024;
+
+// The same bytes as history_file_text, handed to `sink` in order in pieces of at most
+// history_piece_bytes, so that a long walk's file is never held in memory whole. Stops at the
+// first piece `sink` refuses and returns false; true once every piece was taken.
+bool write_history_file(const Walk& walk, const std::function<bool(std::string_view)>& sink);

@@ -102,6 +102,32 @@ private slots:
         QVERIFY(file.rfind("\n# Всего шагов: 0\n") != std::string::npos);
     }
 
+    // A long walk's file comes in bounded pieces that together are the whole text; a sink that
+    // refuses a piece is handed nothing more.
+    void streamed_in_pieces()
+    {
+        Walk walk;
+        Rng rng(13);
+        walk.advance(rng, 20000);
+        std::string joined;
+        std::size_t pieces = 0;
+        QVERIFY(write_history_file(walk, [&](std::string_view piece) {
+            if (piece.empty() || piece.size() > history_piece_bytes) return false;
+            joined += piece;
+            ++pieces;
+            return true;
+        }));
+        QVERIFY(pieces > 3);
+        QCOMPARE(joined, expected_text(walk, "Броуновская частица 2D (сухое трение)", "0.1"));
+        QCOMPARE(joined, history_file_text(walk));
+
+        for (std::size_t refused_at : {std::size_t(0), std::size_t(2)}) {
+            std::size_t offered = 0;
+            QVERIFY(!write_history_file(walk, [&](std::string_view) { return offered++ != refused_at; }));
+            QCOMPARE(offered, refused_at + 1);
+        }
+    }
+
     // A dt changed mid-run: every line's time is its index times the dt in the header.
     void times_follow_the_current_dt()
     {

@@ -77,9 +77,7 @@ void ExportNameWindow::save_history()
     if (path.isEmpty()) return;
 
     const HistoryExport history = snapshot();
-    const QString reason = write_file_streamed(path, [&history](const ByteSink& sink) {
-        return sink(std::string_view(history.text.constData(), std::size_t(history.text.size())));
-    });
+    const QString reason = write_file_streamed(path, history.write);
     if (!reason.isEmpty()) {
         show_message(this, MessageKind::ERROR, QStringLiteral("Ошибка сохранения"),
                      QStringLiteral("Не удалось сохранить файл:\n%1").arg(reason));

@@ -2,7 +2,8 @@
 // Application-modal without blocking (the walk's timer keeps running); Enter saves, Escape cancels.
 #pragma once
 
-#include <QByteArray>
+#include "ui/streamed_file.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -10,16 +11,17 @@
 class QLineEdit;
 class QPushButton;
 
-// What the name window writes: the file's bytes and the number of data lines in it.
+// What the name window writes: the file's bytes, handed to a sink piece by piece (false once the
+// sink refused one), and the number of data lines in them.
 struct HistoryExport {
-    QByteArray text;
+    std::function<bool(const ByteSink&)> write;
     qsizetype count = 0;
 };
 
 class ExportNameWindow : public QDialog {
     Q_OBJECT
 public:
-    // `snapshot` gives the file's text at the moment of writing. The window deletes itself when
+    // `snapshot` gives the file's writer at the moment of writing; it is run at once. The window deletes itself when
     // closed.
     ExportNameWindow(QWidget* parent, std::function<HistoryExport()> snapshot);
 

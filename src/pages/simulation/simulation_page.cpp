@@ -373,9 +373,10 @@ QWidget* SimulationPage::export_history()
                      QStringLiteral("История движения пуста. Запустите симуляцию для накопления данных."));
         return nullptr;
     }
-    // The text is taken when the file is written, so that steps made meanwhile are included.
+    // The records are taken when the file is written, so that steps made meanwhile are included;
+    // the file is written at once, before any further step.
     auto* window = new ExportNameWindow(main_window(), [this] {
-        return HistoryExport{QByteArray::fromStdString(history_file_text(walk)),
+        return HistoryExport{[this](const ByteSink& sink) { return write_history_file(walk, sink); },
                              qsizetype(walk.record_count())};
     });
     window->open_window();
