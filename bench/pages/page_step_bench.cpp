@@ -8,12 +8,18 @@
 //                        [--ballast MB] (holds that much touched memory throughout: tells costs that
 //                        grow with the walk from costs that grow with the process's size)
 //        page_step_bench --startup [runs = 5]
+//        page_step_bench --fast-forward [rounds = 3] [--modes ...]: "+1 000 000 шагов" on an empty
+//                        walk, to the charts painted
+//        page_step_bench --export [rounds = 3]: the history file of 10^6 2D records, written to a
+//                        temporary folder, and the growth of the resident memory while it is written
 #include "app/main_app.h"
 #include "ui/screen.h"
 #include "ui/text.h"
 #include "pages/simulation/control_panel.h"
 #include "pages/simulation/simulation_page.h"
+#include "ui/streamed_file.h"
 #include "walk/allocator_policy.h"
+#include "walk/history_file.h"
 #include "walk/random_source.h"
 #include "walk/walk.h"
 
@@ -21,6 +27,8 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -79,14 +87,19 @@ double seconds_since_process_start()
     return uptime - double(start_ticks) / double(sysconf(_SC_CLK_TCK));
 }
 
-long resident_kib()
+long status_kib(const char* field)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
     return 0;
 }
+
+long resident_kib() { return status_kib("VmRSS:"); }
+
+// Sets the peak resident size (VmHWM) back to the present one.
+void reset_resident_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 double thread_cpu_ms()
 {
@@ -291,6 +304,76 @@ int run(int steps, int rounds, int worst_steps, const std::string& only, const s
     return 0;
 }
 
+std::string stats_text(const std::vector<double>& v)
+{
+    const Stats s = stats_of(v);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f / %.0f / %.0f", s.min, s.median, s.max);
+    return text;
+}
+
+// "+1 000 000 шагов" from an empty walk, until the charts are painted: wall and GUI-thread CPU
+// time, ms.
+int fast_forward(int rounds, const std::string& only)
+{
+    set_screen_size_override(QSize(1920, 1080));
+    Bench bench;
+    std::printf("fast-forward of 10^6 steps from an empty walk, charts included, ms: min / median / max of %d\n",
+                rounds);
+    std::printf("%-7s %22s %22s\n", "mode", "wall", "cpu");
+    for (const Case& c : cases) {
+        if (!only.empty() && only.find(c.name) == std::string::npos) continue;
+        bench.choose(c.mode);
+        std::vector<double> wall, cpu;
+        for (int r = 0; r < rounds; ++r) {
+            bench.page->reset_simulation();
+            Bench::settle();
+            const double cpu0 = thread_cpu_ms();
+            QElapsedTimer t;
+            t.start();
+            bench.page->fast_forward(1'000'000);
+            while (bench.page->fast_forwarding()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+            Bench::settle();
+            wall.push_back(double(t.nsecsElapsed()) / 1e6);
+            cpu.push_back(thread_cpu_ms() - cpu0);
+        }
+        std::printf("%-7s %22s %22s\n", c.name, stats_text(wall).c_str(), stats_text(cpu).c_str());
+        std::fflush(stdout);
+        bench.page->reset_simulation();
+    }
+    return 0;
+}
+
+// The history file of 10^6 2D records, as the name window writes it.
+int export_history(int rounds)
+{
+    set_screen_size_override(QSize(1920, 1080));
+    Bench bench;
+    bench.choose(MovementMode::BROWNIAN_2D);
+    bench.fill_to(1'000'000);
+    bench.step_ms();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.txt"));
+    std::vector<double> wall, cpu, growth;
+    for (int r = 0; r < rounds; ++r) {
+        const long before = resident_kib();
+        reset_resident_peak();
+        const double cpu0 = thread_cpu_ms();
+        QElapsedTimer t;
+        t.start();
+        const QString reason = write_file_streamed(
+            path, [&](const ByteSink& sink) { return write_history_file(bench.page->walk, sink); });
+        wall.push_back(double(t.nsecsElapsed()) / 1e6);
+        cpu.push_back(thread_cpu_ms() - cpu0);
+        growth.push_back(double(status_kib("VmHWM:") - before) / 1024.0);
+        if (!reason.isEmpty()) std::printf("failed: %s\n", qPrintable(reason));
+    }
+    std::printf("export of 10^6 records (%lld bytes): wall %s ms, cpu %s ms, resident growth at peak (MB): max %.1f\n",
+                QFileInfo(path).size(), stats_text(wall).c_str(), stats_text(cpu).c_str(),
+                *std::max_element(growth.begin(), growth.end()));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -312,5 +395,9 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--ballast") == 0) ballast.assign(std::size_t(std::atol(argv[i + 1])) << 20, 1);
     }
     QApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--fast-forward") == 0)
+        return fast_forward(argc > 2 && argv[2][0] != '-' ? std::atoi(argv[2]) : 3, only);
+    if (argc > 1 && std::strcmp(argv[1], "--export") == 0)
+        return export_history(argc > 2 && argv[2][0] != '-' ? std::atoi(argv[2]) : 3);
     return run(steps, rounds, worst, only, only_lengths);
 }

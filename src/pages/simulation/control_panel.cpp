@@ -12,12 +12,16 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <utility>
 
 namespace {
 
@@ -96,16 +100,35 @@ void ControlPanel::setup_control_panel(QWidget* inner)
     for (MovementMode mode : all_movement_modes()) mode_var->addItem(to_qstring(display_name(mode)));
     add(mode_var, 0, 10);
 
-    auto* buttons = new QWidget(content);
+    auto* run_controls = new QWidget(content);
+    auto* run_layout = new QVBoxLayout(run_controls);
+    run_layout->setContentsMargins(0, 0, 0, 0);
+    auto* buttons = new QWidget(run_controls);
     auto* buttons_layout = new QHBoxLayout(buttons);
     buttons_layout->setContentsMargins(0, 0, 0, 0);
     buttons_layout->setSpacing(5);
     start_btn = make_button(QStringLiteral("▶️ Старт"), buttons);
     reset_btn = make_button(QStringLiteral("🔄 Сброс"), buttons);
+    fast_forward_btn = make_button(QStringLiteral("⏩"), buttons);
+    fast_forward_menu = new QMenu(fast_forward_btn);
+    for (const auto& [text, steps] : {std::pair{QStringLiteral("+1 000 шагов"), 1'000LL},
+                                      std::pair{QStringLiteral("+10 000 шагов"), 10'000LL},
+                                      std::pair{QStringLiteral("+100 000 шагов"), 100'000LL},
+                                      std::pair{QStringLiteral("+1 000 000 шагов"), 1'000'000LL}}) {
+        connect(fast_forward_menu->addAction(text), &QAction::triggered, this,
+                [this, steps = steps] { emit fast_forward_chosen(steps); });
+    }
+    fast_forward_btn->setMenu(fast_forward_menu);
     buttons_layout->addWidget(start_btn);
     buttons_layout->addWidget(reset_btn);
+    buttons_layout->addWidget(fast_forward_btn);
     buttons_layout->addStretch(1);
-    add(buttons, 10, 10);
+    run_layout->addWidget(buttons);
+    fast_forward_progress = new QProgressBar(run_controls);
+    fast_forward_progress->setRange(0, 1000);
+    fast_forward_progress->hide();
+    run_layout->addWidget(fast_forward_progress);
+    add(run_controls, 10, 10);
 
     add(make_label(QStringLiteral("Шаг времени (dt):"), font, content), 10, 5, Qt::AlignLeft);
     dt_var = make_slider(10, 1000, 100, dt_scale / 100, content);

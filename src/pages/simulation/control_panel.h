@@ -13,6 +13,8 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QMenu;
+class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QSlider;
@@ -43,6 +45,10 @@ public:
     QComboBox* mode_var = nullptr;
     QPushButton* start_btn = nullptr;
     QPushButton* reset_btn = nullptr;
+    // "⏩" with its menu of step counts; reads "⏹️" (menu taken off) while a fast-forward runs.
+    QPushButton* fast_forward_btn = nullptr;
+    QMenu* fast_forward_menu = nullptr;
+    QProgressBar* fast_forward_progress = nullptr;  // under the button row, shown while slicing
     QSlider* dt_var = nullptr;
     QLabel* dt_label = nullptr;
     QSlider* speed_var = nullptr;
@@ -72,6 +78,8 @@ public:
     static constexpr int bin_scale = 100;
 
 signals:
+    // A choice from the fast-forward menu: the number of steps to add.
+    void fast_forward_chosen(long long steps);
     // A choice from the coordinate-axis drop-down's list (typed text does nothing).
     void hist_axis_chosen();
 

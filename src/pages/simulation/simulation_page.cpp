@@ -21,6 +21,10 @@
 #include "walk/number_format.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QHideEvent>
+#include <QMenu>
+#include <QProgressBar>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,6 +33,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 SimulationPage::SimulationPage(QWidget* parent, PageController* controller)
     : QFrame(parent), controller(controller)
 {
@@ -36,6 +42,9 @@ SimulationPage::SimulationPage(QWidget* parent, PageController* controller)
     step_timer_->setSingleShot(true);
     step_timer_->setTimerType(Qt::PreciseTimer);
     connect(step_timer_, &QTimer::timeout, this, &SimulationPage::simulation_step);
+    fast_forward_timer_ = new QTimer(this);
+    fast_forward_timer_->setSingleShot(true);
+    connect(fast_forward_timer_, &QTimer::timeout, this, &SimulationPage::fast_forward_slice);
 
     setup_ui();
     setup_keys();
@@ -97,6 +106,9 @@ void SimulationPage::connect_controls()
     connect(panel->mode_var, &QComboBox::activated, this, [this] { on_mode_change(); });
     connect(panel->start_btn, &QPushButton::clicked, this, &SimulationPage::toggle_simulation);
     connect(panel->reset_btn, &QPushButton::clicked, this, &SimulationPage::reset_simulation);
+    connect(panel, &ControlPanel::fast_forward_chosen, this, &SimulationPage::fast_forward);
+    // The button has no menu (and so gives clicks) only while a fast-forward runs.
+    connect(panel->fast_forward_btn, &QPushButton::clicked, this, &SimulationPage::stop_fast_forward);
     connect(panel->dt_var, &QSlider::valueChanged, this,
             [this](int position) { on_dt_change(double(position) / ControlPanel::dt_scale); });
     connect(panel->speed_var, &QSlider::valueChanged, this,
@@ -162,7 +174,8 @@ QWidget* SimulationPage::main_window()
 
 void SimulationPage::simulation_step()
 {
-    if (!walk.running) return;
+    // A fast-forward holds the run loop and arms it again when it ends.
+    if (!walk.running || fast_forwarding()) return;
     walk.step(process_rng());
     update_display();
     update_plots();
@@ -184,10 +197,81 @@ void SimulationPage::toggle_simulation()
 void SimulationPage::reset_simulation()
 {
     step_timer_->stop();
+    leave_fast_forward();
     walk.reset();
     panel->start_btn->setText(QStringLiteral("▶️ Старт"));
     update_display();
     update_plots();
+}
+
+void SimulationPage::fast_forward(long long steps)
+{
+    if (fast_forwarding() || steps <= 0) return;
+    step_timer_->stop();
+    walk.make_room(std::size_t(steps));
+    fast_forward_total_ = steps;
+    fast_forward_left_ = steps;
+    fast_forward_slice();
+}
+
+void SimulationPage::fast_forward_slice()
+{
+    constexpr long long chunk = 4096;
+    QElapsedTimer clock;
+    clock.start();
+    while (fast_forward_left_ > 0 && clock.elapsed() < fast_forward_slice_ms) {
+        const long long n = std::min(chunk, fast_forward_left_);
+        walk.advance(process_rng(), std::size_t(n));
+        fast_forward_left_ -= n;
+        // The computer's answer follows in pieces too, not all at the end.
+        if (walk.guessing_mode) game.follow(walk);
+    }
+    if (!fast_forwarding()) {
+        stop_fast_forward_at_slice_end();
+        return;
+    }
+    if (panel->fast_forward_btn->menu()) {
+        panel->fast_forward_btn->setMenu(nullptr);
+        panel->fast_forward_btn->setText(QStringLiteral("⏹️"));
+        panel->fast_forward_progress->show();
+    }
+    panel->fast_forward_progress->setValue(
+        int(1000 * (fast_forward_total_ - fast_forward_left_) / fast_forward_total_));
+    update_display();
+    fast_forward_timer_->start(0);
+}
+
+void SimulationPage::stop_fast_forward()
+{
+    if (!fast_forwarding()) return;
+    stop_fast_forward_at_slice_end();
+}
+
+void SimulationPage::stop_fast_forward_at_slice_end()
+{
+    leave_fast_forward();
+    update_display();
+    update_plots();
+    if (walk.running) step_timer_->start(walk.animation_delay);
+}
+
+void SimulationPage::leave_fast_forward()
+{
+    fast_forward_timer_->stop();
+    fast_forward_left_ = 0;
+    fast_forward_total_ = 0;
+    panel->fast_forward_progress->hide();
+    if (!panel->fast_forward_btn->menu()) {
+        panel->fast_forward_btn->setText(QStringLiteral("⏩"));
+        panel->fast_forward_btn->setMenu(panel->fast_forward_menu);
+    }
+}
+
+void SimulationPage::hideEvent(QHideEvent* event)
+{
+    // Another page shown or the window closed; a minimised window goes on.
+    if (!event->spontaneous()) stop_fast_forward();
+    QFrame::hideEvent(event);
 }
 
 void SimulationPage::update_display()

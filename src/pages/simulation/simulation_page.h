@@ -39,6 +39,23 @@ public:
     void on_dt_change(double value);     // seconds, 0.01..1.0
     void on_speed_change(double value);  // animation speed factor, 0.1..5.0
 
+    // --- fast-forward -------------------------------------------------------------------------
+    // Adds `steps` steps of exactly the run loop's kind (the same records, statistics, time and
+    // labels), then redraws the charts once; paused or running alike (a running walk's armed step
+    // is held meanwhile and armed again at the end). Work beyond one slice of about 40 ms goes on
+    // in further slices between events, with the progress bar shown and the button reading "⏹️";
+    // the records are consistent at every slice boundary. Ignored while a fast-forward runs.
+    void fast_forward(long long steps);
+    // Ends a fast-forward in progress and keeps the steps made so far, as if it had been asked for
+    // that many; nothing while none runs. A reset, a mode change and hiding the page (another page
+    // shown, the window closed) end it too.
+    void stop_fast_forward();
+    bool fast_forwarding() const { return fast_forward_left_ > 0; }
+    QTimer* fast_forward_timer() const { return fast_forward_timer_; }
+    // The length of one slice, milliseconds: long enough that the slices' overhead does not count,
+    // short enough that the window answers between them.
+    int fast_forward_slice_ms = 40;
+
     // --- controls -----------------------------------------------------------------------------
     // Applies the mode shown in the mode drop-down (a choice from its list).
     void on_mode_change();
@@ -87,7 +104,15 @@ public:
 
     QTimer* step_timer() const { return step_timer_; }
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
+    void fast_forward_slice();
+    // Labels, charts and the run loop as after a completed fast-forward.
+    void stop_fast_forward_at_slice_end();
+    // Leaves the fast-forward state: the button and its menu back, the progress bar hidden.
+    void leave_fast_forward();
     void setup_ui();
     // Connects the panel's controls and groups to the handlers above.
     void connect_controls();
@@ -103,6 +128,9 @@ private:
 
     PageController* controller;
     QTimer* step_timer_ = nullptr;
+    QTimer* fast_forward_timer_ = nullptr;  // the next slice, at the event loop's next turn
+    long long fast_forward_left_ = 0;
+    long long fast_forward_total_ = 0;
     QBoxLayout* chart_layout_ = nullptr;
     // The game's own generator, separate from the walk's so that drawing a game does not shift
     // the walk's random sequence.

@@ -1,0 +1,268 @@
+// The fast-forward button: the same walk as the run loop's steps from the same generator state,
+// in slices that keep the records consistent, and a clean end by the stop button, a reset, a mode
+// change, another page or the window's closing.
+#include "app/main_app.h"
+#include "page_fixture.h"
+#include "walk_consistency.h"
+#include "walk/random_source.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using M = MovementMode;
+
+// Everything a step leaves behind, compared bit for bit.
+QString walk_difference(const Walk& a, const Walk& b)
+{
+    if (a.steps() != b.steps()) return QStringLiteral("steps %1 and %2").arg(a.steps()).arg(b.steps());
+    if (a.time() != b.time()) return QStringLiteral("time %1 and %2").arg(a.time(), 0, 'g', 17).arg(b.time(), 0, 'g', 17);
+    if (a.position() != b.position()) return QStringLiteral("position");
+    if (a.trajectory_flat() != b.trajectory_flat()) return QStringLiteral("trajectory");
+    if (a.velocities() != b.velocities()) return QStringLiteral("velocities");
+    if (a.positions() != b.positions()) return QStringLiteral("positions");
+    if (a.msd_times() != b.msd_times() || a.msd_values() != b.msd_values()) return QStringLiteral("msd records");
+    if (a.speed_histogram().counts() != b.speed_histogram().counts()) return QStringLiteral("speed histogram");
+    if (a.position_histogram().counts() != b.position_histogram().counts()) return QStringLiteral("coordinate histogram");
+    if (a.msd_fit().slope() != b.msd_fit().slope() || a.msd_fit().intercept() != b.msd_fit().intercept())
+        return QStringLiteral("fit");
+    return {};
+}
+
+// Lets the fast-forward run to its end.
+void finish(SimulationPage* page)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!page->fast_forwarding(), 120000);
+}
+
+QAction* menu_entry(SimulationPage* page, const QString& text)
+{
+    for (QAction* action : page->panel->fast_forward_menu->actions())
+        if (action->text() == text) return action;
+    return nullptr;
+}
+
+}  // namespace
+
+class TestFastForward : public QObject {
+    Q_OBJECT
+    DialogRecorder dialogs;
+    std::unique_ptr<QWidget> root;
+    SimulationPage* page = nullptr;
+
+private slots:
+    void initTestCase() { dialogs.install(); }
+    void init()
+    {
+        dialogs.clear();
+        root = std::make_unique<QWidget>();
+        root->resize(1728, 918);
+        auto* layout = new QVBoxLayout(root.get());
+        page = new SimulationPage(root.get(), nullptr);
+        layout->addWidget(page);
+        page->walk.animation_delay = 1 << 30;  // the run loop steps only when a test says so
+        page->fast_forward_slice_ms = 1;        // many slices, on any machine
+    }
+    void cleanup() { root.reset(); }
+
+    void button_and_menu()
+    {
+        QPushButton* button = page->panel->fast_forward_btn;
+        QCOMPARE(button->text(), QString("⏩"));
+        QCOMPARE(button->parentWidget(), page->panel->reset_btn->parentWidget());
+        QCOMPARE(button->font(), page->panel->reset_btn->font());
+        QStringList entries;
+        for (QAction* action : button->menu()->actions()) entries.append(action->text());
+        QCOMPARE(entries, (QStringList{"+1 000 шагов", "+10 000 шагов", "+100 000 шагов", "+1 000 000 шагов"}));
+        QVERIFY(page->panel->fast_forward_progress->isHidden());
+
+        menu_entry(page, "+1 000 шагов")->trigger();
+        finish(page);
+        QCOMPARE(page->walk.steps(), 1000LL);
+        QCOMPARE(page->panel->steps_label->text(), QString("Количество шагов: 1000"));
+        QCOMPARE(page->panel->time_label->text(), QString("Текущее время: 100.00 с"));
+        QCOMPARE(walk_inconsistency(page->walk), QString());
+    }
+
+    void same_walk_as_run_loop_steps_data()
+    {
+        QTest::addColumn<M>("mode");
+        QTest::addColumn<bool>("running");
+        QTest::newRow("2D, paused") << M::BROWNIAN_2D << false;
+        QTest::newRow("2D, running") << M::BROWNIAN_2D << true;
+        QTest::newRow("1D") << M::BROWNIAN_1D << false;
+        QTest::newRow("3D") << M::BROWNIAN_3D << true;
+        QTest::newRow("8D") << M::BROWNIAN_8D << false;
+        QTest::newRow("drawn distribution") << M::CUSTOM << false;
+        QTest::newRow("guessing, running") << M::GUESSING_EASY << true;
+    }
+
+    // From a walk already under way: 40 run-loop steps and a fast-forward of 160 give the very
+    // walk that 200 run-loop steps give from the same generator state, labels and computer
+    // included; a running walk goes on stepping afterwards.
+    void same_walk_as_run_loop_steps()
+    {
+        QFETCH(M, mode);
+        QFETCH(bool, running);
+        choose(page->panel->mode_var, display_text(mode));
+        if (mode == M::CUSTOM)
+            page->walk.set_custom_distribution(CustomDistribution({{0.0, 0.2}, {2.0, 1.0}, {5.0, 0.0}}));
+        const auto run_loop = [this](int steps) {
+            for (int i = 0; i < steps; ++i) page->simulation_step();
+        };
+
+        page->walk.running = true;
+        process_rng().seed(77);
+        run_loop(200);
+        const Walk by_steps = page->walk;
+        const QString labels = page->panel->time_label->text() + page->panel->steps_label->text();
+        const auto computer = page->game.computer.posterior().probabilities();
+
+        page->reset_simulation();
+        process_rng().seed(77);
+        page->toggle_simulation();  // one step at once
+        run_loop(39);
+        if (!running) page->toggle_simulation();
+        page->fast_forward(160);
+        finish(page);
+        QCOMPARE(walk_difference(page->walk, by_steps), QString());
+        QCOMPARE(page->panel->time_label->text() + page->panel->steps_label->text(), labels);
+        QCOMPARE(page->game.computer.posterior().probabilities(), computer);
+        QCOMPARE(page->walk.running, running);
+        QCOMPARE(page->step_timer()->isActive(), running);
+        page->reset_simulation();
+    }
+
+    // A long fast-forward goes in slices: the stop button and the progress bar meanwhile, records
+    // consistent at every slice boundary, and in the end the model's own 10^6 steps.
+    void long_run_in_slices()
+    {
+        root->show();
+        process_rng().seed(5);
+        page->fast_forward(1'000'000);
+        QVERIFY(page->fast_forwarding());
+        QCOMPARE(page->panel->fast_forward_btn->text(), QString("⏹️"));
+        QVERIFY(!page->panel->fast_forward_btn->menu());
+        QVERIFY(page->panel->fast_forward_progress->isVisible());
+        int slices = 0;
+        long long last = 0;
+        connect(page->fast_forward_timer(), &QTimer::timeout, page, [&] {
+            // Runs just before the next slice: a slice boundary.
+            ++slices;
+            QCOMPARE(page->panel->steps_label->text(), QStringLiteral("Количество шагов: %1").arg(page->walk.steps()));
+            QVERIFY(page->walk.steps() > last);
+            last = page->walk.steps();
+            if (slices <= 2) QCOMPARE(walk_inconsistency(page->walk), QString());
+        });
+        finish(page);
+        QVERIFY(slices >= 1);
+        QCOMPARE(page->panel->fast_forward_btn->text(), QString("⏩"));
+        QCOMPARE(page->panel->fast_forward_btn->menu(), page->panel->fast_forward_menu);
+        QVERIFY(page->panel->fast_forward_progress->isHidden());
+
+        Walk model;
+        Rng rng(5);
+        for (int i = 0; i < 1'000'000; ++i) model.step(rng);
+        QCOMPARE(walk_difference(page->walk, model), QString());
+        QCOMPARE(walk_inconsistency(page->walk), QString());
+    }
+
+    // Pressing start and pause during a fast-forward: no step of the run loop comes between, and
+    // the walk runs afterwards exactly when it was left running.
+    void start_and_pause_meanwhile()
+    {
+        root->show();
+        page->fast_forward(1'000'000);
+        QVERIFY(page->fast_forwarding());
+        page->toggle_simulation();
+        QCOMPARE(page->panel->start_btn->text(), QString("⏸️ Пауза"));
+        finish(page);
+        QCOMPARE(page->walk.steps(), 1'000'000LL);
+        QVERIFY(page->step_timer()->isActive());
+
+        page->fast_forward(10'000);
+        page->toggle_simulation();
+        finish(page);
+        QCOMPARE(page->walk.steps(), 1'010'000LL);
+        QVERIFY(!page->step_timer()->isActive());
+    }
+
+    void stops_cleanly_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("keeps_steps");
+        QTest::newRow("stop button") << "stop" << true;
+        QTest::newRow("reset") << "reset" << false;
+        QTest::newRow("mode change") << "mode" << false;
+        QTest::newRow("new guessing game") << "game" << false;
+        QTest::newRow("page hidden") << "hide" << true;
+        QTest::newRow("window closed") << "close" << true;
+    }
+
+    // Whatever ends it between two slices, the fast-forward stops at once and for good: the steps
+    // made are kept (the same as as many model steps) or reset, and the controls are back.
+    void stops_cleanly()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, keeps_steps);
+        root->show();
+        if (how == "game") choose(page->panel->mode_var, display_text(M::GUESSING_HARD));
+        process_rng().seed(9);
+        page->fast_forward(1'000'000);
+        QVERIFY(page->fast_forwarding());
+        if (how == "stop") QTest::mouseClick(page->panel->fast_forward_btn, Qt::LeftButton);
+        if (how == "reset") QTest::mouseClick(page->panel->reset_btn, Qt::LeftButton);
+        if (how == "mode") choose(page->panel->mode_var, display_text(M::BROWNIAN_3D));
+        if (how == "game") page->start_new_guessing_game();
+        if (how == "hide") page->hide();
+        if (how == "close") root->close();
+        QVERIFY(!page->fast_forwarding());
+        QVERIFY(!page->fast_forward_timer()->isActive());
+        QCOMPARE(page->panel->fast_forward_btn->text(), QString("⏩"));
+        QCOMPARE(page->panel->fast_forward_btn->menu(), page->panel->fast_forward_menu);
+        QVERIFY(page->panel->fast_forward_progress->isHidden());
+        const long long steps = page->walk.steps();
+        QCOMPARE(page->panel->steps_label->text(), QStringLiteral("Количество шагов: %1").arg(steps));
+        QCOMPARE(walk_inconsistency(page->walk), QString());
+        if (keeps_steps) {
+            QVERIFY(steps > 0 && steps < 1'000'000);
+            Walk model;
+            Rng rng(9);
+            model.advance(rng, std::size_t(steps));
+            QCOMPARE(walk_difference(page->walk, model), QString());
+        } else {
+            QCOMPARE(steps, 0LL);
+        }
+        QTest::qWait(100);
+        QCOMPARE(page->walk.steps(), steps);
+    }
+
+    // Another page in front of the whole program stops it too.
+    void page_change_stops_it()
+    {
+        QWidget main_window;
+        MainApp app(&main_window);
+        main_window.show();
+        auto* sim = static_cast<SimulationPage*>(app.page("SimulationPage"));
+        sim->fast_forward_slice_ms = 1;
+        app.show_page("SimulationPage");
+        sim->fast_forward(1'000'000);
+        QVERIFY(sim->fast_forwarding());
+        QTest::mouseClick(sim->panel->back_btn, Qt::LeftButton);
+        QVERIFY(!sim->fast_forwarding());
+        const long long steps = sim->walk.steps();
+        QTest::qWait(100);
+        QCOMPARE(sim->walk.steps(), steps);
+        QCOMPARE(walk_inconsistency(sim->walk), QString());
+    }
+};
+
+QTEST_MAIN(TestFastForward)
+#include "test_fast_forward.moc"
