@@ -7,6 +7,9 @@
 //                        [--lengths 1000,1000000] (a subset of 10^3..10^6, for profiling one length)
 //                        [--ballast MB] (holds that much touched memory throughout: tells costs that
 //                        grow with the walk from costs that grow with the process's size)
+//        page_step_bench --moving K [--modes ...] [--repeat R = 1]: the worst single step
+//                        of K steps from 10^6 records while the charts' limits keep moving (every
+//                        500th step jumps farther than the walk has been), R times per mode
 //        page_step_bench --startup [runs = 5]
 //        page_step_bench --fast-forward [rounds = 3] [--modes ...]: "+1 000 000 шагов" on an empty
 //                        walk, to the charts painted
@@ -17,6 +20,9 @@
 #include "ui/text.h"
 #include "pages/simulation/control_panel.h"
 #include "pages/simulation/simulation_page.h"
+#include "charts/chart_style.h"
+#include "charts/space_view.h"
+#include "charts/trajectory_chart.h"
 #include "ui/streamed_file.h"
 #include "walk/allocator_policy.h"
 #include "walk/history_file.h"
@@ -31,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <qcustomplot.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -374,6 +381,72 @@ int export_history(int rounds)
     return 0;
 }
 
+// The trajectory chart's limits as shown: the plane figure's ranges or the 3D view's cube.
+std::vector<double> shown_limits(const SimulationPage& page)
+{
+    const TrajectoryChart& chart = *page.trajectory_chart;
+    if (chart.shows_space_view()) {
+        std::vector<double> cube;
+        for (const Interval& axis : chart.space_view()->limits()) cube.insert(cube.end(), {axis.lo, axis.hi});
+        return cube;
+    }
+    const QCPRange x = chart.figure()->xAxis->range(), y = chart.figure()->yAxis->range();
+    return {x.lower, x.upper, y.lower, y.upper};
+}
+
+// The worst step over `steps` steps from 10^6 records while the limits keep moving: every 500th
+// step is taken with a time step large enough that it jumps farther than the walk has spread, each
+// jump three times farther than the one before, so the extent keeps growing. Prints wall and GUI
+// thread CPU time of the worst and the median step, the steps over one 60 Hz frame (wall) and how
+// often the limits moved.
+int run_moving(int steps, int repeat, const std::string& only)
+{
+    set_screen_size_override(QSize(1920, 1080));
+    Bench bench;
+    std::printf("steps from 10^6 records with moving limits, ms (%d steps per run, %d runs per mode)\n", steps,
+                repeat);
+    std::printf("%-7s %4s %10s %10s %10s %10s %12s %12s %9s\n", "mode", "run", "worst", "(cpu)", "median", "(cpu)",
+                ">16.7 ms", "limit moves", "worst at");
+    for (const Case& c : cases) {
+        if (!only.empty() && only.find(c.name) == std::string::npos) continue;
+        bench.choose(c.mode);
+        for (int run = 0; run < repeat; ++run) {
+            bench.page->reset_simulation();
+            Bench::settle();
+            bench.fill_to(1000000);
+            for (int w = 0; w < 3; ++w) bench.step_ms();  // catches up with the records
+            const double dt = bench.page->walk.dt();
+            double jump = 20000.0;
+            std::vector<double> ms, cpu_ms;
+            int over_frame = 0, moves = 0;
+            std::vector<double> limits = shown_limits(*bench.page);
+            for (int k = 0; k < steps; ++k) {
+                const bool jumping = k % 500 == 250;
+                if (jumping) bench.page->walk.set_dt(dt * jump);
+                double cpu = 0;
+                ms.push_back(bench.step_ms(&cpu));
+                if (jumping) {
+                    bench.page->walk.set_dt(dt);
+                    jump *= 3.0;
+                }
+                cpu_ms.push_back(cpu);
+                over_frame += ms.back() > 1000.0 / 60.0;
+                const std::vector<double> now = shown_limits(*bench.page);
+                moves += now != limits;
+                limits = now;
+            }
+            const Stats s = stats_of(ms), cpu = stats_of(cpu_ms);
+            const long worst_at = std::max_element(cpu_ms.begin(), cpu_ms.end()) - cpu_ms.begin();
+            std::printf("%-7s %4d %10.1f %10.1f %10.2f %10.2f %12d %12d %9ld\n", c.name, run + 1, s.max, cpu.max, s.median,
+                        cpu.median, over_frame, moves, worst_at);
+            std::fflush(stdout);
+        }
+        bench.page->reset_simulation();
+        Bench::settle();
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -383,7 +456,7 @@ int main(int argc, char** argv)
     keep_large_blocks_mapped();  // as the program's entry point does
     use_offscreen_platform();
     enter_source_dir();
-    int steps = 300, rounds = 3, worst = 10000;
+    int steps = 300, rounds = 3, worst = 10000, moving = 0, repeat = 1;
     std::string only, only_lengths;
     std::vector<char> ballast;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -393,8 +466,11 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--modes") == 0) only = argv[i + 1];
         if (std::strcmp(argv[i], "--lengths") == 0) only_lengths = argv[i + 1];
         if (std::strcmp(argv[i], "--ballast") == 0) ballast.assign(std::size_t(std::atol(argv[i + 1])) << 20, 1);
+        if (std::strcmp(argv[i], "--repeat") == 0) repeat = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--moving") == 0) moving = std::atoi(argv[i + 1]);
     }
     QApplication app(argc, argv);
+    if (moving > 0) return run_moving(moving, repeat, only);
     if (argc > 1 && std::strcmp(argv[1], "--fast-forward") == 0)
         return fast_forward(argc > 2 && argv[2][0] != '-' ? std::atoi(argv[2]) : 3, only);
     if (argc > 1 && std::strcmp(argv[1], "--export") == 0)
