@@ -16,7 +16,7 @@ class TestAllocatorPolicy : public QObject {
 private slots:
     void large_blocks_stay_mapped()
     {
-#if defined(__SANITIZE_ADDRESS__) || !defined(M_MMAP_THRESHOLD) || !defined(__GLIBC__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(M_MMAP_THRESHOLD) || !defined(__GLIBC__)
         QSKIP("needs glibc's own allocator");
 #else
         keep_large_blocks_mapped();
