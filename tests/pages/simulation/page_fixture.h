@@ -75,9 +75,10 @@ inline bool wait_past_delay(int delay_ms)
 }
 
 // A simulation page filling a window of its own, without the rest of the program; `root` owns it.
-inline SimulationPage* build_page_in_window(std::unique_ptr<QWidget>& root)
+inline SimulationPage* build_page_in_window(std::unique_ptr<QWidget>& root, QSize size = {})
 {
     root = std::make_unique<QWidget>();
+    if (size.isValid()) root->resize(size);
     auto* layout = new QVBoxLayout(root.get());
     auto* page = new SimulationPage(root.get(), nullptr);
     layout->addWidget(page);

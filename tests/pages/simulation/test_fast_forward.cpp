@@ -62,11 +62,7 @@ private slots:
     void init()
     {
         dialogs.clear();
-        root = std::make_unique<QWidget>();
-        root->resize(1728, 918);
-        auto* layout = new QVBoxLayout(root.get());
-        page = new SimulationPage(root.get(), nullptr);
-        layout->addWidget(page);
+        page = build_page_in_window(root, QSize(1728, 918));
         page->walk.animation_delay = 1 << 30;  // the run loop steps only when a test says so
         page->fast_forward_slice_ms = 1;        // many slices, on any machine
     }

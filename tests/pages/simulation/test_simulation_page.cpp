@@ -81,11 +81,7 @@ private slots:
     void init()
     {
         dialogs.clear();
-        root = std::make_unique<QWidget>();
-        root->resize(1728, 918);
-        auto* layout = new QVBoxLayout(root.get());
-        page = new SimulationPage(root.get(), nullptr);
-        layout->addWidget(page);
+        page = build_page_in_window(root, QSize(1728, 918));
     }
     void cleanup() { root.reset(); }
 
