@@ -7,7 +7,7 @@
 //                        [--lengths 1000,1000000] (a subset of 10^3..10^6, for profiling one length)
 //                        [--ballast MB] (holds that much touched memory throughout: tells costs that
 //                        grow with the walk from costs that grow with the process's size)
-//        page_step_bench --moving K [--modes ...] [--repeat R = 1]: the worst single step
+//        page_step_bench --moving K [--modes ...] [--repeat R = 1] [--trace]: the worst single step
 //                        of K steps from 10^6 records while the charts' limits keep moving (every
 //                        500th step jumps farther than the walk has been), R times per mode
 //        page_step_bench --startup [runs = 5]
@@ -47,6 +47,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <atomic>
+#include <csignal>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -63,12 +66,8 @@ const Case cases[] = {{"1D", MovementMode::BROWNIAN_1D},
                       {"8D", MovementMode::BROWNIAN_8D},
                       {"CUSTOM", MovementMode::CUSTOM}};
 
-// The shipped images are looked up from the working directory: run from the repository root.
-void enter_source_dir()
-{
-    const std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-    std::filesystem::current_path(root);
-}
+// The shipped images are looked up from the working directory: the checkout's root.
+void enter_source_dir() { std::filesystem::current_path(SKITALIYA_SOURCE_DIR); }
 
 void use_offscreen_platform()
 {
@@ -107,6 +106,65 @@ long resident_kib() { return status_kib("VmRSS:"); }
 
 // Sets the peak resident size (VmHWM) back to the present one.
 void reset_resident_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// Time the hypervisor gave this machine's processors to others, summed over them, ms (10 ms
+// ticks): a step that it overlaps may be slow for reasons outside the program.
+double host_steal_ms()
+{
+    std::ifstream stat("/proc/stat");
+    std::string cpu;
+    unsigned long long user, nice, system, idle, iowait, irq, softirq, steal = 0;
+    stat >> cpu >> user >> nice >> system >> idle >> iowait >> irq >> softirq >> steal;
+    return double(steal) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// The longest stretch, ms, in which this thread could not run a 1 ms timer's signal handler: time
+// it lost to other tasks or to a paused virtual processor, not work of its own. It runs the
+// handler as soon as it is on a processor, even when it waits for something.
+class StallWatch {
+public:
+    StallWatch()
+    {
+        struct sigaction action {};
+        action.sa_handler = &StallWatch::tick;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGRTMIN, &action, nullptr);
+        sigevent event{};
+        event.sigev_notify = SIGEV_THREAD_ID;
+        event.sigev_signo = SIGRTMIN;
+        event._sigev_un._tid = int(syscall(SYS_gettid));
+        timer_create(CLOCK_MONOTONIC, &event, &timer_);
+        const itimerspec every_ms{{0, 1'000'000}, {0, 1'000'000}};
+        timer_settime(timer_, 0, &every_ms, nullptr);
+    }
+    ~StallWatch() { timer_delete(timer_); }
+    void restart()
+    {
+        last_ns_.store(now_ns());
+        longest_ns_.store(0);
+    }
+    double longest_ms() const
+    {
+        return double(std::max(longest_ns_.load(), now_ns() - last_ns_.load())) / 1e6;
+    }
+
+private:
+    static long long now_ns()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return ts.tv_sec * 1'000'000'000LL + ts.tv_nsec;
+    }
+    static void tick(int)
+    {
+        const long long now = now_ns(), gap = now - last_ns_.load();
+        if (gap > longest_ns_.load()) longest_ns_.store(gap);
+        last_ns_.store(now);
+    }
+    static inline std::atomic<long long> last_ns_{0}, longest_ns_{0};
+    timer_t timer_{};
+};
 
 double thread_cpu_ms()
 {
@@ -397,16 +455,19 @@ std::vector<double> shown_limits(const SimulationPage& page)
 // The worst step over `steps` steps from 10^6 records while the limits keep moving: every 500th
 // step is taken with a time step large enough that it jumps farther than the walk has spread, each
 // jump three times farther than the one before, so the extent keeps growing. Prints wall and GUI
-// thread CPU time of the worst and the median step, the steps over one 60 Hz frame (wall) and how
-// often the limits moved.
-int run_moving(int steps, int repeat, const std::string& only)
+// thread CPU time of the worst and the median step, the steps over one 60 Hz frame (wall), how
+// many of those lost 4 ms or more at once to something outside the program (a stall, or time the
+// hypervisor counted as stolen), the worst step without such a loss, and how often the limits
+// moved; with --trace, each step over a frame.
+int run_moving(int steps, int repeat, const std::string& only, bool trace)
 {
     set_screen_size_override(QSize(1920, 1080));
     Bench bench;
     std::printf("steps from 10^6 records with moving limits, ms (%d steps per run, %d runs per mode)\n", steps,
                 repeat);
-    std::printf("%-7s %4s %10s %10s %10s %10s %12s %12s %9s\n", "mode", "run", "worst", "(cpu)", "median", "(cpu)",
-                ">16.7 ms", "limit moves", "worst at");
+    std::printf("%-7s %4s %10s %10s %10s %10s %12s %10s %10s %12s %9s\n", "mode", "run", "worst", "(cpu)", "median",
+                "(cpu)", ">16.7 ms", "(stalled)", "unstalled", "limit moves", "worst at");
+    StallWatch stalls;
     for (const Case& c : cases) {
         if (!only.empty() && only.find(c.name) == std::string::npos) continue;
         bench.choose(c.mode);
@@ -418,13 +479,32 @@ int run_moving(int steps, int repeat, const std::string& only)
             const double dt = bench.page->walk.dt();
             double jump = 20000.0;
             std::vector<double> ms, cpu_ms;
-            int over_frame = 0, moves = 0;
+            int over_frame = 0, over_frame_stalled = 0, moves = 0;
+            double worst_unstalled = 0;
             std::vector<double> limits = shown_limits(*bench.page);
             for (int k = 0; k < steps; ++k) {
                 const bool jumping = k % 500 == 250;
                 if (jumping) bench.page->walk.set_dt(dt * jump);
                 double cpu = 0;
+                const double steal0 = host_steal_ms();
+                stalls.restart();
                 ms.push_back(bench.step_ms(&cpu));
+                const double stalled = stalls.longest_ms();
+                const double stolen = host_steal_ms() - steal0;
+                // A step that lost 4 ms or more at once lost it outside the program.
+                const bool lost = stalled >= 4.0 || stolen > 0;
+                if (!lost) worst_unstalled = std::max(worst_unstalled, ms.back());
+                if (ms.back() > 1000.0 / 60.0) {
+                    over_frame_stalled += lost;
+                    if (trace) {
+                        // The monotonic clock's reading at the step's end, to find it in a profile.
+                        timespec now{};
+                        clock_gettime(CLOCK_MONOTONIC, &now);
+                        std::printf("  step %d: %.1f ms wall, %.1f ms cpu, longest stall %.1f ms, steal %.0f ms, ended at "
+                                    "%.6f s\n",
+                                    k, ms.back(), cpu, stalled, stolen, double(now.tv_sec) + double(now.tv_nsec) / 1e9);
+                    }
+                }
                 if (jumping) {
                     bench.page->walk.set_dt(dt);
                     jump *= 3.0;
@@ -437,8 +517,8 @@ int run_moving(int steps, int repeat, const std::string& only)
             }
             const Stats s = stats_of(ms), cpu = stats_of(cpu_ms);
             const long worst_at = std::max_element(cpu_ms.begin(), cpu_ms.end()) - cpu_ms.begin();
-            std::printf("%-7s %4d %10.1f %10.1f %10.2f %10.2f %12d %12d %9ld\n", c.name, run + 1, s.max, cpu.max, s.median,
-                        cpu.median, over_frame, moves, worst_at);
+            std::printf("%-7s %4d %10.1f %10.1f %10.2f %10.2f %12d %10d %10.1f %12d %9ld\n", c.name, run + 1, s.max,
+                        cpu.max, s.median, cpu.median, over_frame, over_frame_stalled, worst_unstalled, moves, worst_at);
             std::fflush(stdout);
         }
         bench.page->reset_simulation();
@@ -457,6 +537,8 @@ int main(int argc, char** argv)
     use_offscreen_platform();
     enter_source_dir();
     int steps = 300, rounds = 3, worst = 10000, moving = 0, repeat = 1;
+    bool trace = false;
+    for (int i = 1; i < argc; ++i) trace = trace || std::strcmp(argv[i], "--trace") == 0;
     std::string only, only_lengths;
     std::vector<char> ballast;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -470,7 +552,7 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--moving") == 0) moving = std::atoi(argv[i + 1]);
     }
     QApplication app(argc, argv);
-    if (moving > 0) return run_moving(moving, repeat, only);
+    if (moving > 0) return run_moving(moving, repeat, only, trace);
     if (argc > 1 && std::strcmp(argv[1], "--fast-forward") == 0)
         return fast_forward(argc > 2 && argv[2][0] != '-' ? std::atoi(argv[2]) : 3, only);
     if (argc > 1 && std::strcmp(argv[1], "--export") == 0)

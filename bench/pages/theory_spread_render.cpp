@@ -5,19 +5,11 @@
 #include "pages/theory/spread_layout.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QPixmap>
 #include <benchmark/benchmark.h>
 
 namespace {
-// The repository root lies two levels above this file (bench/theory/).
-QString shipped_pdf()
-{
-    QDir root = QFileInfo(QStringLiteral(__FILE__)).absoluteDir();
-    root.cd(QStringLiteral("../.."));
-    return root.absoluteFilePath(QStringLiteral("images/theory.pdf"));
-}
+QString shipped_pdf() { return QStringLiteral(SKITALIYA_SOURCE_DIR "/images/theory.pdf"); }
 
 void render_spread(benchmark::State& state)
 {

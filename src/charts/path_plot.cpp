@@ -42,6 +42,7 @@ void PathPlot::clear_data()
     own_.clear();
     count_ = 0;
     stale_ = true;
+    recent_base_ = std::size_t(-1);
     building_ = stretched_ = false;
 }
 
@@ -143,21 +144,18 @@ void PathPlot::paint_stretched(QCPPainter* painter, const Mapping& mapping, cons
     const QPointF corner(mapping.area.topLeft());
     painter->setAntialiasing(false);
     shown_.raster.paint_scaled(*painter, corner + QPointF(ax, ay) / ratio, QPointF(kx, ky) / ratio);
-    std::size_t first = shown_.drawn == 0 ? 0 : shown_.drawn - 1;
-    first = std::max(first, count_ > most_painted ? count_ - most_painted : 0);
-    if (count_ < first + 2) return;
-    // Pixel centres, as the raster's placement puts them, in logical pixels.
-    QPolygonF line;
-    line.reserve(qsizetype(count_ - first));
-    for (std::size_t k = first; k < count_; ++k)
-        line.append(corner + QPointF(place.x0 + (x(k) - mapping.x.lower) * place.sx - 0.5 * ratio,
-                                     place.y0 + (y(k) - mapping.y.lower) * place.sy - 0.5 * ratio) / ratio);
-    QPen pen = mapping.pen;
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    painter->setAntialiasing(true);
-    painter->setPen(pen);
-    painter->drawPolyline(line);
+    // The records the old raster lacks, in a raster of their own at the new placement that follows
+    // them from frame to frame; no more than the newest most_painted when it starts over.
+    const std::size_t from = std::max(shown_.drawn, count_ > most_painted ? count_ - most_painted : 0);
+    if (!(recent_.mapping == mapping) || recent_base_ != shown_.drawn || recent_.drawn > count_) {
+        const long long rebuilds = rebuilds_;
+        begin(recent_, mapping, place);
+        rebuilds_ = rebuilds;  // not a rebuild of the whole path
+        recent_.drawn = from;
+        recent_base_ = shown_.drawn;
+    }
+    while (recent_.drawn < count_) extend(recent_, count_);
+    recent_.raster.paint(*painter, corner);
 }
 
 void PathPlot::draw(QCPPainter* painter)

@@ -12,7 +12,7 @@
 // New ranges or a new plotting area are rebuilt progressively, so that no redraw of a long walk
 // takes more than a frame: each redraw adds a slice of the records (a few milliseconds' worth) to a
 // second raster, and until it holds them all the old raster is shown stretched to the new ranges,
-// with the records it lacks drawn over it by the painter. Then the two are swapped. The finished
+// with the records it lacks drawn over it in a raster of their own. Then the two are swapped. The finished
 // raster is the one a rebuild at once would give. Redraws continue on their own, a frame apart,
 // while a rebuild is under way. A new pen, screen resolution or data set is rebuilt at once.
 #pragma once
@@ -108,6 +108,8 @@ private:
 
     Layer shown_;  // what the redraws show; its mapping is the current one unless a rebuild runs
     Layer next_;   // the rebuild for new ranges, while `building_`
+    Layer recent_;  // while stretched: the records `shown_` lacks, at the current mapping
+    std::size_t recent_base_ = std::size_t(-1);  // shown_.drawn when `recent_` began
     bool building_ = false;
     bool stretched_ = false;
     bool stale_ = true;

@@ -2,6 +2,7 @@
 // drawn from the item's own anchors, which include the padding; rotation 0 only.
 #pragma once
 
+#include <QImage>
 #include <qcustomplot.h>
 
 class RoundedTextItem : public QCPItemText {
@@ -15,4 +16,19 @@ public:
 
 protected:
     void draw(QCPPainter* painter) override;
+
+private:
+    // The box is painted once into an image and then only composited: painted directly on every
+    // redraw, an antialiased shape this tall is handed to the raster engine's thread pool, and each
+    // frame would wait for another processor.
+    struct BoxKey {
+        QSizeF size;
+        QPointF offset;  // of the box within the image, logical pixels
+        QPen pen;
+        QBrush brush;
+        double radius = 0, ratio = 0;
+        bool operator==(const BoxKey&) const = default;
+    };
+    BoxKey box_key_;
+    QImage box_image_;
 };

@@ -287,7 +287,7 @@ bool SpaceView::stretchable_to(const Signature& signature) const
     return true;
 }
 
-void SpaceView::paint_stretched(QPainter& p)
+void SpaceView::paint_stretched(QPainter& p, const Signature& signature)
 {
     // Under the same view a point's place changes with the cube by q' = P'(c) + k (q - centre),
     // with c the old cube's centre, P' the new projection and k the ratio of the sides.
@@ -296,22 +296,19 @@ void SpaceView::paint_stretched(QPainter& p)
     const double ratio = path_.signature.device_pixel_ratio;
     const QPointF origin = project({old[0].centre(), old[1].centre(), old[2].centre()}) - k * centre_;
     path_.raster.paint_scaled(p, origin, QPointF(k, k) / ratio);
+    // The records the old raster lacks, in a raster of their own for the current cube that follows
+    // them from paint to paint; no more than the newest most_painted when it starts over.
     const std::size_t n = point_count();
-    std::size_t first = path_.drawn == 0 ? 0 : path_.drawn - 1;
-    first = std::max(first, n > most_painted ? n - most_painted : 0);
-    if (n < first + 2) return;
-    const Projector to_screen = projector();
-    QPolygonF line;
-    line.reserve(qsizetype(n - first));
-    for (std::size_t r = first; r < n; ++r) line.append(to_screen({xyz_[0][r], xyz_[1][r], xyz_[2][r]}));
-    QPen pen(path_colour, px(2.0));
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(pen);
-    p.drawPolyline(line);
-    p.restore();
+    const std::size_t from = std::max(path_.drawn, n > most_painted ? n - most_painted : 0);
+    if (!(recent_.signature == signature) || recent_base_ != path_.drawn || recent_.drawn > n) {
+        const long long rebuilds = rebuilds_;
+        begin(recent_, signature);
+        rebuilds_ = rebuilds;  // not a rebuild of the whole path
+        recent_.drawn = from;
+        recent_base_ = path_.drawn;
+    }
+    while (recent_.drawn < n) extend(recent_, n);
+    recent_.raster.paint(p, QPointF(0, 0));
 }
 
 void SpaceView::paintEvent(QPaintEvent*)
@@ -341,6 +338,7 @@ void SpaceView::paintEvent(QPaintEvent*)
         building_ = false;
         path_stale_ = false;
         begin(path_, path_signature);
+        recent_base_ = std::size_t(-1);
     } else if (path_.signature == path_signature) {
         building_ = false;  // back at the shown raster's cube: a rebuild would only replace it
     } else if (!building_) {
@@ -359,7 +357,7 @@ void SpaceView::paintEvent(QPaintEvent*)
     }
     stretched_ = !(path_.signature == path_signature);
     if (stretched_) {
-        paint_stretched(p);
+        paint_stretched(p, path_signature);
         continuation_.start(frame_ms);
     } else {
         while (path_.drawn < n) extend(path_, n);

@@ -8,7 +8,7 @@
 // A new cube (the walk reached a new extreme) only scales and shifts the picture, so it is rebuilt
 // progressively: a slice of the records (a few milliseconds' worth) per paint into a second
 // raster, while the old one is shown scaled to the new cube with the records it lacks drawn over it
-// by the painter; then the two are swapped. Paints continue on their own, a frame apart, while a
+// in a raster of their own; then the two are swapped. Paints continue on their own, a frame apart, while a
 // rebuild is under way. A new view or size is rebuilt at once.
 #pragma once
 
@@ -114,10 +114,12 @@ private:
     // Whether `path_` can be shown for `signature` by scaling and shifting it.
     bool stretchable_to(const Signature& signature) const;
     // Shows `path_` scaled to the current cube, and the records it lacks over it.
-    void paint_stretched(QPainter& p);
+    void paint_stretched(QPainter& p, const Signature& signature);
 
     PathLayer path_;  // what the paints show; its cube is the current one unless a rebuild runs
     PathLayer next_;  // the rebuild for a new cube, while `building_`
+    PathLayer recent_;  // while stretched: the records `path_` lacks, for the current cube
+    std::size_t recent_base_ = std::size_t(-1);  // path_.drawn when `recent_` began
     bool building_ = false;
     bool stretched_ = false;
     bool path_stale_ = true;

@@ -1,5 +1,7 @@
 #include "charts/thick_line_raster.h"
 
+#include "charts/area_scale.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -107,6 +109,7 @@ void ThickLineRaster::reset(QSize size, double width_px, QColor colour, double d
         clear(layer_, ink_ | dirty_);
     }
     dirty_ = ink_ = QRect();
+    ++generation_;
     layer_.setDevicePixelRatio(device_pixel_ratio);
 
     const double rho = std::clamp((width_px - 1.0) / 2.0, 0.0, (widest_line_px - 1.0) / 2.0);
@@ -125,6 +128,7 @@ void ThickLineRaster::reset(QSize size, double width_px, QColor colour, double d
         const double a = c.alphaF() * k / 255.0;
         colour_lut_[std::size_t(k)] = qRgba(int(std::lround(c.red() * a)), int(std::lround(c.green() * a)),
                                             int(std::lround(c.blue() * a)), int(std::lround(255 * a)));
+        alpha_lut_[std::size_t(k)] = qPremultiply(qRgba(c.red(), c.green(), c.blue(), k));
     }
 }
 
@@ -246,6 +250,7 @@ const QImage& ThickLineRaster::layer()
         widen(area);
         ink_ |= area;
         dirty_ = QRect();
+        ++generation_;
     }
     return layer_;
 }
@@ -261,12 +266,30 @@ void ThickLineRaster::paint(QPainter& painter, QPointF origin)
 void ThickLineRaster::paint_scaled(QPainter& painter, QPointF origin, QPointF scale)
 {
     const QImage& image = layer();
-    if (ink_.isEmpty()) return;
-    const QRectF source(ink_);
-    const QRectF target(origin + QPointF(source.left() * scale.x(), source.top() * scale.y()),
-                        QSizeF(source.width() * scale.x(), source.height() * scale.y()));
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, image, source);
-    painter.restore();
+    if (ink_.isEmpty() || !(scale.x() > 0) || !(scale.y() > 0)) return;
+    // In device pixels: the output is composited unscaled, which keeps the draw on this thread.
+    const double ratio = image.devicePixelRatio();
+    const QPointF o = origin * ratio, s = scale * ratio;
+    const QRectF mapped(o.x() + ink_.left() * s.x(), o.y() + ink_.top() * s.y(), ink_.width() * s.x(),
+                        ink_.height() * s.y());
+    // Only what can be seen: the painter's clip, or else a margin of the raster's size around it.
+    const QRectF visible = painter.hasClipping()
+                               ? QRectF(painter.clipBoundingRect().topLeft() * ratio,
+                                        painter.clipBoundingRect().size() * ratio)
+                               : QRectF(-image.width(), -image.height(), 3.0 * image.width(), 3.0 * image.height());
+    const QRect box = mapped.toAlignedRect() & visible.toAlignedRect();
+    if (box.isEmpty()) return;
+    const ScaledKey key{generation_, o, s, box};
+    if (!(key == scaled_key_)) {
+        scale_alpha(image, ink_, o, s, box, scaled_alpha_);
+        if (scaled_.size() != box.size()) scaled_ = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < box.height(); ++y) {
+            auto* out = reinterpret_cast<std::uint32_t*>(scaled_.scanLine(y));
+            const std::uint8_t* alpha = scaled_alpha_.data() + std::size_t(y) * std::size_t(box.width());
+            for (int x = 0; x < box.width(); ++x) out[x] = alpha_lut_[alpha[x]];
+        }
+        scaled_.setDevicePixelRatio(ratio);
+        scaled_key_ = key;
+    }
+    painter.drawImage(QPointF(box.topLeft()) / ratio, scaled_);
 }

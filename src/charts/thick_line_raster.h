@@ -52,7 +52,9 @@ public:
 
     // Composites the line with raster pixel (u, v) at origin + (u * scale.x, v * scale.y) in the
     // painter's logical coordinates (scales > 0): the picture drawn for earlier ranges, placed on
-    // new ones while it is rebuilt for them.
+    // new ones while it is rebuilt for them. The raster is scaled by area averaging on this thread
+    // (within the painter's clip, if it has one) and kept: repeated calls with the same placement
+    // and an unchanged raster only composite it again.
     void paint_scaled(QPainter& painter, QPointF origin, QPointF scale);
 
     // The composited layer (premultiplied colour times coverage), for tests.
@@ -65,6 +67,17 @@ private:
     QImage layer_;     // ARGB32_Premultiplied
     QRect dirty_;      // skeleton changed here since the last widening
     QRect ink_;        // layer pixels that may be non-transparent
+    std::uint64_t generation_ = 0;  // counts changes of the layer
+    struct ScaledKey {
+        std::uint64_t generation = ~std::uint64_t(0);
+        QPointF origin, scale;
+        QRect box;
+        bool operator==(const ScaledKey&) const = default;
+    };
+    ScaledKey scaled_key_;
+    QImage scaled_;  // the layer as paint_scaled last placed it, in device pixels
+    std::vector<std::uint8_t> scaled_alpha_;
+    std::array<std::uint32_t, 256> alpha_lut_{};  // premultiplied colour of each alpha
     int radius_ = 1;
     int reach_ = 0;    // 255 * (w - 1) / 2
     struct Tap {

@@ -148,6 +148,8 @@ private slots:
     void incremental_drawing_equals_drawing_at_once();
     void progressive_rebuild_equals_drawing_at_once_data();
     void progressive_rebuild_equals_drawing_at_once();
+    void stretched_picture_shows_the_path_data();
+    void stretched_picture_shows_the_path();
     void rebuild_interrupted_safely();
     void view_survives_redraws();
     void dense_series_equals_line_through_every_record_data();
@@ -570,6 +572,69 @@ void TestTrajectoryChart::progressive_rebuild_equals_drawing_at_once()
     at_once.chart.space_view()->repaint();
     const QImage a = growing.image(), b = at_once.image();
     QVERIFY2(differing_share(a, b) < 0.002, qPrintable(QString::number(differing_share(a, b))));
+}
+
+void TestTrajectoryChart::stretched_picture_shows_the_path_data()
+{
+    QTest::addColumn<MovementMode>("mode");
+    QTest::newRow("2D") << MovementMode::BROWNIAN_2D;
+    QTest::newRow("3D") << MovementMode::BROWNIAN_3D;
+}
+
+// While a rebuild is under way the old picture, scaled to the new limits, and the records it lacks
+// show the path where the rebuilt picture will: nearly every inked pixel of either lies within a
+// pixel of ink in the other, the long new segment included.
+void TestTrajectoryChart::stretched_picture_shows_the_path()
+{
+    QFETCH(MovementMode, mode);
+    Walk walk = walk_of(mode, 3000);
+    Rng rng(29);
+    ShownChart growing;
+    growing.chart.path()->set_rebuild_slice(1, 1e6);
+    growing.chart.space_view()->set_rebuild_slice(1, 1e6);
+    const auto redraw = [&] {
+        growing.draw(walk);
+        growing.chart.space_view()->repaint();
+    };
+    redraw();
+    const double dt = walk.dt();
+    walk.set_dt(100 * dt);
+    walk.step(rng);
+    walk.set_dt(dt);
+    for (int k = 0; k < 5; ++k) walk.step(rng);
+    redraw();
+    QVERIFY(growing.chart.path()->shows_stretched() || growing.chart.space_view()->shows_stretched());
+    ShownChart at_once;
+    at_once.draw(walk);
+    at_once.chart.space_view()->repaint();
+    const QImage stretched = growing.image(), rebuilt = at_once.image();
+    QCOMPARE(stretched.size(), rebuilt.size());
+    // Path pixels: clearly bluer than they are red (the grid is grey, the end marker red).
+    const auto blue = [](const QImage& image, int x, int y) {
+        const QRgb c = image.pixel(x, y);
+        return qBlue(c) > qRed(c) + 40;
+    };
+    const auto near_blue = [&](const QImage& image, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (image.rect().contains(x + dx, y + dy) && blue(image, x + dx, y + dy)) return true;
+        return false;
+    };
+    long ink[2] = {0, 0}, lone[2] = {0, 0};
+    for (int y = 0; y < stretched.height(); ++y)
+        for (int x = 0; x < stretched.width(); ++x) {
+            if (blue(stretched, x, y)) {
+                ++ink[0];
+                lone[0] += !near_blue(rebuilt, x, y);
+            }
+            if (blue(rebuilt, x, y)) {
+                ++ink[1];
+                lone[1] += !near_blue(stretched, x, y);
+            }
+        }
+    const QString text = QString("inked %1 / %2, without a counterpart %3 / %4").arg(ink[0]).arg(ink[1]).arg(lone[0]).arg(lone[1]);
+    QVERIFY2(ink[0] > 500 && ink[1] > 500, qPrintable(text));
+    QVERIFY2(lone[0] < ink[0] / 50 && lone[1] < ink[1] / 20, qPrintable(text));
 }
 
 // A reset, a change between the plane and the 3D view, a resize or the chart's end while a rebuild
