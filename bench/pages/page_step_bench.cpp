@@ -13,6 +13,8 @@
 //        page_step_bench --startup [runs = 5]
 //        page_step_bench --fast-forward [rounds = 3] [--modes ...]: "+1 000 000 шагов" on an empty
 //                        walk, to the charts painted
+//        page_step_bench --presses [P = 10]: "+1 000 000 шагов" P times in 2D (a walk of P * 10^6
+//                        records): the time of each press and the resident memory
 //        page_step_bench --export [rounds = 3]: the history file of 10^6 2D records, written to a
 //                        temporary folder, and the growth of the resident memory while it is written
 #include "app/main_app.h"
@@ -409,6 +411,30 @@ int fast_forward(int rounds, const std::string& only)
     return 0;
 }
 
+// "+1 000 000 шагов" pressed `presses` times in 2D, each to the charts painted: the time of each
+// press and the resident memory after it.
+int fast_forward_presses(int presses)
+{
+    set_screen_size_override(QSize(1920, 1080));
+    Bench bench;
+    bench.choose(MovementMode::BROWNIAN_2D);
+    const long before = resident_kib();
+    std::printf("presses of \"+1 000 000 шагов\" in 2D: records, wall ms, resident MB (growth per record, bytes)\n");
+    for (int press = 0; press < presses; ++press) {
+        QElapsedTimer t;
+        t.start();
+        bench.page->fast_forward(1'000'000);
+        while (bench.page->fast_forwarding()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+        Bench::settle();
+        const std::size_t records = bench.page->walk.record_count();
+        const long now = resident_kib();
+        std::printf("%10zu %8.0f %8.0f (%.1f)\n", records, double(t.nsecsElapsed()) / 1e6, double(now) / 1024.0,
+                    double(now - before) * 1024.0 / double(records));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 // The history file of 10^6 2D records, as the name window writes it.
 int export_history(int rounds)
 {
@@ -555,6 +581,7 @@ int main(int argc, char** argv)
     if (moving > 0) return run_moving(moving, repeat, only, trace);
     if (argc > 1 && std::strcmp(argv[1], "--fast-forward") == 0)
         return fast_forward(argc > 2 && argv[2][0] != '-' ? std::atoi(argv[2]) : 3, only);
+    if (argc > 1 && std::strcmp(argv[1], "--presses") == 0) return fast_forward_presses(argc > 2 ? std::atoi(argv[2]) : 10);
     if (argc > 1 && std::strcmp(argv[1], "--export") == 0)
         return export_history(argc > 2 && argv[2][0] != '-' ? std::atoi(argv[2]) : 3);
     return run(steps, rounds, worst, only, only_lengths);
