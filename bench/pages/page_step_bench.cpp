@@ -13,6 +13,7 @@
 //        page_step_bench --startup [runs = 5]
 //        page_step_bench --fast-forward [rounds = 3] [--modes ...]: "+1 000 000 шагов" on an empty
 //                        walk, to the charts painted
+//        page_step_bench --screenshot file.png: the window after "+1 000 000 шагов" in 2D
 //        page_step_bench --presses [P = 10]: "+1 000 000 шагов" P times in 2D (a walk of P * 10^6
 //                        records): the time of each press and the resident memory
 //        page_step_bench --export [rounds = 3]: the history file of 10^6 2D records, written to a
@@ -435,6 +436,20 @@ int fast_forward_presses(int presses)
     return 0;
 }
 
+// The window after "+1 000 000 шагов" in 2D from an empty walk, saved as a picture.
+int fast_forward_screenshot(const char* path)
+{
+    set_screen_size_override(QSize(1920, 1080));
+    Bench bench;
+    bench.choose(MovementMode::BROWNIAN_2D);
+    bench.page->fast_forward(1'000'000);
+    while (bench.page->fast_forwarding()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    Bench::settle();
+    const bool saved = bench.root.grab().save(QString::fromLocal8Bit(path));
+    std::printf("%s %s\n", saved ? "saved" : "could not save", path);
+    return saved ? 0 : 1;
+}
+
 // The history file of 10^6 2D records, as the name window writes it.
 int export_history(int rounds)
 {
@@ -581,6 +596,7 @@ int main(int argc, char** argv)
     if (moving > 0) return run_moving(moving, repeat, only, trace);
     if (argc > 1 && std::strcmp(argv[1], "--fast-forward") == 0)
         return fast_forward(argc > 2 && argv[2][0] != '-' ? std::atoi(argv[2]) : 3, only);
+    if (argc > 2 && std::strcmp(argv[1], "--screenshot") == 0) return fast_forward_screenshot(argv[2]);
     if (argc > 1 && std::strcmp(argv[1], "--presses") == 0) return fast_forward_presses(argc > 2 ? std::atoi(argv[2]) : 10);
     if (argc > 1 && std::strcmp(argv[1], "--export") == 0)
         return export_history(argc > 2 && argv[2][0] != '-' ? std::atoi(argv[2]) : 3);
