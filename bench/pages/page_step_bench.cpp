@@ -13,7 +13,7 @@
 //        page_step_bench --startup [runs = 5]
 //        page_step_bench --fast-forward [rounds = 3] [--modes ...]: "+1 000 000 шагов" on an empty
 //                        walk, to the charts painted
-//        page_step_bench --screenshot file.png: the window after "+1 000 000 шагов" in 2D
+//        page_step_bench --screenshot file.png [mode = 2D]: the window after "+1 000 000 шагов"
 //        page_step_bench --presses [P = 10]: "+1 000 000 шагов" P times in 2D (a walk of P * 10^6
 //                        records): the time of each press and the resident memory
 //        page_step_bench --export [rounds = 3]: the history file of 10^6 2D records, written to a
@@ -121,9 +121,10 @@ double host_steal_ms()
     return double(steal) * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
-// The longest stretch, ms, in which this thread could not run a 1 ms timer's signal handler: time
-// it lost to other tasks or to a paused virtual processor, not work of its own. It runs the
-// handler as soon as it is on a processor, even when it waits for something.
+// The time, ms, in which this thread could not run a 1 ms timer's signal handler: every gap between
+// two runs of the handler beyond its millisecond counts. The thread runs the handler as soon as it
+// is on a processor, even while it waits for something, so this is time it lost to other tasks or
+// to a paused virtual processor, not time it worked.
 class StallWatch {
 public:
     StallWatch()
@@ -145,12 +146,9 @@ public:
     void restart()
     {
         last_ns_.store(now_ns());
-        longest_ns_.store(0);
+        lost_ns_.store(0);
     }
-    double longest_ms() const
-    {
-        return double(std::max(longest_ns_.load(), now_ns() - last_ns_.load())) / 1e6;
-    }
+    double lost_ms() const { return double(lost_ns_.load() + beyond_period(now_ns() - last_ns_.load())) / 1e6; }
 
 private:
     static long long now_ns()
@@ -159,13 +157,15 @@ private:
         clock_gettime(CLOCK_MONOTONIC, &ts);
         return ts.tv_sec * 1'000'000'000LL + ts.tv_nsec;
     }
+    // Gaps up to half a period late are the timer's own jitter.
+    static long long beyond_period(long long gap) { return gap > 1'500'000 ? gap - 1'000'000 : 0; }
     static void tick(int)
     {
-        const long long now = now_ns(), gap = now - last_ns_.load();
-        if (gap > longest_ns_.load()) longest_ns_.store(gap);
+        const long long now = now_ns();
+        lost_ns_.store(lost_ns_.load() + beyond_period(now - last_ns_.load()));
         last_ns_.store(now);
     }
-    static inline std::atomic<long long> last_ns_{0}, longest_ns_{0};
+    static inline std::atomic<long long> last_ns_{0}, lost_ns_{0};
     timer_t timer_{};
 };
 
@@ -436,15 +436,21 @@ int fast_forward_presses(int presses)
     return 0;
 }
 
-// The window after "+1 000 000 шагов" in 2D from an empty walk, saved as a picture.
-int fast_forward_screenshot(const char* path)
+// The window after "+1 000 000 шагов" from an empty walk (2D unless another mode is named), saved
+// as a picture.
+int fast_forward_screenshot(const char* path, const std::string& mode)
 {
     set_screen_size_override(QSize(1920, 1080));
     Bench bench;
     bench.choose(MovementMode::BROWNIAN_2D);
+    for (const Case& c : cases)
+        if (mode == c.name) bench.choose(c.mode);
     bench.page->fast_forward(1'000'000);
     while (bench.page->fast_forwarding()) QCoreApplication::processEvents(QEventLoop::AllEvents);
-    Bench::settle();
+    // The paths' rebuilds for the new limits go on a frame apart: a second covers them.
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const bool saved = bench.root.grab().save(QString::fromLocal8Bit(path));
     std::printf("%s %s\n", saved ? "saved" : "could not save", path);
     return saved ? 0 : 1;
@@ -497,9 +503,9 @@ std::vector<double> shown_limits(const SimulationPage& page)
 // step is taken with a time step large enough that it jumps farther than the walk has spread, each
 // jump three times farther than the one before, so the extent keeps growing. Prints wall and GUI
 // thread CPU time of the worst and the median step, the steps over one 60 Hz frame (wall), how
-// many of those lost 4 ms or more at once to something outside the program (a stall, or time the
-// hypervisor counted as stolen), the worst step without such a loss, and how often the limits
-// moved; with --trace, each step over a frame.
+// many of those are within it once the time the thread stalled (could not run, see StallWatch) is
+// taken off, the worst step with its stalls taken off, and how often the limits moved; with
+// --trace, each step over a frame and the hypervisor's stolen time during it.
 int run_moving(int steps, int repeat, const std::string& only, bool trace)
 {
     set_screen_size_override(QSize(1920, 1080));
@@ -507,7 +513,7 @@ int run_moving(int steps, int repeat, const std::string& only, bool trace)
     std::printf("steps from 10^6 records with moving limits, ms (%d steps per run, %d runs per mode)\n", steps,
                 repeat);
     std::printf("%-7s %4s %10s %10s %10s %10s %12s %10s %10s %12s %9s\n", "mode", "run", "worst", "(cpu)", "median",
-                "(cpu)", ">16.7 ms", "(stalled)", "unstalled", "limit moves", "worst at");
+                "(cpu)", ">16.7 ms", "(stalled)", "net worst", "limit moves", "worst at");
     StallWatch stalls;
     for (const Case& c : cases) {
         if (!only.empty() && only.find(c.name) == std::string::npos) continue;
@@ -530,20 +536,20 @@ int run_moving(int steps, int repeat, const std::string& only, bool trace)
                 const double steal0 = host_steal_ms();
                 stalls.restart();
                 ms.push_back(bench.step_ms(&cpu));
-                const double stalled = stalls.longest_ms();
+                const double stalled = stalls.lost_ms();
                 const double stolen = host_steal_ms() - steal0;
-                // A step that lost 4 ms or more at once lost it outside the program.
-                const bool lost = stalled >= 4.0 || stolen > 0;
-                if (!lost) worst_unstalled = std::max(worst_unstalled, ms.back());
+                const double net = ms.back() - stalled;
+                worst_unstalled = std::max(worst_unstalled, net);
                 if (ms.back() > 1000.0 / 60.0) {
-                    over_frame_stalled += lost;
+                    over_frame_stalled += net <= 1000.0 / 60.0;
                     if (trace) {
                         // The monotonic clock's reading at the step's end, to find it in a profile.
                         timespec now{};
                         clock_gettime(CLOCK_MONOTONIC, &now);
-                        std::printf("  step %d: %.1f ms wall, %.1f ms cpu, longest stall %.1f ms, steal %.0f ms, ended at "
+                        std::printf("  step %d: %.1f ms wall, %.1f ms cpu, stalled %.1f ms, steal %.0f ms, ended at "
                                     "%.6f s\n",
                                     k, ms.back(), cpu, stalled, stolen, double(now.tv_sec) + double(now.tv_nsec) / 1e9);
+                        std::fflush(stdout);
                     }
                 }
                 if (jumping) {
@@ -596,7 +602,7 @@ int main(int argc, char** argv)
     if (moving > 0) return run_moving(moving, repeat, only, trace);
     if (argc > 1 && std::strcmp(argv[1], "--fast-forward") == 0)
         return fast_forward(argc > 2 && argv[2][0] != '-' ? std::atoi(argv[2]) : 3, only);
-    if (argc > 2 && std::strcmp(argv[1], "--screenshot") == 0) return fast_forward_screenshot(argv[2]);
+    if (argc > 2 && std::strcmp(argv[1], "--screenshot") == 0) return fast_forward_screenshot(argv[2], argc > 3 ? argv[3] : "2D");
     if (argc > 1 && std::strcmp(argv[1], "--presses") == 0) return fast_forward_presses(argc > 2 ? std::atoi(argv[2]) : 10);
     if (argc > 1 && std::strcmp(argv[1], "--export") == 0)
         return export_history(argc > 2 && argv[2][0] != '-' ? std::atoi(argv[2]) : 3);

@@ -17,6 +17,7 @@ namespace {
 constexpr double degrees = std::numbers::pi / 180.0;
 const std::array<Interval, 3> empty_cube{Interval{-10, 10}, Interval{-10, 10}, Interval{-10, 10}};
 const QColor path_colour(0, 0, 255, int(std::lround(0.5 * 255)));
+const QColor grid_colour(128, 128, 128, int(std::lround(0.3 * 255)));
 
 // 1, 2, 2.5 or 5 times a power of ten, about `target` steps over `span`.
 double nice_step(double span, int target = 5)
@@ -123,17 +124,10 @@ QPointF SpaceView::Projector::operator()(const std::array<double, 3>& point) con
 
 QPointF SpaceView::project(const std::array<double, 3>& point) const { return projector()(point); }
 
-void SpaceView::paint_backdrop(QPainter& p) const
+void SpaceView::paint_backdrop(QPainter& p, BackdropPart part, std::vector<QLineF>& grid) const
 {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-
-    QFont title_font(QStringLiteral("DejaVu Sans"));
-    title_font.setPixelSize(int(std::lround(px(chart_title_pt))));
-    title_font.setBold(true);
-    p.setFont(title_font);
-    p.setPen(Qt::black);
-    p.drawText(QRectF(0, 0, width(), px(chart_title_pt) * 2.0), Qt::AlignCenter, title());
 
     const double a = azimuth_ * degrees, e = elevation_ * degrees;
     const std::array<double, 3> eye{std::cos(e) * std::cos(a), std::cos(e) * std::sin(a), std::sin(e)};
@@ -151,14 +145,24 @@ void SpaceView::paint_backdrop(QPainter& p) const
         c[(k + 2) % 3] = w;
         return c;
     };
-    for (std::size_t k = 0; k < 3; ++k) {
-        const std::size_t i = (k + 1) % 3, j = (k + 2) % 3;
-        const QPolygonF pane{project(corner(k, back[k], lo[i], lo[j])), project(corner(k, back[k], hi[i], lo[j])),
-                             project(corner(k, back[k], hi[i], hi[j])), project(corner(k, back[k], lo[i], hi[j]))};
-        p.setPen(QPen(QColor(0, 0, 0, 90), 0));
-        p.setBrush(QColor(242, 242, 242));
-        p.drawPolygon(pane);
+    if (part == BackdropPart::PANES) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::size_t i = (k + 1) % 3, j = (k + 2) % 3;
+            const QPolygonF pane{project(corner(k, back[k], lo[i], lo[j])), project(corner(k, back[k], hi[i], lo[j])),
+                                 project(corner(k, back[k], hi[i], hi[j])), project(corner(k, back[k], lo[i], hi[j]))};
+            p.setPen(QPen(QColor(0, 0, 0, 90), 0));
+            p.setBrush(QColor(242, 242, 242));
+            p.drawPolygon(pane);
+        }
+        return;
     }
+
+    QFont title_font(QStringLiteral("DejaVu Sans"));
+    title_font.setPixelSize(int(std::lround(px(chart_title_pt))));
+    title_font.setBold(true);
+    p.setFont(title_font);
+    p.setPen(Qt::black);
+    p.drawText(QRectF(0, 0, width(), px(chart_title_pt) * 2.0), Qt::AlignCenter, title());
 
     QFont tick_font(QStringLiteral("DejaVu Sans"));
     tick_font.setPixelSize(int(std::lround(px(tick_label_pt()))));
@@ -166,7 +170,6 @@ void SpaceView::paint_backdrop(QPainter& p) const
     label_font.setPixelSize(int(std::lround(px(axis_label_pt))));
     label_font.setBold(true);
     const QPointF box_centre = project({limits_[0].centre(), limits_[1].centre(), limits_[2].centre()});
-    const QPen grid_pen(QColor(128, 128, 128, int(std::lround(0.3 * 255))), 0);
     const QStringList names{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")};
     const double tick_px = tick_font.pixelSize();
     for (std::size_t k = 0; k < 3; ++k) {
@@ -210,9 +213,8 @@ void SpaceView::paint_backdrop(QPainter& p) const
             g1[j] = hi[j];
             h0[i] = lo[i];
             h1[i] = hi[i];
-            p.setPen(grid_pen);
-            p.drawLine(project(g0), project(g1));
-            p.drawLine(project(h0), project(h1));
+            grid.push_back({project(g0), project(g1)});
+            grid.push_back({project(h0), project(h1)});
             if (end_on) continue;
             Vec tp = e0;
             tp[k] = t;
@@ -319,12 +321,31 @@ void SpaceView::paintEvent(QPaintEvent*)
     const QSize device_size = (QSizeF(size()) * ratio).toSize();
     const Signature signature{limits_, elevation_, azimuth_, size(), ratio, point_count() > 0};
     if (backdrop_.size() != device_size || !(signature == backdrop_signature_)) {
-        if (backdrop_.size() != device_size) backdrop_ = QImage(device_size, QImage::Format_ARGB32_Premultiplied);
+        // The panes do not depend on the limits (the cube is always drawn the same size), and Qt's
+        // painter hands large fills and long lines to its thread pool, a wait for another processor
+        // each: the panes are kept per view, the grid goes into a raster of our own.
+        Signature view = signature;
+        view.limits = {};
+        view.labelled = false;
+        std::vector<QLineF> grid;
+        if (panes_.size() != device_size || !(view == panes_signature_)) {
+            panes_ = QImage(device_size, QImage::Format_ARGB32_Premultiplied);
+            panes_.setDevicePixelRatio(ratio);
+            panes_.fill(Qt::white);  // a plain fill, not the painter's
+            QPainter b(&panes_);
+            paint_backdrop(b, BackdropPart::PANES, grid);
+            panes_signature_ = view;
+        }
+        backdrop_ = panes_.copy();
         backdrop_.setDevicePixelRatio(ratio);
-        // A plain fill: the painter would hand a large fill to its thread pool.
-        backdrop_.fill(Qt::white);
         QPainter b(&backdrop_);
-        paint_backdrop(b);
+        paint_backdrop(b, BackdropPart::AXES, grid);
+        grid_.reset(device_size, 1.0, grid_colour, ratio);
+        for (const QLineF& line : grid) {
+            const QPointF ends[2] = {line.p1() * ratio, line.p2() * ratio};
+            grid_.add_polyline(ends, 2);
+        }
+        grid_.paint(b, QPointF(0, 0));
         backdrop_signature_ = signature;
     }
     QPainter p(this);

@@ -67,7 +67,11 @@ protected:
 private:
     void sync(const std::vector<double>& flat, int stride);
     void update_geometry();
-    void paint_backdrop(QPainter& p) const;
+    // The backdrop in two parts: the cube's three back panes, which depend only on the view and the
+    // size; and the title, ticks and labels, with the grid lines on the panes returned in `grid`
+    // (logical pixels) instead of drawn.
+    enum class BackdropPart { PANES, AXES };
+    void paint_backdrop(QPainter& p, BackdropPart part, std::vector<QLineF>& grid) const;
     // project() with the view's trigonometry computed once.
     struct Projector {
         double sin_a, cos_a, sin_e, cos_e;
@@ -102,6 +106,9 @@ private:
     };
     Signature backdrop_signature_{};
     QImage backdrop_;
+    Signature panes_signature_{};  // without limits
+    QImage panes_;
+    ThickLineRaster grid_;
     struct PathLayer {
         ThickLineRaster raster;
         Signature signature{};
