@@ -315,6 +315,10 @@ void SpaceView::paint_stretched(QPainter& p, const Signature& signature)
 
 void SpaceView::paintEvent(QPaintEvent*)
 {
+    // A rebuild's slice gets what is left of its budget after this paint's own work (new axes cost
+    // a few milliseconds), though never less than a fifth of it.
+    QElapsedTimer clock;
+    clock.start();
     // Both caches are in device pixels (twice the logical ones on a screen scaled x2), so that the
     // picture is as sharp as the screen; painters on them work in logical pixels.
     const double ratio = devicePixelRatioF();
@@ -367,10 +371,9 @@ void SpaceView::paintEvent(QPaintEvent*)
         building_ = true;
     }
     if (building_) {
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 until = std::max(clock.nsecsElapsed(), qint64(0.8 * slice_ms_ * 1e6)) + qint64(0.2 * slice_ms_ * 1e6);
         const std::size_t end = next_.drawn + std::min(slice_records_, n - next_.drawn);
-        while (next_.drawn < end && clock.nsecsElapsed() < qint64(slice_ms_ * 1e6)) extend(next_, end);
+        while (next_.drawn < end && clock.nsecsElapsed() < until) extend(next_, end);
         if (next_.drawn == n) {
             std::swap(path_, next_);
             building_ = false;
