@@ -10,7 +10,8 @@ namespace {
 // Segments per call of the raster: a rebuild of a long walk needs no buffer as long as the walk,
 // and a slice checks its time budget between pieces.
 constexpr std::size_t piece = 4096;
-// The most records that a stretched picture draws with the painter; older ones wait for the rebuild.
+// The most records a stretched picture's overlay takes in when it starts over; older ones wait for
+// the rebuild.
 constexpr std::size_t most_painted = 4096;
 // A rebuild under way asks for the next redraw this long after the last one.
 constexpr int frame_ms = 16;
