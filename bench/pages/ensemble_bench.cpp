@@ -52,15 +52,13 @@ double window_run(int dimension, int threads, int walkers, int steps)
     auto* window = new EnsembleWindow(nullptr, settings_for(dimension, threads));
     window->show();
     QCoreApplication::processEvents();
-    window->walkers_var->addItem(QString::number(walkers), walkers);
-    window->walkers_var->setCurrentIndex(window->walkers_var->findData(walkers));
-    window->steps_var->addItem(QString::number(steps), steps);
-    window->steps_var->setCurrentIndex(window->steps_var->findData(steps));
-    window->seed_entry->setText(QStringLiteral("1"));
+    window->set_walkers(std::uint64_t(walkers));
+    window->set_steps(steps);
+    window->set_seed_text(QStringLiteral("1"));
     QEventLoop loop;
     QObject::connect(window, &EnsembleWindow::run_finished, &loop, &QEventLoop::quit);
     const auto start = Clock::now();
-    window->run_btn->click();
+    window->button(EnsembleWindow::Button::RUN)->click();
     loop.exec();
     QCoreApplication::processEvents();  // the last redraw's queued replots
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -85,10 +83,10 @@ int screenshot(const char* path)
 {
     auto* window = new EnsembleWindow(nullptr, settings_for(2, 0));
     window->show();
-    window->seed_entry->setText(QStringLiteral("2026"));
+    window->set_seed_text(QStringLiteral("2026"));
     QEventLoop loop;
     QObject::connect(window, &EnsembleWindow::run_finished, &loop, &QEventLoop::quit);
-    window->run_btn->click();
+    window->button(EnsembleWindow::Button::RUN)->click();
     loop.exec();
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     const bool saved = window->grab().save(QString::fromLocal8Bit(path));

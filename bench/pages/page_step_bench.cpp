@@ -27,6 +27,7 @@
 #include "charts/space_view.h"
 #include "charts/trajectory_chart.h"
 #include "ui/streamed_file.h"
+#include "walk/byte_sink.h"
 #include "walk/allocator_policy.h"
 #include "walk/history_file.h"
 #include "walk/random_source.h"
@@ -254,7 +255,7 @@ struct Bench {
             page->on_dimension_change(2);
             page->walk.set_custom_distribution(CustomDistribution({{0, 0.2}, {2, 1}, {6, 0.1}}));
         }
-        page->walk.animation_delay = 1 << 30;
+        page->animation_delay = 1 << 30;
         settle();
     }
     void fill_to(std::size_t n)
@@ -268,7 +269,7 @@ struct Bench {
         const double cpu0 = thread_cpu_ms();
         QElapsedTimer t;
         t.start();
-        page->walk.running = true;
+        page->running = true;
         page->simulation_step();
         settle();
         const double ms = double(t.nsecsElapsed()) / 1e6;

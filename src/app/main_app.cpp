@@ -1,6 +1,7 @@
 #include "app/main_app.h"
 
 #include "pages/authors_page.h"
+#include "pages/ensemble/ensemble_window.h"
 #include "pages/start_page.h"
 #include "pages/theory/theory_page.h"
 #include "ui/screen.h"
@@ -15,10 +16,10 @@ QSize main_window_size(QSize screen)
         ScreenTier tier;
         double width, height;
     };
-    static constexpr Share SHARES[] = {
+    static constexpr Share shares[] = {
         {ScreenTier::WIDE, 0.8, 0.8}, {ScreenTier::MEDIUM, 0.9, 0.85}, {ScreenTier::NARROW, 0.95, 0.9}};
     const ScreenTier tier = screen_tier_for_width(screen.width());
-    for (const Share& share : SHARES)
+    for (const Share& share : shares)
         if (share.tier == tier) return QSize(int(share.width * screen.width()), int(share.height * screen.height()));
     return screen;
 }
@@ -45,7 +46,9 @@ MainApp::MainApp(QWidget* root) : root_(root)
         stack_->addWidget(page);
     };
     add(QStringLiteral("StartPage"), new StartPage(container_, this));
-    add(QStringLiteral("SimulationPage"), new SimulationPage(container_, this));
+    auto* simulation = new SimulationPage(container_, this);
+    simulation->set_ensemble_opener(&EnsembleWindow::open);
+    add(QStringLiteral("SimulationPage"), simulation);
     add(QStringLiteral("TheoryPage"), new TheoryPage(container_, this));
     add(QStringLiteral("AuthorsPage"), new AuthorsPage(container_, this));
     show_page(QStringLiteral("StartPage"));

@@ -2,6 +2,7 @@
 
 #include "ui/dialogs.h"
 #include "ui/streamed_file.h"
+#include "walk/byte_sink.h"
 #include "walk/csv_writer.h"
 
 #include <qcustomplot.h>

@@ -16,19 +16,21 @@
 
 namespace {
 // Base sizes, each used through scaled_size(); spacings in pixels, fonts in points.
-constexpr int TOP_BAND_SPACE = 10;
-constexpr int LOGO_WIDTH = 200, LOGO_SPACE = 20, LOGO_FALLBACK_FONT = 40;
-constexpr int INSTITUTION_FONT = 20, INSTITUTION_2_ABOVE = 5, INSTITUTION_2_BELOW = 10;
-constexpr int FACULTY_FONT = 16, FACULTY_ABOVE = 5, FACULTY_BELOW = 20;
-constexpr int AUTHORS_BAND_SPACE = 20;
-constexpr int PHOTO_WIDTH = 300, PHOTO_FALLBACK_FONT = 12;
-constexpr int NAME_FONT = 18, NAME_SPACE = 5;
-constexpr int SUPERVISOR_BAND_SPACE = 10, SUPERVISOR_FONT = 18;
-constexpr int BUTTON_BAND_ABOVE = 20, BUTTON_BAND_BELOW = 10;
-constexpr int BUTTON_FONT = 14, BUTTON_CHARS = 15, BUTTON_SPACE = 20;
-constexpr int SMALL_SCREEN_BAND_SPACE = 5;
+namespace base {
+constexpr int top_band_space = 10;
+constexpr int logo_width = 200, logo_space = 20, logo_fallback_font = 40;
+constexpr int institution_font = 20, institution_2_above = 5, institution_2_below = 10;
+constexpr int faculty_font = 16, faculty_above = 5, faculty_below = 20;
+constexpr int authors_band_space = 20;
+constexpr int photo_width = 300, photo_fallback_font = 12;
+constexpr int name_font = 18, name_space = 5;
+constexpr int supervisor_band_space = 10, supervisor_font = 18;
+constexpr int button_band_above = 20, button_band_below = 10;
+constexpr int button_font = 14, button_chars = 15, button_space = 20;
+constexpr int small_screen_band_space = 5;
+}  // namespace base
 // The one size that is not scaled.
-constexpr int OUTER_MARGIN = 10;
+constexpr int outer_margin = 10;
 
 QLabel* centred_label(const QString& text, const QFont& font)
 {
@@ -62,7 +64,7 @@ bool is_small_screen(QSize screen) { return screen.width() < 1024 || screen.heig
 int scale_by(int n, double factor) { return int(n * factor); }
 
 AuthorsPage::AuthorsPage(QWidget* parent, PageController* controller)
-    : QFrame(parent), controller(controller), parent(parent)
+    : QFrame(parent), controller_(controller)
 {
     setup_ui();
 }
@@ -73,7 +75,7 @@ void AuthorsPage::setup_ui()
     scale_factor = authors_scale_factor(screen);
 
     auto* page_layout = new QVBoxLayout(this);
-    page_layout->setContentsMargins(OUTER_MARGIN, OUTER_MARGIN, OUTER_MARGIN, OUTER_MARGIN);
+    page_layout->setContentsMargins(outer_margin, outer_margin, outer_margin, outer_margin);
     auto* content = new QFrame(this);
     page_layout->addWidget(content);
     auto* content_layout = new QVBoxLayout(content);
@@ -81,22 +83,22 @@ void AuthorsPage::setup_ui()
     content_layout->setSpacing(0);
 
     // Top band: logos at the edges, the title block centred between them.
-    auto* top = add_band<QHBoxLayout>(content, content_layout, "top_band", scaled_size(TOP_BAND_SPACE),
-                                      scaled_size(TOP_BAND_SPACE), 0);
-    const QFont logo_fallback = arial(scaled_size(LOGO_FALLBACK_FONT));
-    const int logo_width = scaled_size(LOGO_WIDTH), logo_space = scaled_size(LOGO_SPACE);
+    auto* top = add_band<QHBoxLayout>(content, content_layout, "top_band", scaled_size(base::top_band_space),
+                                      scaled_size(base::top_band_space), 0);
+    const QFont logo_fallback = arial(scaled_size(base::logo_fallback_font));
+    const int logo_width = scaled_size(base::logo_width), logo_space = scaled_size(base::logo_space);
     auto* title_block = new QVBoxLayout;
     title_block->setSpacing(0);
     // Lines keep their own spacing; a band taller than them (a tall logo) centres them instead.
     title_block->addStretch(1);
-    const QFont institution = arial(scaled_size(INSTITUTION_FONT), QFont::Bold);
-    title_block->addWidget(centred_label(QString::fromUtf8(deployment::INSTITUTION_LINE_1), institution));
-    title_block->addSpacing(scaled_size(INSTITUTION_2_ABOVE));
-    title_block->addWidget(centred_label(QString::fromUtf8(deployment::INSTITUTION_LINE_2), institution));
-    title_block->addSpacing(scaled_size(INSTITUTION_2_BELOW) + scaled_size(FACULTY_ABOVE));
-    title_block->addWidget(centred_label(QString::fromUtf8(deployment::FACULTY),
-                                         arial(scaled_size(FACULTY_FONT), QFont::Normal, true)));
-    title_block->addSpacing(scaled_size(FACULTY_BELOW));
+    const QFont institution = arial(scaled_size(base::institution_font), QFont::Bold);
+    title_block->addWidget(centred_label(QString::fromUtf8(deployment::institution_line_1), institution));
+    title_block->addSpacing(scaled_size(base::institution_2_above));
+    title_block->addWidget(centred_label(QString::fromUtf8(deployment::institution_line_2), institution));
+    title_block->addSpacing(scaled_size(base::institution_2_below) + scaled_size(base::faculty_above));
+    title_block->addWidget(centred_label(QString::fromUtf8(deployment::faculty),
+                                         arial(scaled_size(base::faculty_font), QFont::Normal, true)));
+    title_block->addSpacing(scaled_size(base::faculty_below));
     title_block->addStretch(1);
 
     QWidget* top_band = top->parentWidget();
@@ -111,55 +113,55 @@ void AuthorsPage::setup_ui()
     top->addSpacing(logo_space);
 
     // Authors band: two columns of equal share, each a photograph above a name.
-    auto* authors = add_band<QHBoxLayout>(content, content_layout, "authors_band", scaled_size(AUTHORS_BAND_SPACE),
-                                          scaled_size(AUTHORS_BAND_SPACE), 1);
-    const QFont photo_fallback = arial(scaled_size(PHOTO_FALLBACK_FONT));
-    const QFont name_font = arial(scaled_size(NAME_FONT), QFont::Bold);
+    auto* authors = add_band<QHBoxLayout>(content, content_layout, "authors_band", scaled_size(base::authors_band_space),
+                                          scaled_size(base::authors_band_space), 1);
+    const QFont photo_fallback = arial(scaled_size(base::photo_fallback_font));
+    const QFont name_font = arial(scaled_size(base::name_font), QFont::Bold);
     struct Author {
         const char* photo;
         const char* name;
     };
-    for (const Author& author : {Author{"vostal.jpg", deployment::FIRST_AUTHOR},
-                                 Author{"merund.jpg", deployment::SECOND_AUTHOR}}) {
+    for (const Author& author : {Author{"vostal.jpg", deployment::first_author},
+                                 Author{"merund.jpg", deployment::second_author}}) {
         auto* column = new QVBoxLayout;
         column->setSpacing(0);
         QLabel* photo = make_fitted_image_label(authors->parentWidget(), QString::fromLatin1(author.photo),
-                                                scaled_size(PHOTO_WIDTH), QString(), photo_fallback);
+                                                scaled_size(base::photo_width), QString(), photo_fallback);
         // An empty label still keeps one line of its font, above the name.
         photo->setMinimumHeight(QFontMetrics(photo->font()).height());
         column->addWidget(photo, 0, Qt::AlignHCenter);
-        column->addSpacing(scaled_size(NAME_SPACE));
+        column->addSpacing(scaled_size(base::name_space));
         column->addWidget(centred_label(QString::fromUtf8(author.name), name_font));
-        column->addSpacing(scaled_size(NAME_SPACE));
+        column->addSpacing(scaled_size(base::name_space));
         column->addStretch(1);
         authors->addLayout(column, 1);
     }
 
     auto* supervisor = add_band<QVBoxLayout>(content, content_layout, "supervisor_band",
-                                             scaled_size(SUPERVISOR_BAND_SPACE), scaled_size(SUPERVISOR_BAND_SPACE), 0);
-    supervisor->addWidget(centred_label(QStringLiteral("Руководитель: ") + QString::fromUtf8(deployment::SUPERVISOR),
-                                        arial(scaled_size(SUPERVISOR_FONT), QFont::Bold)));
+                                             scaled_size(base::supervisor_band_space), scaled_size(base::supervisor_band_space), 0);
+    supervisor->addWidget(centred_label(QStringLiteral("Руководитель: ") + QString::fromUtf8(deployment::supervisor),
+                                        arial(scaled_size(base::supervisor_font), QFont::Bold)));
 
     // Button band: "Назад" at its right end, in this page's own button style.
-    auto* button_band = add_band<QHBoxLayout>(content, content_layout, "button_band", scaled_size(BUTTON_BAND_ABOVE),
-                                              scaled_size(BUTTON_BAND_BELOW), 0);
-    const QFont button_font = arial(scaled_size(BUTTON_FONT));
+    auto* button_band = add_band<QHBoxLayout>(content, content_layout, "button_band", scaled_size(base::button_band_above),
+                                              scaled_size(base::button_band_below), 0);
+    const QFont button_font = arial(scaled_size(base::button_font));
     auto* back = new QPushButton(QStringLiteral("Назад"), button_band->parentWidget());
     back->setFont(button_font);
-    back->setFixedWidth(characters_to_pixels(button_font, scaled_size(BUTTON_CHARS)));
+    back->setFixedWidth(characters_to_pixels(button_font, scaled_size(base::button_chars)));
     connect(back, &QPushButton::clicked, this, &AuthorsPage::return_to_menu);
     install_page_shortcuts(this, {{{QKeySequence(Qt::Key_Escape)}, QStringLiteral("Esc"), back, [this] { return_to_menu(); }}});
     button_band->addStretch(1);
-    button_band->addSpacing(scaled_size(BUTTON_SPACE));
+    button_band->addSpacing(scaled_size(base::button_space));
     button_band->addWidget(back);
-    button_band->addSpacing(scaled_size(BUTTON_SPACE));
+    button_band->addSpacing(scaled_size(base::button_space));
 
     if (is_small_screen(screen)) {
-        const int space = scaled_size(SMALL_SCREEN_BAND_SPACE);
+        const int space = scaled_size(base::small_screen_band_space);
         for (QLayout* band : {static_cast<QLayout*>(top), static_cast<QLayout*>(authors),
                               static_cast<QLayout*>(supervisor), static_cast<QLayout*>(button_band)})
             band->setContentsMargins(0, space, 0, space);
     }
 }
 
-void AuthorsPage::return_to_menu() { controller->show_page(QStringLiteral("StartPage")); }
+void AuthorsPage::return_to_menu() { controller_->show_page(QStringLiteral("StartPage")); }

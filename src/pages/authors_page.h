@@ -30,6 +30,5 @@ public slots:
 private:
     void setup_ui();
 
-    PageController* controller;
-    QWidget* parent;
+    PageController* controller_;
 };

@@ -25,9 +25,9 @@ StartSizes start_sizes()
     return by_tier(StartSizes{22, 18, 28, 16, 50}, StartSizes{20, 16, 26, 14, 40}, StartSizes{18, 14, 24, 12, 30});
 }
 
-constexpr int LOGO_WIDTH = 200;
-constexpr int LOGO_FALLBACK_SIZE = 40;
-constexpr int YEAR_SIZE = 14;
+constexpr int logo_width = 200;
+constexpr int logo_fallback_size = 40;
+constexpr int year_size = 14;
 
 // A centred line of text with `above` and `below` pixels of free space.
 void add_line(QVBoxLayout* layout, const QString& text, const QFont& font, int above = 0, int below = 0)
@@ -41,7 +41,7 @@ void add_line(QVBoxLayout* layout, const QString& text, const QFont& font, int a
 }
 }  // namespace
 
-StartPage::StartPage(QWidget* parent, PageController* controller) : QFrame(parent), controller(controller)
+StartPage::StartPage(QWidget* parent, PageController* controller) : QFrame(parent), controller_(controller)
 {
     const StartSizes sizes = start_sizes();
 
@@ -59,11 +59,11 @@ StartPage::StartPage(QWidget* parent, PageController* controller) : QFrame(paren
     auto* top = new QHBoxLayout(top_band);
     top->setContentsMargins(0, 20, 0, 20);
     top->setSpacing(0);
-    const QFont logo_fallback = arial(LOGO_FALLBACK_SIZE);
-    QLabel* left_logo = make_fitted_image_label(top_band, QStringLiteral("logo_tesk.png"), LOGO_WIDTH,
+    const QFont logo_fallback = arial(logo_fallback_size);
+    QLabel* left_logo = make_fitted_image_label(top_band, QStringLiteral("logo_tesk.png"), logo_width,
                                                 QStringLiteral("🌀"), logo_fallback);
     left_logo->setObjectName(QStringLiteral("left_logo"));
-    QLabel* right_logo = make_fitted_image_label(top_band, QStringLiteral("logo_vorn.png"), LOGO_WIDTH,
+    QLabel* right_logo = make_fitted_image_label(top_band, QStringLiteral("logo_vorn.png"), logo_width,
                                                  QStringLiteral("🏛️"), logo_fallback);
     right_logo->setObjectName(QStringLiteral("right_logo"));
 
@@ -72,8 +72,8 @@ StartPage::StartPage(QWidget* parent, PageController* controller) : QFrame(paren
     // Lines keep their own spacing; a band taller than them (a tall logo) centres them instead.
     title_block->addStretch(1);
     const QFont institution = arial(sizes.institution, QFont::Bold);
-    add_line(title_block, QString::fromUtf8(deployment::INSTITUTION_LINE_1), institution);
-    add_line(title_block, QString::fromUtf8(deployment::INSTITUTION_LINE_2), institution, 5, 10);
+    add_line(title_block, QString::fromUtf8(deployment::institution_line_1), institution);
+    add_line(title_block, QString::fromUtf8(deployment::institution_line_2), institution, 5, 10);
     add_line(title_block, QStringLiteral("Компьютерная демонстрация по курсу"), arial(sizes.course));
     add_line(title_block, QStringLiteral("\"Статистическая физика\""), arial(sizes.course, QFont::Normal, true), 5, 20);
     add_line(title_block, QStringLiteral("Скиталия"), arial(sizes.title, QFont::Bold));
@@ -105,27 +105,27 @@ StartPage::StartPage(QWidget* parent, PageController* controller) : QFrame(paren
         buttons->addSpacing(10);
         return button;
     };
-    demo_button = add_button(QStringLiteral("Демонстрация"), &StartPage::start_demo);
-    theory_button = add_button(QStringLiteral("Теория"), &StartPage::open_theory);
-    authors_button = add_button(QStringLiteral("Авторы"), &StartPage::open_authors);
-    exit_button = add_button(QStringLiteral("Выход"), &StartPage::exit_app);
+    demo_button_ = add_button(QStringLiteral("Демонстрация"), &StartPage::start_demo);
+    theory_button_ = add_button(QStringLiteral("Теория"), &StartPage::open_theory);
+    authors_button_ = add_button(QStringLiteral("Авторы"), &StartPage::open_authors);
+    exit_button_ = add_button(QStringLiteral("Выход"), &StartPage::exit_app);
     buttons->addStretch(1);
     outer_layout->addSpacing(30);
     outer_layout->addLayout(buttons, 1);
     outer_layout->addSpacing(30);
 
     auto* year = new QLabel(QStringLiteral("2025 г."), outer);
-    year->setFont(arial(YEAR_SIZE));
+    year->setFont(arial(year_size));
     year->setAlignment(Qt::AlignCenter);
     outer_layout->addSpacing(20);
     outer_layout->addWidget(year);
     outer_layout->addSpacing(20);
 }
 
-void StartPage::start_demo() { controller->show_page(QStringLiteral("SimulationPage")); }
+void StartPage::start_demo() { controller_->show_page(QStringLiteral("SimulationPage")); }
 
-void StartPage::open_theory() { controller->show_page(QStringLiteral("TheoryPage")); }
+void StartPage::open_theory() { controller_->show_page(QStringLiteral("TheoryPage")); }
 
-void StartPage::open_authors() { controller->show_page(QStringLiteral("AuthorsPage")); }
+void StartPage::open_authors() { controller_->show_page(QStringLiteral("AuthorsPage")); }
 
 void StartPage::exit_app() { QCoreApplication::exit(0); }

@@ -20,9 +20,9 @@ public slots:
     void exit_app();      // leaves the event loop at once; nothing is asked or saved
 
 private:
-    PageController* controller;
-    QPushButton* demo_button = nullptr;
-    QPushButton* theory_button = nullptr;
-    QPushButton* authors_button = nullptr;
-    QPushButton* exit_button = nullptr;
+    PageController* controller_;
+    QPushButton* demo_button_ = nullptr;
+    QPushButton* theory_button_ = nullptr;
+    QPushButton* authors_button_ = nullptr;
+    QPushButton* exit_button_ = nullptr;
 };

@@ -7,13 +7,13 @@
 namespace deployment {
 
 // The institution's name, in two lines (start page and authors page).
-inline constexpr const char* INSTITUTION_LINE_1 = "Название учебного заведения";
-inline constexpr const char* INSTITUTION_LINE_2 = "(строка 2)";
+inline constexpr const char* institution_line_1 = "Название учебного заведения";
+inline constexpr const char* institution_line_2 = "(строка 2)";
 // The faculty's name (authors page).
-inline constexpr const char* FACULTY = "Название факультета";
+inline constexpr const char* faculty = "Название факультета";
 // Full names of the two authors (left column, right column) and of the supervisor.
-inline constexpr const char* FIRST_AUTHOR = "Автор 1 — ФИО";
-inline constexpr const char* SECOND_AUTHOR = "Автор 2 — ФИО";
-inline constexpr const char* SUPERVISOR = "ФИО руководителя";
+inline constexpr const char* first_author = "Автор 1 — ФИО";
+inline constexpr const char* second_author = "Автор 2 — ФИО";
+inline constexpr const char* supervisor = "ФИО руководителя";
 
 }  // namespace deployment

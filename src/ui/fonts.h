@@ -11,5 +11,5 @@ QFont arial(int point_size, QFont::Weight weight = QFont::Normal, bool italic = 
 // captions and value labels, the name window's buttons.
 QFont large_font();
 // 12 / 11 / 10 pt: the mode groups' labels and score lines, the statistics titles, the name
-// window's label and entry, the theory page's controls.
+// window's label and entry, the theory page's controls, the ensemble window.
 QFont small_font();

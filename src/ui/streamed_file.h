@@ -1,19 +1,39 @@
 // Streamed, atomic writing of a file the user saves.
 #pragma once
 
+#include <QSaveFile>
 #include <QString>
 
-#include <functional>
 #include <string_view>
 
-// Takes the file's bytes in order; returns false once they could not be written.
-using ByteSink = std::function<bool(std::string_view)>;
+// A file being written piece by piece: through a temporary file in the same folder that is renamed
+// over the target only once it is complete. A failure (a folder that cannot be written, a full
+// disk, the producer giving up) leaves no temporary file behind and never touches an existing file
+// at the path. One exception: where the folder refuses the temporary file but the existing file at
+// the path may be written, the file is written in place, and a failure part way then leaves it
+// incomplete.
+class StreamedFile {
+public:
+    explicit StreamedFile(const QString& path);
+    bool is_open() const { return open_; }
+    // Appends a piece; false once the file refused one.
+    bool write(std::string_view piece);
+    // Commits the file if `produced` (the producer handed over every piece), else discards it.
+    // Returns the reason for a failure (the system's, or "неизвестная ошибка"), empty on success.
+    QString finish(bool produced);
 
-// Creates or replaces `path` with what `produce` hands to its sink, piece by piece, through a
-// temporary file in the same folder that is renamed over the target only once it is complete. A
-// failure (a folder that cannot be written, a full disk, `produce` returning false) leaves no
-// temporary file behind and never touches an existing file at `path`. One exception: where the
-// folder refuses the temporary file but the existing file at `path` may be written, the file is
-// written in place, and a failure part way then leaves it incomplete. Returns the system's reason
-// for a failure, empty on success.
-QString write_file_streamed(const QString& path, const std::function<bool(const ByteSink&)>& produce);
+private:
+    QSaveFile file_;
+    bool open_ = false;
+};
+
+// Creates or replaces `path` with what `produce` hands, piece by piece, to the sink it is called
+// with (a callable bool(std::string_view)); `produce` returns false when it stopped early. Returns
+// the reason for a failure, empty on success (see StreamedFile).
+template <typename Produce>
+QString write_file_streamed(const QString& path, Produce&& produce)
+{
+    StreamedFile file(path);
+    if (!file.is_open()) return file.finish(false);
+    return file.finish(produce([&file](std::string_view piece) { return file.write(piece); }));
+}

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstring>
 
-CsvWriter::CsvWriter(Sink sink) : sink_(std::move(sink)) {}
+CsvWriter::CsvWriter(ByteSink sink) : sink_(std::move(sink)) {}
 
 void CsvWriter::header(std::initializer_list<std::string_view> names)
 {

@@ -1,9 +1,10 @@
 // Streamed CSV text of numeric tables (the charts' data).
 #pragma once
 
+#include "walk/byte_sink.h"
+
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -19,11 +20,9 @@
 // finish().
 class CsvWriter {
 public:
-    // Receives the text in order; returns false when it could not take a piece (the writer then
-    // stops writing and finish() reports false).
-    using Sink = std::function<bool(std::string_view)>;
-
-    explicit CsvWriter(Sink sink);
+    // `sink` receives the text in order; when it refuses a piece the writer stops writing and
+    // finish() reports false.
+    explicit CsvWriter(ByteSink sink);
 
     // Column names, written as given (they must not need quoting: no commas, quotes or line ends).
     void header(std::initializer_list<std::string_view> names);
@@ -48,7 +47,7 @@ private:
     // line end.
     static constexpr std::size_t reserve = 64;
 
-    Sink sink_;
+    ByteSink sink_;
     std::array<char, capacity + reserve> buffer_{};
     std::size_t used_ = 0;
     bool row_started_ = false;

@@ -6,7 +6,6 @@
 
 void GuessingGame::start(Walk& walk, Rng& rng)
 {
-    walk.guessing_mode = true;
     const auto& pool = option_pool();
     std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
     const MovementMode secret = pool[pick(rng)];
@@ -23,7 +22,7 @@ void GuessingGame::start(Walk& walk, Rng& rng)
 
 std::optional<bool> GuessingGame::judge(const Walk& walk, int index)
 {
-    if (!walk.guessing_mode || !walk.current_secret_mode || index < 0 || std::size_t(index) >= guess_options.size())
+    if (!walk.guessing_mode() || !walk.current_secret_mode || index < 0 || std::size_t(index) >= guess_options.size())
         return std::nullopt;
     const bool right = guess_options[std::size_t(index)] == *walk.current_secret_mode;
     ++games_played;

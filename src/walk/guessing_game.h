@@ -1,6 +1,6 @@
 // The guessing game's rules: a hidden mode drawn from the option pool, four distinct options in a
-// uniformly shuffled order, and the score, which lasts across games. The hidden mode and the
-// guessing flag live in the walk, whose speed sampler reads them.
+// uniformly shuffled order, and the score, which lasts across games. The hidden mode lives in the
+// walk, whose speed sampler reads it while the walk's mode is a guessing mode.
 #pragma once
 
 #include "walk/computer_player.h"
@@ -17,7 +17,7 @@ inline constexpr std::size_t guess_option_count = 4;
 
 class GuessingGame {
 public:
-    // Starts a game on `walk`: sets its guessing flag, draws its hidden mode uniformly from
+    // Starts a game on `walk`: draws its hidden mode uniformly from
     // option_pool(), then fills `guess_options` with the hidden mode and modes drawn uniformly
     // from the whole pool (a mode already there is discarded) up to four, shuffled uniformly.
     // Every draw comes from `rng`, never from the walk's generator.

@@ -41,7 +41,7 @@ char* write_fixed6(char* at, double value)
 
 }  // namespace
 
-bool write_history_file(const Walk& walk, const std::function<bool(std::string_view)>& sink)
+bool write_history_file(const Walk& walk, const ByteSink& sink)
 {
     const std::size_t count = walk.record_count();
     std::string header;

@@ -1,8 +1,9 @@
 // The history file of a walk: the text the export writes.
 #pragma once
 
+#include "walk/byte_sink.h"
+
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,4 +23,4 @@ inline constexpr std::size_t history_piece_bytes = 64 * 1024;
 // The same bytes as history_file_text, handed to `sink` in order in pieces of at most
 // history_piece_bytes, so that a long walk's file is never held in memory whole. Stops at the
 // first piece `sink` refuses and returns false; true once every piece was taken.
-bool write_history_file(const Walk& walk, const std::function<bool(std::string_view)>& sink);
+bool write_history_file(const Walk& walk, const ByteSink& sink);

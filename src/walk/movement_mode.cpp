@@ -9,35 +9,62 @@ using S = SpeedSource;
 using G = FurtherGroup;
 using E = ExportRule;
 using C = SpeedChartKind;
+using N = EnsembleRule;
 
 // One row per mode, in declaration order (checked below).
 constexpr std::array<ModeTraits, movement_mode_count> traits_table{{
-    {M::CHEETAH, "Гепард", 2, S::OWN_SAMPLER, false, true, G::NONE, E::ALLOWED,
-     "Гепард", C::HISTOGRAM_WITH_DENSITY},
-    {M::FLY, "Поисковая стратегия", 2, S::OWN_SAMPLER, false, true, G::NONE, E::ALLOWED,
-     "Поисковая стратегия", C::HISTOGRAM_WITH_DENSITY},
-    {M::CRAWLING_FLY, "Ползающая муха", 2, S::OWN_SAMPLER, false, true, G::NONE, E::ALLOWED,
-     "Ползающая муха", C::HISTOGRAM_WITH_DENSITY},
-    {M::MOUSE, "Мышь", 2, S::OWN_SAMPLER, false, true, G::NONE, E::ALLOWED,
-     "Мышь", C::HISTOGRAM_WITH_DENSITY},
-    {M::BROWNIAN_1D, "Броуновская частица 1D (сухое трение)", 1, S::OWN_SAMPLER, false, false,
-     G::NONE, E::NOT_ALLOWED, "", C::HISTOGRAM_WITH_DENSITY},
-    {M::BROWNIAN_2D, "Броуновская частица 2D (сухое трение)", 2, S::OWN_SAMPLER, false, true,
-     G::NONE, E::ALLOWED, "Броуновская частица с сухим трением 2D", C::HISTOGRAM_WITH_DENSITY},
-    {M::BROWNIAN_3D, "Броуновская частица 3D", 3, S::OWN_SAMPLER, true, true, G::NONE,
-     E::NOT_ALLOWED, "", C::HISTOGRAM_WITH_DENSITY},
-    {M::BROWNIAN_8D, "Броуновская частица 8D", 8, S::OWN_SAMPLER, false, false, G::PROJECTION,
-     E::NOT_ALLOWED, "", C::HISTOGRAM_WITH_DENSITY},
-    {M::BROWNIAN_1DD, "Броуновская частица 1D (вязкое трение)", 1, S::OWN_SAMPLER, false, false,
-     G::NONE, E::NOT_ALLOWED, "", C::HISTOGRAM_WITH_DENSITY},
-    {M::BROWNIAN_2DD, "Броуновская частица 2D (вязкое трение)", 2, S::OWN_SAMPLER, false, true,
-     G::NONE, E::ALLOWED, "Броуновская частица с вязким трением 2D", C::HISTOGRAM_WITH_DENSITY},
-    {M::CUSTOM, "Пользовательский", 0, S::DRAWN_DISTRIBUTION, false, false, G::CUSTOM,
-     E::ONLY_IN_2D, "", C::DRAWN_DENSITY},
-    {M::GUESSING_EASY, "Угадай распределение (легкий)", 2, S::HIDDEN_MODE, false, true, G::GAME,
-     E::ALLOWED, "", C::HISTOGRAM_ONLY},
-    {M::GUESSING_HARD, "Угадай распределение (сложный)", 2, S::HIDDEN_MODE, false, true, G::GAME,
-     E::NOT_ALLOWED, "", C::MESSAGE_ONLY},
+    {.mode = M::CHEETAH, .display_name = "Гепард", .dimension = 2,
+     .speed_source = S::OWN_SAMPLER, .axes_3d = false, .coordinate_axis_group = true,
+     .further_group = G::NONE, .export_rule = E::ALLOWED, .speed_chart = C::HISTOGRAM_WITH_DENSITY,
+     .ensemble_rule = N::ALLOWED, .option_text = "Гепард"},
+    {.mode = M::FLY, .display_name = "Поисковая стратегия", .dimension = 2,
+     .speed_source = S::OWN_SAMPLER, .axes_3d = false, .coordinate_axis_group = true,
+     .further_group = G::NONE, .export_rule = E::ALLOWED, .speed_chart = C::HISTOGRAM_WITH_DENSITY,
+     .ensemble_rule = N::ALLOWED, .option_text = "Поисковая стратегия"},
+    {.mode = M::CRAWLING_FLY, .display_name = "Ползающая муха", .dimension = 2,
+     .speed_source = S::OWN_SAMPLER, .axes_3d = false, .coordinate_axis_group = true,
+     .further_group = G::NONE, .export_rule = E::ALLOWED, .speed_chart = C::HISTOGRAM_WITH_DENSITY,
+     .ensemble_rule = N::ALLOWED, .option_text = "Ползающая муха"},
+    {.mode = M::MOUSE, .display_name = "Мышь", .dimension = 2,
+     .speed_source = S::OWN_SAMPLER, .axes_3d = false, .coordinate_axis_group = true,
+     .further_group = G::NONE, .export_rule = E::ALLOWED, .speed_chart = C::HISTOGRAM_WITH_DENSITY,
+     .ensemble_rule = N::ALLOWED, .option_text = "Мышь"},
+    {.mode = M::BROWNIAN_1D, .display_name = "Броуновская частица 1D (сухое трение)", .dimension = 1,
+     .speed_source = S::OWN_SAMPLER, .axes_3d = false, .coordinate_axis_group = false,
+     .further_group = G::NONE, .export_rule = E::NOT_ALLOWED, .speed_chart = C::HISTOGRAM_WITH_DENSITY,
+     .ensemble_rule = N::ALLOWED, .option_text = ""},
+    {.mode = M::BROWNIAN_2D, .display_name = "Броуновская частица 2D (сухое трение)", .dimension = 2,
+     .speed_source = S::OWN_SAMPLER, .axes_3d = false, .coordinate_axis_group = true,
+     .further_group = G::NONE, .export_rule = E::ALLOWED, .speed_chart = C::HISTOGRAM_WITH_DENSITY,
+     .ensemble_rule = N::ALLOWED, .option_text = "Броуновская частица с сухим трением 2D"},
+    {.mode = M::BROWNIAN_3D, .display_name = "Броуновская частица 3D", .dimension = 3,
+     .speed_source = S::OWN_SAMPLER, .axes_3d = true, .coordinate_axis_group = true,
+     .further_group = G::NONE, .export_rule = E::NOT_ALLOWED, .speed_chart = C::HISTOGRAM_WITH_DENSITY,
+     .ensemble_rule = N::ALLOWED, .option_text = ""},
+    {.mode = M::BROWNIAN_8D, .display_name = "Броуновская частица 8D", .dimension = 8,
+     .speed_source = S::OWN_SAMPLER, .axes_3d = false, .coordinate_axis_group = false,
+     .further_group = G::PROJECTION, .export_rule = E::NOT_ALLOWED, .speed_chart = C::HISTOGRAM_WITH_DENSITY,
+     .ensemble_rule = N::ALLOWED, .option_text = ""},
+    {.mode = M::BROWNIAN_1DD, .display_name = "Броуновская частица 1D (вязкое трение)", .dimension = 1,
+     .speed_source = S::OWN_SAMPLER, .axes_3d = false, .coordinate_axis_group = false,
+     .further_group = G::NONE, .export_rule = E::NOT_ALLOWED, .speed_chart = C::HISTOGRAM_WITH_DENSITY,
+     .ensemble_rule = N::ALLOWED, .option_text = ""},
+    {.mode = M::BROWNIAN_2DD, .display_name = "Броуновская частица 2D (вязкое трение)", .dimension = 2,
+     .speed_source = S::OWN_SAMPLER, .axes_3d = false, .coordinate_axis_group = true,
+     .further_group = G::NONE, .export_rule = E::ALLOWED, .speed_chart = C::HISTOGRAM_WITH_DENSITY,
+     .ensemble_rule = N::ALLOWED, .option_text = "Броуновская частица с вязким трением 2D"},
+    {.mode = M::CUSTOM, .display_name = "Пользовательский", .dimension = 0,
+     .speed_source = S::DRAWN_DISTRIBUTION, .axes_3d = false, .coordinate_axis_group = false,
+     .further_group = G::CUSTOM, .export_rule = E::ONLY_IN_2D, .speed_chart = C::DRAWN_DENSITY,
+     .ensemble_rule = N::NEEDS_DRAWING, .option_text = ""},
+    {.mode = M::GUESSING_EASY, .display_name = "Угадай распределение (легкий)", .dimension = 2,
+     .speed_source = S::HIDDEN_MODE, .axes_3d = false, .coordinate_axis_group = true,
+     .further_group = G::GAME, .export_rule = E::ALLOWED, .speed_chart = C::HISTOGRAM_ONLY,
+     .ensemble_rule = N::NOT_ALLOWED, .option_text = ""},
+    {.mode = M::GUESSING_HARD, .display_name = "Угадай распределение (сложный)", .dimension = 2,
+     .speed_source = S::HIDDEN_MODE, .axes_3d = false, .coordinate_axis_group = true,
+     .further_group = G::GAME, .export_rule = E::NOT_ALLOWED, .speed_chart = C::MESSAGE_ONLY,
+     .ensemble_rule = N::NOT_ALLOWED, .option_text = ""},
 }};
 
 constexpr bool table_in_declaration_order()
@@ -91,3 +118,15 @@ bool export_allowed(MovementMode mode, int dimension)
     }
     return false;
 }
+
+bool ensemble_allowed(MovementMode mode, bool has_drawing)
+{
+    switch (traits(mode).ensemble_rule) {
+    case EnsembleRule::ALLOWED: return true;
+    case EnsembleRule::NEEDS_DRAWING: return has_drawing;
+    case EnsembleRule::NOT_ALLOWED: return false;
+    }
+    return false;
+}
+
+bool is_guessing(MovementMode mode) { return traits(mode).speed_source == SpeedSource::HIDDEN_MODE; }

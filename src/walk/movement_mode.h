@@ -36,6 +36,10 @@ enum class ExportRule { ALLOWED, NOT_ALLOWED, ONLY_IN_2D };
 // How the speed chart treats the mode.
 enum class SpeedChartKind { HISTOGRAM_WITH_DENSITY, DRAWN_DENSITY, HISTOGRAM_ONLY, MESSAGE_ONLY };
 
+// Whether the ensemble window may be opened: never in the guessing modes (its law would give the
+// hidden mode away), in CUSTOM only once a distribution is drawn.
+enum class EnsembleRule { ALLOWED, NEEDS_DRAWING, NOT_ALLOWED };
+
 struct ModeTraits {
     MovementMode mode;
     std::string_view display_name;  // UTF-8, unique among the modes
@@ -45,8 +49,9 @@ struct ModeTraits {
     bool coordinate_axis_group;     // the coordinate-axis group is shown
     FurtherGroup further_group;
     ExportRule export_rule;
-    std::string_view option_text;   // text on a guessing option button; empty: not in the pool
     SpeedChartKind speed_chart;
+    EnsembleRule ensemble_rule;
+    std::string_view option_text;   // text on a guessing option button; empty: not in the pool
 };
 
 // All thirteen modes in declaration order.
@@ -66,3 +71,9 @@ const std::array<MovementMode, 6>& option_pool();
 
 // Whether the export button is enabled for `mode` while the walk has `dimension` coordinates.
 bool export_allowed(MovementMode mode, int dimension);
+
+// Whether the ensemble window may be opened for `mode` (`has_drawing`: a distribution is drawn).
+bool ensemble_allowed(MovementMode mode, bool has_drawing);
+
+// Whether a walk in `mode` takes its speeds from a hidden mode (the guessing game).
+bool is_guessing(MovementMode mode);

@@ -1,7 +1,9 @@
-// The one way every number the user sees is written: as C's printf writes it in the C locale, with
-// a point for the decimal mark whatever the process's locale, and an exact half rounded to the
-// even digit (0.125 with two decimals is "0.12", 6.25 with one is "6.2"), so the panel, the chart
-// texts and the history file agree digit for digit.
+// The one way a number with a fixed count of decimals is written wherever the user reads it (the
+// panel's labels, the charts' boxes and titles, the history file): as C's printf writes it in the
+// C locale, with a point for the decimal mark whatever the process's locale, and an exact half
+// rounded to the even digit (0.125 with two decimals is "0.12", 6.25 with one is "6.2"), so they
+// agree digit for digit. Whole numbers are written as they are; CSV cells take their shortest
+// round-trip form (csv_writer.h); axis tick labels are the charting library's.
 #pragma once
 
 #include <string>

@@ -6,12 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-int animation_delay_for_speed(double speed)
-{
-    constexpr double slowest = 0.1;  // the speed slider's minimum
-    return int(100.0 / (speed >= slowest ? speed : slowest));
-}
-
 namespace {
 
 // Grows a record by a quarter of its capacity instead of doubling, so that a long walk's records
@@ -93,7 +87,7 @@ std::span<const double> Walk::trajectory(std::size_t i) const
 
 MovementMode Walk::effective_mode() const
 {
-    return ::effective_mode(mode_, guessing_mode, current_secret_mode);
+    return ::effective_mode(mode_, guessing_mode(), current_secret_mode);
 }
 
 double Walk::generate_velocity(Rng& rng) const
@@ -168,7 +162,6 @@ void Walk::advance_in(Rng& rng, std::size_t count)
 
 void Walk::reset()
 {
-    running = false;
     time_ = 0.0;
     steps_ = 0;
     position_.assign(std::size_t(dimension_), 0.0);

@@ -30,11 +30,6 @@ struct FixedRanges {
 // Index of the first squared-displacement record that enters the fit.
 inline constexpr std::size_t fit_first_record = 20;
 
-// Delay in whole milliseconds for an animation speed in [0.1, 5.0]: trunc(100 / speed). Speeds
-// below 0.1 (0, negative, NaN) count as 0.1, so the result is always a finite 20..1000 for the
-// slider's range and never more than 1000.
-int animation_delay_for_speed(double speed);
-
 class Walk {
 public:
     Walk();
@@ -70,10 +65,10 @@ public:
     // 'x', 'y' or 'z'; empties `positions` (only) and its histogram.
     void set_histogram_axis(char axis);
 
-    bool running = false;
-    bool guessing_mode = false;
+    // Whether the speeds come from a hidden mode: follows the mode (the two guessing modes).
+    bool guessing_mode() const { return is_guessing(mode_); }
+    // The guessing game's hidden mode; it drives the walk only while guessing_mode().
     std::optional<MovementMode> current_secret_mode;
-    int animation_delay = 100;  // milliseconds
 
     // The drawn distribution (empty until the first save). Setting it re-ranges the speed
     // histogram when the mode is CUSTOM.
@@ -106,14 +101,14 @@ public:
     void generate_displacement(double v, Rng& rng, std::vector<double>& out) const;
 
     // One step's record keeping: draw speed and displacement, move, append to every record and
-    // statistic, advance time and steps. Does not look at `running`.
+    // statistic, advance time and steps.
     void step(Rng& rng);
     // `count` steps exactly as `count` calls of step() would make them: the same draws from `rng`,
     // records, statistics, time and step count.
     void advance(Rng& rng, std::size_t count);
 
-    // Stops and empties: running false, time 0, steps 0, position zero of the current dimension,
-    // all records and statistics empty. Keeps mode, dt, bins, axis, game state, delay, drawing.
+    // Empties: time 0, steps 0, position zero of the current dimension, all records and statistics
+    // empty. Keeps mode, dt, bins, axis, the hidden mode and the drawing.
     void reset();
 
     // Capacity hint for long walks.

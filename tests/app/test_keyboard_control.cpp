@@ -166,10 +166,10 @@ private slots:
                                static_cast<QWidget*>(panel->dt_var)}) {
             focus->setFocus();
             press(Qt::Key_Space);
-            QVERIFY(page->walk.running);
+            QVERIFY(page->running);
             QCOMPARE(panel->start_btn->text(), QStringLiteral("⏸️ Пауза"));
             press(Qt::Key_Space);
-            QVERIFY(!page->walk.running);
+            QVERIFY(!page->running);
             QCOMPARE(panel->start_btn->text(), QStringLiteral("▶️ Старт"));
         }
         QVERIFY(page->walk.steps() >= 3);
@@ -193,7 +193,7 @@ private slots:
         // its entry, Esc cancels it and does not also leave the page.
         const long long steps = page->walk.steps();
         press(Qt::Key_Space);
-        QVERIFY(!page->walk.running);
+        QVERIFY(!page->running);
         QCOMPARE(page->walk.steps(), steps);
         press(Qt::Key_Escape);
         QTRY_VERIFY(!name_window || !name_window->isVisible());
@@ -217,7 +217,7 @@ private slots:
         QTest::keyClick(root->windowHandle(), Qt::Key_Space);
         QTest::keyClick(root->windowHandle(), Qt::Key_R, Qt::ControlModifier);
         QTest::keyClick(root->windowHandle(), Qt::Key_Escape);
-        QVERIFY(!page->walk.running);
+        QVERIFY(!page->running);
         QCOMPARE(front_name(), QStringLiteral("SimulationPage"));
     }
 

@@ -155,14 +155,14 @@ void MainAppTest::pages_keep_their_state_when_shown_again()
     // A walk started on the simulation page goes on stepping while the start page is in front.
     app.show_page("SimulationPage");
     simulation->toggle_simulation();
-    QVERIFY(simulation->walk.running);
+    QVERIFY(simulation->running);
     click(simulation, "🔙 Назад в меню");
     QCOMPARE(front_page(app), app.page("StartPage"));
     const double time_left = simulation->walk.time();
     QTRY_VERIFY(simulation->walk.time() > time_left);
     click(app.page("StartPage"), "Демонстрация");
     QCOMPARE(front_page(app), simulation);
-    QVERIFY(simulation->walk.running);
+    QVERIFY(simulation->running);
     simulation->toggle_simulation();
 }
 

@@ -26,7 +26,6 @@ Walk speed_walk(MovementMode mode, int steps, bool drawn, Setup setup)
     Walk walk;
     walk.set_mode(setup == Setup::HIGH_SPEEDS_IN_FIXED_MODE ? MovementMode::CUSTOM : mode);
     if (mode == MovementMode::GUESSING_EASY || mode == MovementMode::GUESSING_HARD) {
-        walk.guessing_mode = true;
         walk.current_secret_mode = MovementMode::BROWNIAN_2D;
     }
     if (setup == Setup::HIGH_SPEEDS_IN_FIXED_MODE)

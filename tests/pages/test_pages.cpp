@@ -107,8 +107,8 @@ void PagesTest::start_page_sizes_follow_the_tier()
         QString text;
         int size;
         bool bold, italic;
-    } lines[] = {{deployment::INSTITUTION_LINE_1, sizes[0], true, false},
-                 {deployment::INSTITUTION_LINE_2, sizes[0], true, false},
+    } lines[] = {{deployment::institution_line_1, sizes[0], true, false},
+                 {deployment::institution_line_2, sizes[0], true, false},
                  {"Компьютерная демонстрация по курсу", sizes[1], false, false},
                  {"\"Статистическая физика\"", sizes[1], false, true},
                  {"Скиталия", sizes[2], true, false},
@@ -211,7 +211,7 @@ void PagesTest::authors_page_built_to_scale()
         QCOMPARE(margins.top(), sizes[i++]);
         QCOMPARE(margins.bottom(), sizes[i++]);
     }
-    const QString supervisor = QStringLiteral("Руководитель: ") + QString::fromUtf8(deployment::SUPERVISOR);
+    const QString supervisor = QStringLiteral("Руководитель: ") + QString::fromUtf8(deployment::supervisor);
     QVERIFY(find_by_text<QLabel>(&page, supervisor));
     QVERIFY(messages.shown.isEmpty());
 }
@@ -226,8 +226,8 @@ void PagesTest::missing_photograph_leaves_an_empty_line()
 
     QList<QLabel*> photo_slots;
     for (QLabel* label : page.findChild<QWidget*>("authors_band")->findChildren<QLabel*>())
-        if (label->text() != QString::fromUtf8(deployment::FIRST_AUTHOR) &&
-            label->text() != QString::fromUtf8(deployment::SECOND_AUTHOR))
+        if (label->text() != QString::fromUtf8(deployment::first_author) &&
+            label->text() != QString::fromUtf8(deployment::second_author))
             photo_slots.append(label);
     QCOMPARE(photo_slots.size(), 2);
     QCOMPARE(photo_slots[0]->pixmap().width(), 213);  // 300 at 768 / 1080

@@ -24,9 +24,9 @@ QByteArray read(const QString& path)
 }
 
 // Hands `pieces` pieces of 64 KiB to the sink, stopping at the first refusal.
-std::function<bool(const ByteSink&)> pieces_of(int pieces, char fill = 'x')
+auto pieces_of(int pieces, char fill = 'x')
 {
-    return [pieces, fill](const ByteSink& sink) {
+    return [pieces, fill](const auto& sink) {
         const std::string piece(1 << 16, fill);
         for (int i = 0; i < pieces; ++i)
             if (!sink(piece)) return false;
@@ -81,10 +81,10 @@ void TestStreamedFile::failures_keep_the_old_file()
     QFETCH(QString, where);
     QFETCH(bool, producer_fails);
     const QByteArray old("старое содержимое\n");
-    QVERIFY(write_file_streamed(target, [&old](const ByteSink& sink) { return sink(old.toStdString()); }).isEmpty());
+    QVERIFY(write_file_streamed(target, [&old](const auto& sink) { return sink(old.toStdString()); }).isEmpty());
 
     const QString path = where == QLatin1String("target") ? target : dir->filePath(where);
-    const QString reason = write_file_streamed(path, [producer_fails](const ByteSink& sink) {
+    const QString reason = write_file_streamed(path, [producer_fails](const auto& sink) {
         return sink(std::string(1000, 'n')) && !producer_fails;
     });
     QVERIFY(!reason.isEmpty());
@@ -97,7 +97,7 @@ void TestStreamedFile::full_disk_keeps_the_old_file()
 {
 #ifdef Q_OS_UNIX
     const QByteArray old("старое содержимое\n");
-    QVERIFY(write_file_streamed(target, [&old](const ByteSink& sink) { return sink(old.toStdString()); }).isEmpty());
+    QVERIFY(write_file_streamed(target, [&old](const auto& sink) { return sink(old.toStdString()); }).isEmpty());
 
     rlimit saved{};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);

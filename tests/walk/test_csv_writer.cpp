@@ -20,7 +20,7 @@ struct Collected {
     std::size_t largest = 0;
 };
 
-CsvWriter::Sink collect(Collected& out)
+ByteSink collect(Collected& out)
 {
     return [&out](std::string_view piece) {
         out.text += piece;

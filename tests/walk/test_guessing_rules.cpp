@@ -22,10 +22,10 @@ private slots:
         std::array<int, guess_option_count> hidden_at{};
         std::set<MovementMode> hidden_seen;
         constexpr int games = 4000;
+        walk.set_mode(MovementMode::GUESSING_EASY);
         for (int i = 0; i < games; ++i) {
-            walk.guessing_mode = false;
             game.start(walk, rng);
-            QVERIFY(walk.guessing_mode);
+            QVERIFY(walk.guessing_mode());
             QVERIFY(walk.current_secret_mode.has_value());
             QCOMPARE(game.guess_options.size(), guess_option_count);
             const std::set<MovementMode> distinct(game.guess_options.begin(), game.guess_options.end());
@@ -45,6 +45,7 @@ private slots:
     void a_guess_is_judged_and_counted()
     {
         Walk walk;
+        walk.set_mode(MovementMode::GUESSING_EASY);
         GuessingGame game;
         Rng rng(7);
         QVERIFY(!game.judge(walk, 0));  // no game yet
@@ -62,7 +63,7 @@ private slots:
         QCOMPARE(game.score, 2);
         QCOMPARE(game.accuracy(), 200.0 / 3.0);
         // Outside the guessing modes nothing is judged, and the score stays.
-        walk.guessing_mode = false;
+        walk.set_mode(MovementMode::BROWNIAN_2D);
         QVERIFY(!game.judge(walk, 0));
         QCOMPARE(game.games_played, 3);
     }

@@ -15,6 +15,7 @@ private slots:
     void traits_row();
     void export_rule_data();
     void export_rule();
+    void ensemble_and_guessing();
     void option_pool_order_and_texts();
 };
 
@@ -111,6 +112,19 @@ void TestMovementMode::export_rule()
     QFETCH(MovementMode, mode);
     QFETCH(int, dimension);
     QTEST(export_allowed(mode, dimension), "allowed");
+}
+
+// The ensemble window: every mode with a law of its own, CUSTOM once drawn, never a guessing mode,
+// which alone takes its speeds from a hidden mode.
+void TestMovementMode::ensemble_and_guessing()
+{
+    using M = MovementMode;
+    for (M mode : all_movement_modes()) {
+        const bool guessing = mode == M::GUESSING_EASY || mode == M::GUESSING_HARD;
+        QCOMPARE(is_guessing(mode), guessing);
+        for (bool drawn : {false, true})
+            QCOMPARE(ensemble_allowed(mode, drawn), !guessing && (mode != M::CUSTOM || drawn));
+    }
 }
 
 void TestMovementMode::option_pool_order_and_texts()

@@ -241,7 +241,7 @@ void TestSpeedSampler::hidden_mode_drives_the_walk()
     Rng rng(99);
     Walk walk;
     walk.set_mode(MovementMode::GUESSING_HARD);
-    walk.guessing_mode = true;
+    QVERIFY(walk.guessing_mode());
     for (int i = 0; i < 1000; ++i) QCOMPARE(walk.generate_velocity(rng), 1.0);  // no hidden mode yet
 
     walk.current_secret_mode = MovementMode::CHEETAH;
@@ -250,7 +250,7 @@ void TestSpeedSampler::hidden_mode_drives_the_walk()
 
     // Leaving the game for BROWNIAN_1D: the stored hidden mode no longer counts.
     walk.set_mode(MovementMode::BROWNIAN_1D);
-    walk.guessing_mode = false;
+    QVERIFY(!walk.guessing_mode());
     std::vector<double> speeds(sample_size);
     for (double& v : speeds) v = walk.generate_velocity(rng);
     QVERIFY(ks_distance(speeds, [](double v) { return sampler_cdf(MovementMode::BROWNIAN_1D, v); }) < 0.005);

@@ -96,8 +96,6 @@ private slots:
     void advance_equals_repeated_steps();
     void recorded_coordinate_data();
     void recorded_coordinate();
-    void animation_delay_data();
-    void animation_delay();
     void first_steps();
     void long_walk_with_changes_stays_consistent();
     void speed_histogram_range_follows_mode_and_drawing();
@@ -274,7 +272,6 @@ void TestWalk::advance_equals_repeated_steps()
         walk->set_dimension(dimension);
         walk->set_histogram_axis(axis);
         walk->set_custom_distribution(CustomDistribution({{0.0, 0.3}, {1.0, 1.0}, {4.0, 0.0}}));
-        walk->guessing_mode = mode == MovementMode::GUESSING_EASY;
         walk->current_secret_mode = MovementMode::MOUSE;
     }
     Rng rng_one(31), rng_at_once(31);
@@ -325,25 +322,6 @@ void TestWalk::recorded_coordinate()
         QCOMPARE(walk.positions()[i], walk.trajectory(i)[std::size_t(component)]);
 }
 
-void TestWalk::animation_delay_data()
-{
-    QTest::addColumn<double>("speed");
-    QTest::addColumn<int>("delay");
-    QTest::newRow("0.1x") << 0.1 << 1000;
-    QTest::newRow("0.3x") << 0.3 << 333;
-    QTest::newRow("1.0x") << 1.0 << 100;
-    QTest::newRow("3.0x") << 3.0 << 33;
-    QTest::newRow("5.0x") << 5.0 << 20;
-    QTest::newRow("0 (never from the slider): slowest") << 0.0 << 1000;
-    QTest::newRow("NaN: slowest") << std::nan("") << 1000;
-}
-
-void TestWalk::animation_delay()
-{
-    QFETCH(double, speed);
-    QTEST(animation_delay_for_speed(speed), "delay");
-}
-
 void TestWalk::first_steps()
 {
     Walk walk;
@@ -357,14 +335,12 @@ void TestWalk::first_steps()
     walk.step(rng);
     walk.step(rng);
     QCOMPARE(QString::number(walk.time(), 'f', 2), QStringLiteral("0.30"));
-    QVERIFY(!walk.running);  // the step leaves the run flag to its caller
 }
 
 void TestWalk::long_walk_with_changes_stays_consistent()
 {
     Rng rng(37);
     Walk walk;
-    walk.running = true;
     run(walk, rng, 400);
     check_consistent(walk);
 
@@ -387,12 +363,10 @@ void TestWalk::long_walk_with_changes_stays_consistent()
     walk.set_dt(0.46);
     run(walk, rng, 300);
     check_consistent(walk);
-    QVERIFY(walk.running);
 
     // A new dimension never mixes record lengths: the walk is emptied at once.
     walk.set_dimension(3);
     QCOMPARE(walk.record_count(), std::size_t(0));
-    QVERIFY(!walk.running);
     walk.set_mode(MovementMode::BROWNIAN_3D);
     walk.set_histogram_axis('z');
     run(walk, rng, 600);
@@ -441,18 +415,14 @@ void TestWalk::reset_keeps_the_settings()
     Rng rng(43);
     Walk walk;
     walk.set_mode(MovementMode::GUESSING_EASY);
-    walk.guessing_mode = true;
     walk.current_secret_mode = MovementMode::MOUSE;
     walk.set_dt(0.3);
     walk.set_bin_count(12);
     walk.set_histogram_axis('y');
-    walk.animation_delay = 333;
     walk.set_custom_distribution(CustomDistribution({{1.0, 1.0}, {2.0, 1.0}}));
-    walk.running = true;
     run(walk, rng, 300);
 
     walk.reset();
-    QVERIFY(!walk.running);
     QCOMPARE(walk.time(), 0.0);
     QCOMPARE(walk.steps(), 0LL);
     QCOMPARE(walk.position(), std::vector<double>(2, 0.0));
@@ -462,12 +432,11 @@ void TestWalk::reset_keeps_the_settings()
     check_consistent(walk);
 
     QCOMPARE(int(walk.mode()), int(MovementMode::GUESSING_EASY));
-    QVERIFY(walk.guessing_mode);
+    QVERIFY(walk.guessing_mode());
     QVERIFY(walk.current_secret_mode == MovementMode::MOUSE);
     QCOMPARE(walk.dt(), 0.3);
     QCOMPARE(walk.bin_count(), 12);
     QCOMPARE(walk.histogram_axis(), 'y');
-    QCOMPARE(walk.animation_delay, 333);
     QCOMPARE(walk.custom_distribution().points().size(), std::size_t(2));
 }
 

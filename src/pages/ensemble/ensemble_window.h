@@ -33,6 +33,8 @@ public:
     // (`base.threads` is kept: 0 uses every core).
     EnsembleWindow(QWidget* parent, EnsembleSettings base);
     ~EnsembleWindow() override;
+    // A new window as above, shown.
+    static QWidget* open(QWidget* parent, EnsembleSettings base);
 
     // "▶️ Рассчитать": starts a run with the window's choices (a seed that is not a whole number
     // from 0 to 2^64 - 1 is refused with a message); while running, "⏹️ Стоп" keeps what is done.
@@ -41,30 +43,39 @@ public:
     // "Сохранить таблицу…": t, mean r², standard error, exact expectation, through the save dialog.
     void save_table();
 
+    // --- the choices, as the user makes them -------------------------------------------------
+    // Walkers (100, 1 000, 10 000, 100 000) and steps (100, 1 000, 10 000) per run; a value not in
+    // the list is added to it (benchmarks). Taken by the next run.
+    void set_walkers(std::uint64_t walkers);
+    void set_steps(int steps);
+    void set_seed_text(const QString& text);
+    QString seed_text() const;
+    void set_log_axes(bool on);
+    // The step the displacement and paths charts show, 0-based (the slider's range).
+    void set_chosen_step(int step);
+    int chosen_step() const;
+
+    // --- what the window shows ---------------------------------------------------------------
     bool running() const { return run_ != nullptr; }
     // What the charts show: the walkers done so far.
     const EnsembleStatistics& statistics() const { return statistics_; }
     // The text of the box with the slope and D.
     QString result_text() const;
-
-    QComboBox* walkers_var = nullptr;  // 100, 1 000, 10 000, 100 000
-    QComboBox* steps_var = nullptr;    // 100, 1 000, 10 000
-    QLabel* dt_label = nullptr;
-    QLineEdit* seed_entry = nullptr;
-    QPushButton* seed_btn = nullptr;
-    QPushButton* run_btn = nullptr;
-    QProgressBar* progress = nullptr;
-    QPushButton* save_btn = nullptr;
-    QCheckBox* log_axes_check = nullptr;
-    QLabel* result_box = nullptr;
-    QSlider* step_var = nullptr;  // the chosen step, 0-based
-    QLabel* step_label = nullptr;
-    ChartFigure* msd_fig = nullptr;
-    ChartFigure* displacement_fig = nullptr;
-    ChartFigure* paths_fig = nullptr;
+    // The choices' texts as shown ("1 000"), the time step's label ("dt = 0.10 с").
+    QString walkers_text() const;
+    QString steps_text() const;
+    QString dt_text() const;
+    // Walkers done, as the progress bar shows them.
+    int progress_value() const;
+    bool can_save() const;
+    ChartFigure* msd_figure() const { return msd_fig_; }
     EnsembleMsdChart* msd_chart() const { return msd_chart_.get(); }
     DisplacementChart* displacement_chart() const { return displacement_chart_.get(); }
     EnsemblePathsChart* paths_chart() const { return paths_chart_.get(); }
+
+    // --- test seam: the buttons a user presses ----------------------------------------------
+    enum class Button { RUN, NEW_SEED, SAVE };
+    QPushButton* button(Button which) const;
 
 signals:
     // A run ended: all walkers done, or stopped.
@@ -75,7 +86,22 @@ private:
     void finish_run();
     void redraw();
     void redraw_step();
-    int chosen_step() const;
+
+    QComboBox* walkers_var_ = nullptr;
+    QComboBox* steps_var_ = nullptr;
+    QLabel* dt_label_ = nullptr;
+    QLineEdit* seed_entry_ = nullptr;
+    QPushButton* seed_btn_ = nullptr;
+    QPushButton* run_btn_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QPushButton* save_btn_ = nullptr;
+    QCheckBox* log_axes_check_ = nullptr;
+    QLabel* result_box_ = nullptr;
+    QSlider* step_var_ = nullptr;  // the chosen step, 0-based
+    QLabel* step_label_ = nullptr;
+    ChartFigure* msd_fig_ = nullptr;
+    ChartFigure* displacement_fig_ = nullptr;
+    ChartFigure* paths_fig_ = nullptr;
 
     EnsembleSettings base_;
     std::unique_ptr<EnsembleRun> run_;

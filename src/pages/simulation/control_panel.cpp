@@ -2,7 +2,7 @@
 
 #include "pages/simulation/custom_group.h"
 #include "pages/simulation/game_group.h"
-#include "pages/simulation/panel_widgets.h"
+#include "ui/panel_widgets.h"
 #include "ui/fonts.h"
 #include "ui/text.h"
 #include "walk/movement_mode.h"
@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -119,6 +120,8 @@ void ControlPanel::setup_control_panel(QWidget* inner)
                 [this, steps = steps] { emit fast_forward_chosen(steps); });
     }
     fast_forward_btn->setMenu(fast_forward_menu);
+    // The button gives clicks only without its menu, that is while a fast-forward runs.
+    connect(fast_forward_btn, &QPushButton::clicked, this, &ControlPanel::fast_forward_stop_requested);
     buttons_layout->addWidget(start_btn);
     buttons_layout->addWidget(reset_btn);
     buttons_layout->addWidget(fast_forward_btn);
@@ -306,3 +309,24 @@ bool ControlPanel::eventFilter(QObject* watched, QEvent* event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+void ControlPanel::show_fast_forward_running(long long done, long long total)
+{
+    if (fast_forward_btn->menu()) {
+        fast_forward_btn->setMenu(nullptr);
+        fast_forward_btn->setText(QStringLiteral("⏹️"));
+        fast_forward_progress->show();
+    }
+    fast_forward_progress->setValue(int(fast_forward_progress->maximum() * std::clamp(done, 0LL, total) / total));
+}
+
+void ControlPanel::show_fast_forward_idle()
+{
+    fast_forward_progress->hide();
+    if (!fast_forward_btn->menu()) {
+        fast_forward_btn->setText(QStringLiteral("⏩"));
+        fast_forward_btn->setMenu(fast_forward_menu);
+    }
+}
+
+bool ControlPanel::shows_fast_forward_running() const { return !fast_forward_btn->menu(); }

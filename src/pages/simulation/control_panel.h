@@ -35,6 +35,13 @@ public:
     // showing only). Each shown group stands last above the ensemble button.
     void show_mode_groups(const ModeTraits& mode);
 
+    // The fast-forward controls: while one runs, the button reads "⏹️" without its menu (a click
+    // asks to stop) and the progress bar under it shows `done` of `total` steps (total > 0); idle,
+    // "⏩" with its menu and no bar.
+    void show_fast_forward_running(long long done, long long total);
+    void show_fast_forward_idle();
+    bool shows_fast_forward_running() const;
+
     // --- frames -------------------------------------------------------------------------------
     QFrame* control_container_frame = nullptr;  // the control column
     QScrollArea* control_scroll_area = nullptr;
@@ -80,6 +87,8 @@ public:
 signals:
     // A choice from the fast-forward menu: the number of steps to add.
     void fast_forward_chosen(long long steps);
+    // A click on "⏹️" while a fast-forward runs.
+    void fast_forward_stop_requested();
     // A choice from the coordinate-axis drop-down's list (typed text does nothing).
     void hist_axis_chosen();
 

@@ -1,6 +1,6 @@
 #include "pages/simulation/game_group.h"
 
-#include "pages/simulation/panel_widgets.h"
+#include "ui/panel_widgets.h"
 #include "ui/fonts.h"
 #include "ui/text.h"
 #include "walk/computer_player.h"

@@ -5,13 +5,12 @@
 #include "charts/space_view.h"
 #include "charts/statistics_panel.h"
 #include "charts/trajectory_chart.h"
-#include "pages/ensemble/ensemble_window.h"
 #include "pages/simulation/control_panel.h"
 #include "pages/simulation/custom_group.h"
 #include "pages/simulation/distribution_editor.h"
 #include "pages/simulation/export_name_window.h"
 #include "pages/simulation/game_group.h"
-#include "pages/simulation/panel_widgets.h"
+#include "ui/panel_widgets.h"
 #include "ui/dialogs.h"
 #include "ui/keyboard.h"
 #include "ui/page_controller.h"
@@ -36,7 +35,7 @@
 #include <algorithm>
 
 SimulationPage::SimulationPage(QWidget* parent, PageController* controller)
-    : QFrame(parent), controller(controller)
+    : QFrame(parent), controller_(controller)
 {
     step_timer_ = new QTimer(this);
     step_timer_->setSingleShot(true);
@@ -107,8 +106,7 @@ void SimulationPage::connect_controls()
     connect(panel->start_btn, &QPushButton::clicked, this, &SimulationPage::toggle_simulation);
     connect(panel->reset_btn, &QPushButton::clicked, this, &SimulationPage::reset_simulation);
     connect(panel, &ControlPanel::fast_forward_chosen, this, &SimulationPage::fast_forward);
-    // The button has no menu (and so gives clicks) only while a fast-forward runs.
-    connect(panel->fast_forward_btn, &QPushButton::clicked, this, &SimulationPage::stop_fast_forward);
+    connect(panel, &ControlPanel::fast_forward_stop_requested, this, &SimulationPage::stop_fast_forward);
     connect(panel->dt_var, &QSlider::valueChanged, this,
             [this](int position) { on_dt_change(double(position) / ControlPanel::dt_scale); });
     connect(panel->speed_var, &QSlider::valueChanged, this,
@@ -161,31 +159,38 @@ void SimulationPage::setup_statistics_panel(QGroupBox* frame)
 
 QWidget* SimulationPage::window_parent()
 {
-    return controller && controller->container() ? controller->container() : this;
+    return controller_ && controller_->container() ? controller_->container() : this;
 }
 
 QWidget* SimulationPage::main_window()
 {
-    return controller && controller->root() ? controller->root() : window();
+    return controller_ && controller_->root() ? controller_->root() : window();
 }
 
 // ------------------------------------------------------------------------------------------------
 // Run loop
 
+int animation_delay_for_speed(double speed)
+{
+    constexpr double slowest = 0.1;  // the speed slider's minimum
+    return int(100.0 / (speed >= slowest ? speed : slowest));
+}
+
 void SimulationPage::simulation_step()
 {
     // A fast-forward holds the run loop and arms it again when it ends.
-    if (!walk.running || fast_forwarding()) return;
+    if (!running || fast_forwarding()) return;
     walk.step(process_rng());
+    follow_game();
     update_display();
     update_plots();
-    step_timer_->start(walk.animation_delay);
+    step_timer_->start(animation_delay);
 }
 
 void SimulationPage::toggle_simulation()
 {
-    walk.running = !walk.running;
-    if (walk.running) {
+    running = !running;
+    if (running) {
         panel->start_btn->setText(QStringLiteral("⏸️ Пауза"));
         simulation_step();
     } else {
@@ -198,7 +203,9 @@ void SimulationPage::reset_simulation()
 {
     step_timer_->stop();
     leave_fast_forward();
+    running = false;
     walk.reset();
+    follow_game();
     panel->start_btn->setText(QStringLiteral("▶️ Старт"));
     update_display();
     update_plots();
@@ -224,19 +231,13 @@ void SimulationPage::fast_forward_slice()
         walk.advance(process_rng(), std::size_t(n));
         fast_forward_left_ -= n;
         // The computer's answer follows in pieces too, not all at the end.
-        if (walk.guessing_mode) game.follow(walk);
+        follow_game();
     }
     if (!fast_forwarding()) {
         stop_fast_forward_at_slice_end();
         return;
     }
-    if (panel->fast_forward_btn->menu()) {
-        panel->fast_forward_btn->setMenu(nullptr);
-        panel->fast_forward_btn->setText(QStringLiteral("⏹️"));
-        panel->fast_forward_progress->show();
-    }
-    panel->fast_forward_progress->setValue(
-        int(1000 * (fast_forward_total_ - fast_forward_left_) / fast_forward_total_));
+    panel->show_fast_forward_running(fast_forward_total_ - fast_forward_left_, fast_forward_total_);
     update_display();
     fast_forward_timer_->start(0);
 }
@@ -252,7 +253,7 @@ void SimulationPage::stop_fast_forward_at_slice_end()
     leave_fast_forward();
     update_display();
     update_plots();
-    if (walk.running) step_timer_->start(walk.animation_delay);
+    if (running) step_timer_->start(animation_delay);
 }
 
 void SimulationPage::leave_fast_forward()
@@ -260,11 +261,7 @@ void SimulationPage::leave_fast_forward()
     fast_forward_timer_->stop();
     fast_forward_left_ = 0;
     fast_forward_total_ = 0;
-    panel->fast_forward_progress->hide();
-    if (!panel->fast_forward_btn->menu()) {
-        panel->fast_forward_btn->setText(QStringLiteral("⏩"));
-        panel->fast_forward_btn->setMenu(panel->fast_forward_menu);
-    }
+    panel->show_fast_forward_idle();
 }
 
 void SimulationPage::hideEvent(QHideEvent* event)
@@ -278,14 +275,17 @@ void SimulationPage::update_display()
 {
     panel->time_label->setText(QStringLiteral("Текущее время: %1 с").arg(to_qstring(format_fixed(walk.time(), 2))));
     panel->steps_label->setText(QStringLiteral("Количество шагов: %1").arg(walk.steps()));
-    if (walk.guessing_mode) {
-        game.follow(walk);
-        panel->game_group->show_computer(game.computer);
-    }
+    if (walk.guessing_mode()) panel->game_group->show_computer(game.computer);
+}
+
+void SimulationPage::follow_game()
+{
+    if (walk.guessing_mode()) game.follow(walk);
 }
 
 void SimulationPage::update_plots()
 {
+    ++plot_updates_;
     const int x_axis = panel->x_axis_var ? panel->x_axis_var->currentIndex() : 0;
     const int y_axis = panel->y_axis_var ? panel->y_axis_var->currentIndex() : 1;
     if (trajectory_chart) trajectory_chart->update_trajectory_plot(walk, x_axis, y_axis);
@@ -300,7 +300,7 @@ void SimulationPage::on_dt_change(double value)
 
 void SimulationPage::on_speed_change(double value)
 {
-    walk.animation_delay = animation_delay_for_speed(value);
+    animation_delay = animation_delay_for_speed(value);
     panel->speed_label->setText(to_qstring(format_fixed(value, 1)) + QLatin1Char('x'));
 }
 
@@ -312,7 +312,6 @@ void SimulationPage::on_mode_change()
     const std::optional<MovementMode> mode = mode_from_display_name(panel->mode_var->currentText().toStdString());
     if (!mode) return;
     walk.set_mode(*mode);
-    walk.guessing_mode = traits(*mode).speed_source == SpeedSource::HIDDEN_MODE;
     update_ui_elements();
     reset_simulation();
 }
@@ -321,7 +320,7 @@ void SimulationPage::update_ui_elements()
 {
     const ModeTraits& mode_traits = traits(walk.mode());
     panel->show_mode_groups(mode_traits);
-    if (mode_traits.further_group == FurtherGroup::GAME) start_new_guessing_game();
+    if (mode_traits.further_group == FurtherGroup::GAME) deal_guessing_game();
     // CUSTOM's dimension 0 keeps the dimension in force.
     walk.set_dimension(mode_traits.dimension);
     update_export_button_state();
@@ -330,23 +329,19 @@ void SimulationPage::update_ui_elements()
 
 void SimulationPage::update_ensemble_button_state()
 {
-    const SpeedSource source = traits(walk.mode()).speed_source;
-    panel->ensemble_btn->setEnabled(source == SpeedSource::OWN_SAMPLER ||
-                                    (source == SpeedSource::DRAWN_DISTRIBUTION && !walk.custom_distribution().empty()));
+    panel->ensemble_btn->setEnabled(ensemble_allowed(walk.mode(), !walk.custom_distribution().empty()));
 }
 
 QWidget* SimulationPage::open_ensemble_window()
 {
-    if (!panel->ensemble_btn->isEnabled()) return nullptr;
+    if (!panel->ensemble_btn->isEnabled() || !ensemble_opener_) return nullptr;
     EnsembleSettings settings;
     settings.mode = walk.mode();
     settings.dimension = walk.dimension();
     settings.dt = walk.dt();
     settings.sigma = Walk::sigma;
     settings.custom = walk.custom_distribution();
-    auto* window = new EnsembleWindow(window_parent(), std::move(settings));
-    window->show();
-    return window;
+    return ensemble_opener_(window_parent(), std::move(settings));
 }
 
 void SimulationPage::update_export_button_state()
@@ -386,7 +381,7 @@ void SimulationPage::on_hist_axis_change()
 
 void SimulationPage::return_to_menu()
 {
-    if (controller) controller->show_page(QStringLiteral("StartPage"));
+    if (controller_) controller_->show_page(QStringLiteral("StartPage"));
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -414,11 +409,15 @@ QWidget* SimulationPage::draw_distribution()
 
 void SimulationPage::start_new_guessing_game()
 {
+    deal_guessing_game();
+    reset_simulation();
+}
+
+void SimulationPage::deal_guessing_game()
+{
     game.start(walk, game_rng_);
     panel->game_group->show_options(game.guess_options);
-    reset_simulation();
     update_score_display();
-    update_plots();
 }
 
 void SimulationPage::check_guess(int index)

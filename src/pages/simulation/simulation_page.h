@@ -1,13 +1,17 @@
 // The simulation page: the toggle strip, the control panel (ControlPanel), the trajectory area and
-// the statistics column; the run loop and the handlers that connect the controls to the walk. The
-// page owns the walk state (`walk`, the drawn distribution inside it) and the guessing game's
-// options and score (`game`); it does no statistics and holds no rules itself.
+// the statistics column; the run loop and its timing, and the handlers that connect the controls
+// to the walk. The page owns the walk state (`walk`, the drawn distribution inside it) and the
+// guessing game's options and score (`game`); the statistics and the rules (which modes export,
+// open the ensemble, play the game) are the model's, read from the mode's traits.
 #pragma once
 
+#include "walk/ensemble_run.h"
 #include "walk/guessing_game.h"
 #include "walk/walk.h"
 
 #include <QFrame>
+
+#include <functional>
 
 class ControlPanel;
 class PageController;
@@ -17,6 +21,11 @@ class QPushButton;
 class QTimer;
 class StatisticsPanel;
 class TrajectoryChart;
+
+// Delay in whole milliseconds for an animation speed in [0.1, 5.0]: trunc(100 / speed). Speeds
+// below 0.1 (0, negative, NaN) count as 0.1, so the result is always a finite 20..1000 for the
+// slider's range and never more than 1000.
+int animation_delay_for_speed(double speed);
 
 class SimulationPage : public QFrame {
     Q_OBJECT
@@ -28,14 +37,20 @@ public:
     GuessingGame game;
 
     // --- run loop ---------------------------------------------------------------------------
+    bool running = false;
+    int animation_delay = 100;  // milliseconds between steps, from the speed slider
     // One step if running: record keeping, labels, charts, then arms the next step after
-    // `walk.animation_delay` ms. At most one step is ever armed.
+    // `animation_delay` ms. At most one step is ever armed.
     void simulation_step();
     void toggle_simulation();
     // Stops (disarming any armed step) and empties the walk; redraws labels and charts.
     void reset_simulation();
+    // The two information labels (and the computer's answer in a game); nothing else.
     void update_display();
+    // Redraws the four charts, the only way they are redrawn.
     void update_plots();
+    // How many times update_plots() ran (tests and benchmarks).
+    long long plot_update_count() const { return plot_updates_; }
     void on_dt_change(double value);     // seconds, 0.01..1.0
     void on_speed_change(double value);  // animation speed factor, 0.1..5.0
 
@@ -57,10 +72,11 @@ public:
     int fast_forward_slice_ms = 40;
 
     // --- controls -----------------------------------------------------------------------------
-    // Applies the mode shown in the mode drop-down (a choice from its list).
+    // Applies the mode shown in the mode drop-down (a choice from its list): the mode, the controls
+    // (update_ui_elements), then one reset, which redraws every chart once.
     void on_mode_change();
-    // Shows the mode groups of the walk's mode, starts a game in the guessing modes, sets the
-    // dimension and the export button.
+    // Shows the mode groups of the walk's mode, deals a game in the guessing modes, sets the
+    // dimension, the export and the ensemble button. Neither resets nor redraws.
     void update_ui_elements();
     void update_export_button_state();
     void toggle_control_panel();
@@ -75,16 +91,21 @@ public:
     QWidget* draw_distribution();
 
     // --- guessing game ------------------------------------------------------------------------
+    // Deals a new game and resets the walk (one redraw).
     void start_new_guessing_game();
     void check_guess(int index);  // option button 0..3
     void update_score_display();
 
     // --- ensemble window ----------------------------------------------------------------------
-    // Enabled except in the guessing modes (it would give the hidden mode away) and in CUSTOM
-    // before a distribution is drawn.
+    // Opens a shown ensemble window for `settings` as a top-level window of `parent` and returns
+    // it (owned by Qt, deletes itself on close). The application supplies it: the window lives in
+    // a page folder of its own.
+    using EnsembleOpener = std::function<QWidget*(QWidget* parent, EnsembleSettings settings)>;
+    void set_ensemble_opener(EnsembleOpener opener) { ensemble_opener_ = std::move(opener); }
+    // Enabled as the mode's traits allow (ensemble_allowed).
     void update_ensemble_button_state();
-    // Opens a new ensemble window for the mode, dimension, dt and drawing in force; returns it
-    // (owned by Qt, deletes itself on close). Nothing while the button is disabled.
+    // Opens a new ensemble window for the mode, dimension, dt and drawing in force; returns it.
+    // Nothing while the button is disabled or without an opener.
     QWidget* open_ensemble_window();
 
     // --- history export -----------------------------------------------------------------------
@@ -108,10 +129,14 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // The game's options and score for a new hidden mode, without touching the walk's records.
+    void deal_guessing_game();
+    // Brings the computer's answer up to the walk's records (guessing modes only).
+    void follow_game();
     void fast_forward_slice();
     // Labels, charts and the run loop as after a completed fast-forward.
     void stop_fast_forward_at_slice_end();
-    // Leaves the fast-forward state: the button and its menu back, the progress bar hidden.
+    // Leaves the fast-forward state; the panel shows it idle.
     void leave_fast_forward();
     void setup_ui();
     // Connects the panel's controls and groups to the handlers above.
@@ -126,13 +151,15 @@ private:
     // The main window, for transient windows.
     QWidget* main_window();
 
-    PageController* controller;
+    PageController* controller_;
     QTimer* step_timer_ = nullptr;
     QTimer* fast_forward_timer_ = nullptr;  // the next slice, at the event loop's next turn
     long long fast_forward_left_ = 0;
     long long fast_forward_total_ = 0;
+    long long plot_updates_ = 0;
     QBoxLayout* chart_layout_ = nullptr;
     // The game's own generator, separate from the walk's so that drawing a game does not shift
     // the walk's random sequence.
     Rng game_rng_{std::random_device{}()};
+    EnsembleOpener ensemble_opener_;
 };

@@ -42,12 +42,12 @@ struct PdfDocument::Impl {
     }
 };
 
-PdfDocument::PdfDocument() : impl(std::make_unique<Impl>())
+PdfDocument::PdfDocument() : impl_(std::make_unique<Impl>())
 {
     fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
     if (!ctx) return;
-    fz_set_error_callback(ctx, &Impl::on_error, impl.get());
-    fz_set_warning_callback(ctx, &Impl::on_warning, impl.get());
+    fz_set_error_callback(ctx, &Impl::on_error, impl_.get());
+    fz_set_warning_callback(ctx, &Impl::on_warning, impl_.get());
     bool registered = true;
     fz_try(ctx) { fz_register_document_handlers(ctx); }
     fz_catch(ctx) { registered = false; }
@@ -55,15 +55,15 @@ PdfDocument::PdfDocument() : impl(std::make_unique<Impl>())
         fz_drop_context(ctx);
         return;
     }
-    impl->ctx = ctx;
+    impl_->ctx = ctx;
 }
 
 PdfDocument::~PdfDocument() = default;
 
 QString PdfDocument::open(const QString& path)
 {
-    impl->close();
-    if (!impl->ctx) return QStringLiteral("Библиотека MuPDF не запустилась (не хватает памяти).");
+    impl_->close();
+    if (!impl_->ctx) return QStringLiteral("Библиотека MuPDF не запустилась (не хватает памяти).");
 
     // MuPDF would read a directory as an archive and report missing or forbidden files in
     // English; these cases are told apart here, where they are plain.
@@ -73,7 +73,7 @@ QString PdfDocument::open(const QString& path)
     if (QFile file(path); !file.open(QIODevice::ReadOnly))
         return QStringLiteral("Нет прав на чтение файла: %1").arg(path);
 
-    fz_context* ctx = impl->ctx;
+    fz_context* ctx = impl_->ctx;
     const QByteArray native = QFile::encodeName(path);
     fz_document* doc = nullptr;
     int pages = 0;
@@ -81,7 +81,7 @@ QString PdfDocument::open(const QString& path)
     fz_var(doc);
     fz_var(pages);
     fz_var(locked);
-    impl->repaired = false;
+    impl_->repaired = false;
     fz_try(ctx)
     {
         doc = fz_open_document(ctx, native.constData());
@@ -97,23 +97,23 @@ QString PdfDocument::open(const QString& path)
     if (locked || pages <= 0) {
         fz_drop_document(ctx, doc);
         if (locked) return QStringLiteral("PDF файл защищён паролем: %1").arg(path);
-        if (impl->repaired)
+        if (impl_->repaired)
             return QStringLiteral("PDF файл повреждён: в нём не найдено ни одной страницы.");
         return QStringLiteral("PDF файл пуст.");
     }
-    impl->doc = doc;
-    impl->pages = pages;
+    impl_->doc = doc;
+    impl_->pages = pages;
     return {};
 }
 
-bool PdfDocument::is_open() const { return impl->doc != nullptr; }
+bool PdfDocument::is_open() const { return impl_->doc != nullptr; }
 
-int PdfDocument::page_count() const { return impl->pages; }
+int PdfDocument::page_count() const { return impl_->pages; }
 
 std::optional<QSizeF> PdfDocument::page_size(int index) const
 {
-    if (!impl->doc || index < 0 || index >= impl->pages) return std::nullopt;
-    fz_context* ctx = impl->ctx;
+    if (!impl_->doc || index < 0 || index >= impl_->pages) return std::nullopt;
+    fz_context* ctx = impl_->ctx;
     fz_page* page = nullptr;
     fz_rect bounds{};
     bool ok = true;
@@ -122,7 +122,7 @@ std::optional<QSizeF> PdfDocument::page_size(int index) const
     fz_var(ok);
     fz_try(ctx)
     {
-        page = fz_load_page(ctx, impl->doc, index);
+        page = fz_load_page(ctx, impl_->doc, index);
         bounds = fz_bound_page(ctx, page);
     }
     fz_always(ctx) { fz_drop_page(ctx, page); }
@@ -138,11 +138,11 @@ QImage PdfDocument::render_page(int index, double zoom, QString* error) const
         if (error) *error = reason;
         return QImage();
     };
-    if (!impl->doc || index < 0 || index >= impl->pages)
+    if (!impl_->doc || index < 0 || index >= impl_->pages)
         return fail(QStringLiteral("нет страницы %1").arg(index + 1));
     if (!std::isfinite(zoom) || zoom <= 0) return fail(QStringLiteral("неверный масштаб"));
 
-    fz_context* ctx = impl->ctx;
+    fz_context* ctx = impl_->ctx;
     const float z = float(zoom);
     fz_page* page = nullptr;
     fz_irect bbox{};
@@ -150,7 +150,7 @@ QImage PdfDocument::render_page(int index, double zoom, QString* error) const
     fz_var(bbox);
     fz_try(ctx)
     {
-        page = fz_load_page(ctx, impl->doc, index);
+        page = fz_load_page(ctx, impl_->doc, index);
         bbox = fz_round_rect(fz_transform_rect(fz_bound_page(ctx, page), fz_scale(z, z)));
     }
     fz_catch(ctx)

@@ -26,27 +26,27 @@ QSize SpreadCanvas::canvas_size() const
 
 void SpreadCanvas::clear()
 {
-    items.clear();
-    region = QRect();
+    items_.clear();
+    region_ = QRect();
     update_scroll_bars();
     viewport()->update();
 }
 
 void SpreadCanvas::add_image(const QPixmap& image, QPoint centre)
 {
-    items.push_back({image, {}, centre});
+    items_.push_back({image, {}, centre});
     viewport()->update();
 }
 
 void SpreadCanvas::add_note(const QString& text, QPoint centre)
 {
-    items.push_back({{}, text, centre});
+    items_.push_back({{}, text, centre});
     viewport()->update();
 }
 
 void SpreadCanvas::set_scroll_region(const QRect& scroll_region)
 {
-    region = scroll_region;
+    region_ = scroll_region;
     update_scroll_bars();
     viewport()->update();
 }
@@ -54,7 +54,7 @@ void SpreadCanvas::set_scroll_region(const QRect& scroll_region)
 std::vector<QRect> SpreadCanvas::image_boxes() const
 {
     std::vector<QRect> boxes;
-    for (const Item& item : items) {
+    for (const Item& item : items_) {
         if (item.image.isNull()) continue;
         const QSize s = logical_size(item.image);
         boxes.emplace_back(item.centre - QPoint(s.width() / 2, s.height() / 2), s);
@@ -65,10 +65,10 @@ std::vector<QRect> SpreadCanvas::image_boxes() const
 void SpreadCanvas::update_scroll_bars()
 {
     const QSize view = viewport()->size();
-    const int right = region.isNull() ? 0 : region.x() + region.width();
-    const int bottom = region.isNull() ? 0 : region.y() + region.height();
-    const int left = region.isNull() ? 0 : std::min(0, region.x());
-    const int top = region.isNull() ? 0 : std::min(0, region.y());
+    const int right = region_.isNull() ? 0 : region_.x() + region_.width();
+    const int bottom = region_.isNull() ? 0 : region_.y() + region_.height();
+    const int left = region_.isNull() ? 0 : std::min(0, region_.x());
+    const int top = region_.isNull() ? 0 : std::min(0, region_.y());
     horizontalScrollBar()->setPageStep(view.width());
     verticalScrollBar()->setPageStep(view.height());
     horizontalScrollBar()->setRange(left, std::max(left, right - view.width()));
@@ -79,7 +79,7 @@ void SpreadCanvas::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
     painter.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
-    for (const Item& item : items) {
+    for (const Item& item : items_) {
         if (!item.image.isNull()) {
             const QSize s = logical_size(item.image);
             painter.drawPixmap(item.centre - QPoint(s.width() / 2, s.height() / 2), item.image);
@@ -120,14 +120,14 @@ void SpreadCanvas::scroll_to(QPoint position)
 void SpreadCanvas::wheelEvent(QWheelEvent* event)
 {
     if (!(event->modifiers() & Qt::ControlModifier)) {
-        zoom_wheel_delta = 0;
+        zoom_wheel_delta_ = 0;
         QAbstractScrollArea::wheelEvent(event);
         return;
     }
     event->accept();
-    zoom_wheel_delta += event->angleDelta().y();
-    const int steps = zoom_wheel_delta / 120;  // whole steps; the rest waits for more
-    zoom_wheel_delta -= steps * 120;
+    zoom_wheel_delta_ += event->angleDelta().y();
+    const int steps = zoom_wheel_delta_ / 120;  // whole steps; the rest waits for more
+    zoom_wheel_delta_ -= steps * 120;
     if (steps != 0) emit zoom_requested(steps, event->position().toPoint());
 }
 
@@ -139,7 +139,7 @@ QSize logical_size(const QPixmap& image)
 void SpreadCanvas::report_size()
 {
     const QSize size = canvas_size();
-    if (size.isEmpty() || size == reported_size) return;
-    reported_size = size;
+    if (size.isEmpty() || size == reported_size_) return;
+    reported_size_ = size;
     emit size_changed(size);
 }

@@ -1,5 +1,5 @@
-// The theory page's white drawing canvas: items placed in canvas coordinates (page images, or a
-// short note where a page could not be drawn), a scroll region bound to both scroll bars, a
+// The theory page's white drawing canvas: items_ placed in canvas coordinates (page images, or a
+// short note where a page could not be drawn), a scroll region_ bound to both scroll bars, a
 // signal whenever the visible drawing area takes a new size, and one for zoom requests made with
 // Ctrl and the wheel. Canvas coordinates are logical pixels; an image of a higher device pixel
 // ratio takes its logical size.
@@ -22,17 +22,17 @@ public:
     // is not on screen, so that nothing is rendered for a page that nobody sees.
     QSize canvas_size() const;
 
-    // Deletes every item and empties the scroll region.
+    // Deletes every item and empties the scroll region_.
     void clear();
     // An image whose centre lies at `centre`: its top-left corner is centre - (w div 2, h div 2).
     void add_image(const QPixmap& image, QPoint centre);
     // A grey one-line note centred at `centre`.
     void add_note(const QString& text, QPoint centre);
 
-    // The canvas rectangle the scroll bars can reach; the view never leaves (0, 0) for a region
+    // The canvas rectangle the scroll bars can reach; the view never leaves (0, 0) for a region_
     // that fits in the drawing area.
-    void set_scroll_region(const QRect& region);
-    QRect scroll_region() const { return region; }
+    void set_scroll_region(const QRect& region_);
+    QRect scroll_region() const { return region_; }
 
     // What is drawn: every image's top-left corner in canvas coordinates and its size.
     std::vector<QRect> image_boxes() const;
@@ -66,10 +66,10 @@ private:
     void update_scroll_bars();
     void report_size();
 
-    std::vector<Item> items;
-    QRect region;
-    QSize reported_size;
-    int zoom_wheel_delta = 0;  // Ctrl-wheel delta not yet turned into whole steps
+    std::vector<Item> items_;
+    QRect region_;
+    QSize reported_size_;
+    int zoom_wheel_delta_ = 0;  // Ctrl-wheel delta not yet turned into whole steps
 };
 
 // A pixmap's size in logical pixels: its pixel size divided by its device pixel ratio.

@@ -110,11 +110,11 @@ void TheoryPage::setup_viewer()
     canvas = new SpreadCanvas(outer);
     outer_layout->addWidget(canvas, 1);
 
-    redraw_timer = new QTimer(this);
-    redraw_timer->setSingleShot(true);
-    redraw_timer->setInterval(redraw_delay_ms);
-    connect(redraw_timer, &QTimer::timeout, this, &TheoryPage::on_canvas_configure);
-    connect(canvas, &SpreadCanvas::size_changed, redraw_timer, qOverload<>(&QTimer::start));
+    redraw_timer_ = new QTimer(this);
+    redraw_timer_->setSingleShot(true);
+    redraw_timer_->setInterval(redraw_delay_ms);
+    connect(redraw_timer_, &QTimer::timeout, this, &TheoryPage::on_canvas_configure);
+    connect(canvas, &SpreadCanvas::size_changed, redraw_timer_, qOverload<>(&QTimer::start));
 
     connect(canvas, &SpreadCanvas::zoom_requested, this, &TheoryPage::zoom_by_steps);
     canvas->setToolTip(QStringLiteral("Масштаб: Ctrl + колесо мыши, Ctrl+= и Ctrl+-; Ctrl+0 — по размеру окна"));

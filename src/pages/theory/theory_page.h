@@ -80,5 +80,5 @@ private:
     void scroll_to_top();
     QPoint canvas_centre() const;
 
-    QTimer* redraw_timer = nullptr;
+    QTimer* redraw_timer_ = nullptr;
 };

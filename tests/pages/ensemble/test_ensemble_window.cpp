@@ -1,7 +1,7 @@
 // The ensemble button on the control panel and the ensemble window: when the button may act and
 // where it stands, what the window takes from the page, a complete run with its charts, box and
 // table, refused seeds, and stopping or closing while the workers compute.
-#include "../simulation/page_fixture.h"
+#include "support/page_fixture.h"
 #include "charts/chart_style.h"
 #include "charts/displacement_chart.h"
 #include "charts/ensemble_msd_chart.h"
@@ -27,35 +27,25 @@
 
 namespace {
 
-void choose_data(QComboBox* combo, int value)
-{
-    const int index = combo->findData(value);
-    QVERIFY(index >= 0);
-    combo->setCurrentIndex(index);
-}
-
 // Runs the window's ensemble to the end with the given choices.
 void run_to_end(EnsembleWindow* window, int walkers, int steps, const QString& seed)
 {
-    choose_data(window->walkers_var, walkers);
-    choose_data(window->steps_var, steps);
-    window->seed_entry->setText(seed);
+    window->set_walkers(walkers);
+    window->set_steps(steps);
+    window->set_seed_text(seed);
     QSignalSpy finished(window, &EnsembleWindow::run_finished);
-    QTest::mouseClick(window->run_btn, Qt::LeftButton);
+    QTest::mouseClick(window->button(EnsembleWindow::Button::RUN), Qt::LeftButton);
     QVERIFY(window->running());
-    QCOMPARE(window->run_btn->text(), QStringLiteral("⏹️ Стоп"));
+    QCOMPARE(window->button(EnsembleWindow::Button::RUN)->text(), QStringLiteral("⏹️ Стоп"));
     QVERIFY(finished.wait(60000));
     QVERIFY(!window->running());
-    QCOMPARE(window->run_btn->text(), QStringLiteral("▶️ Рассчитать"));
+    QCOMPARE(window->button(EnsembleWindow::Button::RUN)->text(), QStringLiteral("▶️ Рассчитать"));
 }
 
 }  // namespace
 
-class TestEnsembleWindow : public QObject {
+class TestEnsembleWindow : public QObject, PageFixture {
     Q_OBJECT
-    DialogRecorder dialogs;
-    std::unique_ptr<QWidget> root;
-    SimulationPage* page = nullptr;
 
     EnsembleWindow* open_window()
     {
@@ -67,9 +57,8 @@ class TestEnsembleWindow : public QObject {
 private slots:
     void init()
     {
-        dialogs.install();
-        page = build_page_in_window(root);
-        root->resize(1600, 900);
+        install_fixture();
+        rebuild_page(QSize(1600, 900));
         root->show();
     }
     void cleanup()
@@ -139,12 +128,12 @@ private slots:
         const long long steps_before = page->walk.steps();
         EnsembleWindow* window = open_window();
         QCOMPARE(window->windowTitle(), QStringLiteral("Ансамбль частиц: Броуновская частица 1D (сухое трение)"));
-        QCOMPARE(window->dt_label->text(), QStringLiteral("dt = 0.25 с"));
-        QCOMPARE(window->walkers_var->currentText(), QStringLiteral("1 000"));
-        QCOMPARE(window->steps_var->currentText(), QStringLiteral("1 000"));
+        QCOMPARE(window->dt_text(), QStringLiteral("dt = 0.25 с"));
+        QCOMPARE(window->walkers_text(), QStringLiteral("1 000"));
+        QCOMPARE(window->steps_text(), QStringLiteral("1 000"));
         QVERIFY(window->isWindow());
         QCOMPARE(window->size(), QSize(1400, 900));
-        QVERIFY(page->walk.running);
+        QVERIFY(page->running);
         QTRY_VERIFY(page->walk.steps() > steps_before);
         EnsembleWindow* second = open_window();
         QVERIFY(second != window);
@@ -153,7 +142,7 @@ private slots:
         QCOMPARE(window->statistics().dt(), 0.25);
         QCOMPARE(window->statistics().expected_v2(), 2.0);
         QCOMPARE(second->statistics().walkers(), std::uint64_t(0));
-        QVERIFY(page->walk.running);
+        QVERIFY(page->running);
     }
 
     // A whole run: the mean line, its band and the dashed theory; the histogram as a density with
@@ -165,8 +154,8 @@ private slots:
         run_to_end(window, 1000, 100, QStringLiteral("12345"));
         const EnsembleStatistics& stats = window->statistics();
         QCOMPARE(stats.walkers(), std::uint64_t(1000));
-        QCOMPARE(window->progress->value(), 1000);
-        QVERIFY(window->save_btn->isEnabled());
+        QCOMPARE(window->progress_value(), 1000);
+        QVERIFY(window->can_save());
 
         EnsembleMsdChart* msd = window->msd_chart();
         QCOMPARE(msd->mean_line()->dataCount(), 100);
@@ -179,9 +168,9 @@ private slots:
         // ⟨v²⟩ = 6 in 2D dry friction: 6 · 0.1 · (9.9 + 0.1).
         QVERIFY(std::fabs(msd->theory_line()->data()->at(99)->value - 6.0) < 1e-12);
         QVERIFY(std::fabs(last_mean - 6.0) < 4.0 * stats.standard_error_r2(99));
-        QVERIFY(window->msd_fig->legend->visible());
+        QVERIFY(window->msd_figure()->legend->visible());
 
-        QCOMPARE(window->step_var->value(), 99);
+        QCOMPARE(window->chosen_step(), 99);
         DisplacementChart* displacement = window->displacement_chart();
         double area = 0.0;
         for (auto it = displacement->bars()->data()->constBegin(); it != displacement->bars()->data()->constEnd(); ++it)
@@ -191,21 +180,21 @@ private slots:
         QVERIFY(displacement->normal_curve()->dataCount() > 50);
         QCOMPARE(window->paths_chart()->paths().size(), std::size_t(20));
         QCOMPARE(window->paths_chart()->radius(), std::sqrt(stats.mean_r2(99)));
-        window->step_var->setValue(9);
+        window->set_chosen_step(9);
         QCOMPARE(window->paths_chart()->radius(), std::sqrt(stats.mean_r2(9)));
 
-        const QString box = window->result_box->text();
+        const QString box = window->result_text();
         QVERIFY2(box.contains(QStringLiteral("D точное = ⟨v²⟩·dt ÷ 4 = 0.1500")), qPrintable(box));
         QVERIFY(box.contains(QStringLiteral("95 %: [")));
         QVERIFY(box.contains(QStringLiteral("Наклон ÷ 2")));
         QVERIFY(!box.contains(QStringLiteral("α")));
-        window->log_axes_check->setChecked(true);
-        QCOMPARE(window->msd_fig->xAxis->scaleType(), QCPAxis::stLogarithmic);
-        QCOMPARE(window->msd_fig->yAxis->scaleType(), QCPAxis::stLogarithmic);
+        window->set_log_axes(true);
+        QCOMPARE(window->msd_figure()->xAxis->scaleType(), QCPAxis::stLogarithmic);
+        QCOMPARE(window->msd_figure()->yAxis->scaleType(), QCPAxis::stLogarithmic);
         QCOMPARE(msd->mean_line()->dataCount(), 99);
-        QVERIFY(window->result_box->text().contains(QStringLiteral("Показатель α (r² ∝ t^α): ")));
-        window->log_axes_check->setChecked(false);
-        QCOMPARE(window->msd_fig->xAxis->scaleType(), QCPAxis::stLinear);
+        QVERIFY(window->result_text().contains(QStringLiteral("Показатель α (r² ∝ t^α): ")));
+        window->set_log_axes(false);
+        QCOMPARE(window->msd_figure()->xAxis->scaleType(), QCPAxis::stLinear);
 
         const EnsembleStatistics first = stats;
         run_to_end(window, 1000, 100, QStringLiteral("12345"));
@@ -213,7 +202,7 @@ private slots:
 
         QTemporaryDir dir;
         dialogs.save_answer = dir.filePath(QStringLiteral("table.csv"));
-        QTest::mouseClick(window->save_btn, Qt::LeftButton);
+        QTest::mouseClick(window->button(EnsembleWindow::Button::SAVE), Qt::LeftButton);
         QCOMPARE(dialogs.save_requests.size(), 1);
         QCOMPARE(dialogs.save_requests[0].default_suffix, QStringLiteral("csv"));
         QFile file(dialogs.save_answer);
@@ -225,7 +214,7 @@ private slots:
 
         // A folder that does not exist: the failure is told, nothing is written.
         dialogs.save_answer = dir.filePath(QStringLiteral("missing/table.csv"));
-        QTest::mouseClick(window->save_btn, Qt::LeftButton);
+        QTest::mouseClick(window->button(EnsembleWindow::Button::SAVE), Qt::LeftButton);
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(dialogs.messages[0].title, QStringLiteral("Ошибка сохранения"));
     }
@@ -236,16 +225,16 @@ private slots:
         const QString too_big = QStringLiteral("18446744073709551616");  // 2^64
         for (const QString& seed : {QStringLiteral("abc"), QStringLiteral("-1"), too_big, QString()}) {
             dialogs.clear();
-            window->seed_entry->setText(seed);
-            QTest::mouseClick(window->run_btn, Qt::LeftButton);
+            window->set_seed_text(seed);
+            QTest::mouseClick(window->button(EnsembleWindow::Button::RUN), Qt::LeftButton);
             QVERIFY(!window->running());
             QCOMPARE(dialogs.messages.size(), 1);
             QCOMPARE(dialogs.messages[0].kind, MessageKind::ERROR);
-            QCOMPARE(window->seed_entry->text(), seed);
+            QCOMPARE(window->seed_text(), seed);
         }
-        QTest::mouseClick(window->seed_btn, Qt::LeftButton);
+        QTest::mouseClick(window->button(EnsembleWindow::Button::NEW_SEED), Qt::LeftButton);
         bool ok = false;
-        window->seed_entry->text().toULongLong(&ok);
+        window->seed_text().toULongLong(&ok);
         QVERIFY(ok);
     }
 
@@ -254,21 +243,21 @@ private slots:
     void stop_and_close_while_computing()
     {
         QPointer<EnsembleWindow> window = open_window();
-        choose_data(window->walkers_var, 100000);
-        choose_data(window->steps_var, 10000);
-        QTest::mouseClick(window->run_btn, Qt::LeftButton);
+        window->set_walkers(100000);
+        window->set_steps(10000);
+        QTest::mouseClick(window->button(EnsembleWindow::Button::RUN), Qt::LeftButton);
         QVERIFY(live_ensemble_workers() > 0);
         QTRY_VERIFY_WITH_TIMEOUT(window->statistics().walkers() > 0, 60000);
-        QTest::mouseClick(window->run_btn, Qt::LeftButton);
+        QTest::mouseClick(window->button(EnsembleWindow::Button::RUN), Qt::LeftButton);
         QVERIFY(!window->running());
         QCOMPARE(live_ensemble_workers(), 0);
         const std::uint64_t kept = window->statistics().walkers();
         QVERIFY(kept > 0 && kept < 100000);
-        QCOMPARE(window->progress->value(), int(kept));
-        QVERIFY(window->save_btn->isEnabled());
+        QCOMPARE(window->progress_value(), int(kept));
+        QVERIFY(window->can_save());
         QVERIFY(window->statistics().mean_r2(9999) > 0.0);
 
-        QTest::mouseClick(window->run_btn, Qt::LeftButton);
+        QTest::mouseClick(window->button(EnsembleWindow::Button::RUN), Qt::LeftButton);
         QVERIFY(window->running());
         QVERIFY(live_ensemble_workers() > 0);
         window->close();

@@ -5,7 +5,7 @@
 #include "charts/space_view.h"
 #include "charts/statistics_panel.h"
 #include "charts/trajectory_chart.h"
-#include "page_fixture.h"
+#include "support/page_fixture.h"
 #include "walk/speed_density.h"
 
 #include <QFile>
@@ -32,11 +32,8 @@ Rows read_csv(const QString& path)
 
 }  // namespace
 
-class TestChartMenus : public QObject {
+class TestChartMenus : public QObject, PageFixture {
     Q_OBJECT
-    DialogRecorder dialogs;
-    std::unique_ptr<QWidget> root;
-    SimulationPage* page = nullptr;
     std::unique_ptr<QTemporaryDir> dir;
 
     void steps(int n)
@@ -57,17 +54,15 @@ class TestChartMenus : public QObject {
     ChartFigure* stats_figure(std::size_t index) const { return &page->statistics_panel->chart(index).figure(); }
 
 private slots:
-    void initTestCase() { dialogs.install(); }
+    void initTestCase() { install_fixture(); }
     void init()
     {
-        dialogs.clear();
+        rebuild_page(QSize(1600, 900));
         dir = std::make_unique<QTemporaryDir>();
-        page = build_page_in_window(root);
-        root->resize(1600, 900);
         root->show();
         QVERIFY(QTest::qWaitForWindowExposed(root.get()));
     }
-    void cleanup() { root.reset(); }
+    void cleanup() { drop_page(); }
 
     void each_chart_saves_what_it_shows()
     {

@@ -1,7 +1,7 @@
 // The computer's three lines in the game group: hidden until the user guesses in the current game,
 // then below the accuracy line in its font and spacing, following the walk and its reset, with the
 // computer's own score over the same games.
-#include "page_fixture.h"
+#include "support/page_fixture.h"
 #include "walk/computer_player.h"
 
 #include <QLabel>
@@ -10,11 +10,8 @@
 
 using M = MovementMode;
 
-class TestComputerLines : public QObject {
+class TestComputerLines : public QObject, PageFixture {
     Q_OBJECT
-    DialogRecorder dialogs;
-    std::unique_ptr<QWidget> root;
-    SimulationPage* page = nullptr;
 
     GameGroup* group() const { return page->panel->game_group; }
     void steps(int n)
@@ -33,15 +30,14 @@ class TestComputerLines : public QObject {
     }
 
 private slots:
-    void initTestCase() { dialogs.install(); }
+    void initTestCase() { install_fixture(); }
     void init()
     {
-        dialogs.clear();
-        page = build_page_in_window(root);
+        rebuild_page();
         root->show();
         choose(page->panel->mode_var, display_text(M::GUESSING_EASY));
     }
-    void cleanup() { root.reset(); }
+    void cleanup() { drop_page(); }
 
     void nothing_before_the_guess_then_three_lines_below_the_accuracy()
     {

@@ -1,6 +1,6 @@
 // The distribution editor: its size and grid per screen, recording strokes with the mouse, clearing,
 // and each outcome of a save.
-#include "page_fixture.h"
+#include "support/page_fixture.h"
 #include "pages/simulation/distribution_editor.h"
 #include "pages/simulation/drawing_canvas.h"
 #include "pages/simulation/simulation_page.h"
@@ -40,31 +40,21 @@ void stroke(DrawingCanvas* canvas, const QList<QPoint>& path)
     QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, path.last());
 }
 
-bool closed(QPointer<DistributionEditor>& editor)
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return editor.isNull() || !editor->isVisible();
-}
-
 }  // namespace
 
-class TestDistributionEditor : public QObject {
+class TestDistributionEditor : public QObject, PageFixture {
     Q_OBJECT
-    DialogRecorder dialogs;
-    std::unique_ptr<QWidget> root;
-    SimulationPage* page = nullptr;
 
     DistributionEditor* open_editor() { return static_cast<DistributionEditor*>(page->draw_distribution()); }
 
 private slots:
-    void initTestCase() { dialogs.install(); }
+    void initTestCase() { install_fixture(); }
     void init()
     {
         dialogs.install();
-        dialogs.clear();
-        page = build_page_in_window(root);
+        rebuild_page();
     }
-    void cleanup() { root.reset(); }
+    void cleanup() { drop_page(); }
 
     void size_and_place_per_screen_data()
     {
@@ -198,7 +188,7 @@ private slots:
             QCOMPARE(points[2].speed, 10.0);
             QCOMPARE(points[2].height, 1.0);
         }
-        QVERIFY(page->walk.running);
+        QVERIFY(page->running);
         QCOMPARE(page->walk.steps(), 2LL);
         if (editor) editor->close();
         page->reset_simulation();

@@ -2,7 +2,7 @@
 // in slices that keep the records consistent, and a clean end by the stop button, a reset, a mode
 // change, another page or the window's closing.
 #include "app/main_app.h"
-#include "page_fixture.h"
+#include "support/page_fixture.h"
 #include "walk_consistency.h"
 #include "walk/random_source.h"
 
@@ -51,22 +51,18 @@ QAction* menu_entry(SimulationPage* page, const QString& text)
 
 }  // namespace
 
-class TestFastForward : public QObject {
+class TestFastForward : public QObject, PageFixture {
     Q_OBJECT
-    DialogRecorder dialogs;
-    std::unique_ptr<QWidget> root;
-    SimulationPage* page = nullptr;
 
 private slots:
-    void initTestCase() { dialogs.install(); }
+    void initTestCase() { install_fixture(); }
     void init()
     {
-        dialogs.clear();
-        page = build_page_in_window(root, QSize(1728, 918));
-        page->walk.animation_delay = 1 << 30;  // the run loop steps only when a test says so
+        rebuild_page(QSize(1728, 918));
+        page->animation_delay = 1 << 30;  // the run loop steps only when a test says so
         page->fast_forward_slice_ms = 1;        // many slices, on any machine
     }
-    void cleanup() { root.reset(); }
+    void cleanup() { drop_page(); }
 
     void button_and_menu()
     {
@@ -114,7 +110,7 @@ private slots:
             for (int i = 0; i < steps; ++i) page->simulation_step();
         };
 
-        page->walk.running = true;
+        page->running = true;
         process_rng().seed(77);
         run_loop(200);
         const Walk by_steps = page->walk;
@@ -131,7 +127,7 @@ private slots:
         QCOMPARE(walk_difference(page->walk, by_steps), QString());
         QCOMPARE(page->panel->time_label->text() + page->panel->steps_label->text(), labels);
         QCOMPARE(page->game.computer.posterior().probabilities(), computer);
-        QCOMPARE(page->walk.running, running);
+        QCOMPARE(page->running, running);
         QCOMPARE(page->step_timer()->isActive(), running);
         page->reset_simulation();
     }

@@ -1,6 +1,6 @@
 // The guessing game on the simulation page: the options of a game, judging guesses, the score and
 // accuracy lines, and what a game does to the walk.
-#include "page_fixture.h"
+#include "support/page_fixture.h"
 #include "pages/simulation/simulation_page.h"
 
 #include <QLabel>
@@ -26,20 +26,16 @@ int index_of(SimulationPage& page, bool right)
 
 }  // namespace
 
-class TestGuessingGame : public QObject {
+class TestGuessingGame : public QObject, PageFixture {
     Q_OBJECT
-    DialogRecorder dialogs;
-    std::unique_ptr<QWidget> root;
-    SimulationPage* page = nullptr;
 
 private slots:
-    void initTestCase() { dialogs.install(); }
+    void initTestCase() { install_fixture(); }
     void init()
     {
-        dialogs.clear();
-        page = build_page_in_window(root);
+        rebuild_page();
     }
-    void cleanup() { root.reset(); }
+    void cleanup() { drop_page(); }
 
     void a_game_offers_four_distinct_options_one_hidden()
     {
@@ -51,7 +47,7 @@ private slots:
         QSet<M> hidden_seen;
         for (int game = 0; game < 30; ++game) {
             QTest::mouseClick(page->panel->game_group->new_game_btn, Qt::LeftButton);
-            QVERIFY(page->walk.guessing_mode);
+            QVERIFY(page->walk.guessing_mode());
             QVERIFY(page->walk.current_secret_mode.has_value());
             const M secret = *page->walk.current_secret_mode;
             hidden_seen.insert(secret);
@@ -165,16 +161,16 @@ private slots:
         QTest::mouseClick(page->panel->game_group->new_game_btn, Qt::LeftButton);
         page->toggle_simulation();
         page->check_guess(0);
-        QVERIFY(page->walk.running);
+        QVERIFY(page->running);
         QTest::mouseClick(page->panel->game_group->new_game_btn, Qt::LeftButton);
-        QVERIFY(!page->walk.running);
+        QVERIFY(!page->running);
         QCOMPARE(page->panel->start_btn->text(), QString("▶️ Старт"));
         QCOMPARE(page->walk.record_count(), std::size_t(0));
         for (QPushButton* button : page->panel->game_group->guess_buttons) QVERIFY(button->isEnabled());
 
         // The score outlives other modes; coming back starts a new game with it.
         choose(page->panel->mode_var, display_text(M::CHEETAH));
-        QVERIFY(!page->walk.guessing_mode);
+        QVERIFY(!page->walk.guessing_mode());
         QVERIFY(page->panel->game_group->guessing_frame->isHidden());
         page->check_guess(0);
         QCOMPARE(page->game.games_played, 2);

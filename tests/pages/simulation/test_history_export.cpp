@@ -1,6 +1,6 @@
 // The history export on the page: the name window and its refusals, the bytes it writes, and
 // failures that must neither lose the window's text nor damage a file already there.
-#include "page_fixture.h"
+#include "support/page_fixture.h"
 #include "pages/simulation/export_name_window.h"
 #include "pages/simulation/simulation_page.h"
 #include "walk/history_file.h"
@@ -24,28 +24,18 @@ QByteArray read_file(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-bool closed(QPointer<ExportNameWindow>& window)
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return window.isNull() || !window->isVisible();
-}
-
 }  // namespace
 
-class TestHistoryExport : public QObject {
+class TestHistoryExport : public QObject, PageFixture {
     Q_OBJECT
-    DialogRecorder dialogs;
-    std::unique_ptr<QWidget> root;
-    SimulationPage* page = nullptr;
 
 private slots:
-    void initTestCase() { dialogs.install(); }
+    void initTestCase() { install_fixture(); }
     void init()
     {
-        dialogs.clear();
-        page = build_page_in_window(root);
+        rebuild_page();
     }
-    void cleanup() { root.reset(); }
+    void cleanup() { drop_page(); }
 
     void empty_history_only_warns()
     {
@@ -72,7 +62,7 @@ private slots:
         QCOMPARE(window->name_entry->selectedText(), QString("trajectory_history.txt"));
         QCOMPARE(window->focusWidget(), window->name_entry);
         // The walk goes on while the window is open.
-        QVERIFY(page->walk.running);
+        QVERIFY(page->running);
 
         QPointer<ExportNameWindow> guard = window;
         QTest::keyClick(window, Qt::Key_Escape);

@@ -4,7 +4,7 @@
 #include "charts/chart_style.h"
 #include "charts/speed_chart.h"
 #include "charts/statistics_panel.h"
-#include "page_fixture.h"
+#include "support/page_fixture.h"
 #include "pages/simulation/distribution_editor.h"
 #include "pages/simulation/drawing_canvas.h"
 #include "pages/simulation/export_name_window.h"
@@ -70,11 +70,8 @@ void stroke(DrawingCanvas* canvas, int from_x, int to_x, int step, int phase)
 
 }  // namespace
 
-class TestOddInputs : public QObject {
+class TestOddInputs : public QObject, PageFixture {
     Q_OBJECT
-    DialogRecorder dialogs;
-    std::unique_ptr<QWidget> root;
-    SimulationPage* page = nullptr;
 
     // Types `name`, lets the dialog answer `path` and presses "Сохранить".
     void save_as(ExportNameWindow* window, const QString& name, const QString& path)
@@ -97,14 +94,13 @@ class TestOddInputs : public QObject {
     }
 
 private slots:
-    void initTestCase() { dialogs.install(); }
+    void initTestCase() { install_fixture(); }
     void init()
     {
-        dialogs.clear();
         set_screen_size_override(QSize(1920, 1080));
-        page = build_page_in_window(root);
+        rebuild_page();
     }
-    void cleanup() { root.reset(); }
+    void cleanup() { drop_page(); }
 
     // A file that may not be changed stands where the history goes: it keeps its bytes, nothing
     // is left beside it, and the window stays open for another name.

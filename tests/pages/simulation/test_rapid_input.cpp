@@ -1,7 +1,7 @@
 // A thousand seeded random presses and choices on the page's own widgets, with the event loop let
 // run between them: the labels and buttons must always tell the walk's state, a paused walk must
 // not move, and a running one must never step faster than its one chain allows.
-#include "page_fixture.h"
+#include "support/page_fixture.h"
 #include "pages/simulation/simulation_page.h"
 #include "walk_consistency.h"
 
@@ -34,7 +34,7 @@ private slots:
         root->show();
         // The fastest delay, so that the timer fires between many of the presses.
         page->panel->speed_var->setValue(page->panel->speed_var->maximum());
-        const int delay = page->walk.animation_delay;
+        const int delay = page->animation_delay;
         QCOMPARE(delay, 20);
 
         std::mt19937 rng(20240917);
@@ -90,11 +90,11 @@ private slots:
             const QString after = QStringLiteral("action %1 (%2)").arg(action).arg(what);
             QString problem = labels_inconsistency(*page);
             QVERIFY2(problem.isEmpty(), qPrintable(after + ": " + problem));
-            QCOMPARE(page->step_timer()->isActive(), page->walk.running);
+            QCOMPARE(page->step_timer()->isActive(), page->running);
 
             // Let the loop run for a moment; a paused walk stays where it is.
             const long long steps = page->walk.steps();
-            if (page->walk.running) {
+            if (page->running) {
                 QTest::qWait(std::array{0, 0, 3, 10, 25}[below(5)]);
             } else {
                 QVERIFY(wait_past_delay(delay));
@@ -110,7 +110,7 @@ private slots:
             // Now and then, ten delays of a running walk: one chain makes at most one step per
             // delay, a second chain would about double that.
             if (action % 100 == 99) {
-                if (!page->walk.running) QTest::mouseClick(page->panel->start_btn, Qt::LeftButton);
+                if (!page->running) QTest::mouseClick(page->panel->start_btn, Qt::LeftButton);
                 const long long before = page->walk.steps();
                 QElapsedTimer clock;
                 clock.start();

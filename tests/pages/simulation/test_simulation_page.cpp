@@ -1,7 +1,7 @@
 // The simulation page driven through its real widgets: initial state, mode groups, the run loop,
 // sliders, the coordinate axis, the control panel's wheel and collapsing, and the way back.
 #include "app/main_app.h"
-#include "page_fixture.h"
+#include "support/page_fixture.h"
 #include "support/movement_mode_metatype.h"
 #include "charts/chart_style.h"
 #include "pages/simulation/simulation_page.h"
@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <cmath>
 #include <memory>
 
 using M = MovementMode;
@@ -70,20 +71,16 @@ struct DrawnScale {
 
 }  // namespace
 
-class TestSimulationPage : public QObject {
+class TestSimulationPage : public QObject, PageFixture {
     Q_OBJECT
-    DialogRecorder dialogs;
-    std::unique_ptr<QWidget> root;
-    SimulationPage* page = nullptr;
 
 private slots:
-    void initTestCase() { dialogs.install(); }
+    void initTestCase() { install_fixture(); }
     void init()
     {
-        dialogs.clear();
-        page = build_page_in_window(root, QSize(1728, 918));
+        rebuild_page(QSize(1728, 918));
     }
-    void cleanup() { root.reset(); }
+    void cleanup() { drop_page(); }
 
     void empty_trajectory_keeps_equal_scale_once_shown_and_resized()
     {
@@ -131,9 +128,28 @@ private slots:
         QCOMPARE(page->panel->export_history_btn->text(), QString("📤 Выгрузить историю"));
         QCOMPARE(shown_groups(*page), QStringList{"histogram"});
         QCOMPARE(page->walk.dimension(), 2);
-        QCOMPARE(page->walk.animation_delay, 100);
+        QCOMPARE(page->animation_delay, 100);
         QCOMPARE(page->vis_frame->title(), QString("📊 Траектория частицы"));
         QCOMPARE(page->stats_frame->title(), QString("📈 Статистика"));
+    }
+
+    void animation_delay_data()
+    {
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<int>("delay");
+        QTest::newRow("0.1x") << 0.1 << 1000;
+        QTest::newRow("0.3x") << 0.3 << 333;
+        QTest::newRow("1.0x") << 1.0 << 100;
+        QTest::newRow("3.0x") << 3.0 << 33;
+        QTest::newRow("5.0x") << 5.0 << 20;
+        QTest::newRow("0 (never from the slider): slowest") << 0.0 << 1000;
+        QTest::newRow("NaN: slowest") << std::nan("") << 1000;
+    }
+
+    void animation_delay()
+    {
+        QFETCH(double, speed);
+        QTEST(animation_delay_for_speed(speed), "delay");
     }
 
     void mode_groups_data()
@@ -156,6 +172,8 @@ private slots:
         QTest::newRow("custom after 8D") << M::BROWNIAN_8D << M::CUSTOM << QStringList{"custom"} << 8 << false;
         QTest::newRow("custom after 2D") << b2 << M::CUSTOM << QStringList{"custom"} << 2 << true;
         QTest::newRow("custom after 1D") << M::BROWNIAN_1D << M::CUSTOM << QStringList{"custom"} << 1 << false;
+        QTest::newRow("out of a game") << M::GUESSING_HARD << b2 << QStringList{"histogram"} << 2 << true;
+        QTest::newRow("game to game") << M::GUESSING_EASY << M::GUESSING_HARD << QStringList{"histogram", "game"} << 2 << false;
     }
     void mode_groups()
     {
@@ -166,7 +184,11 @@ private slots:
         QFETCH(bool, export_enabled);
         choose_mode(*page, previous);
         page->toggle_simulation();
+        page->simulation_step();
+        const long long redraws = page->plot_update_count();
         choose_mode(*page, mode);
+        // One reset, and with it one redraw of the four charts, whatever the modes.
+        QCOMPARE(page->plot_update_count() - redraws, 1LL);
         QCOMPARE(page->walk.mode(), mode);
         QCOMPARE(shown_groups(*page), groups);
         QCOMPARE(page->walk.dimension(), dimension);
@@ -175,9 +197,9 @@ private slots:
         QCOMPARE(page->panel->export_history_btn->text(), export_enabled
                                                        ? QString("📤 Выгрузить историю")
                                                        : QString("📤 Выгрузить историю (недоступно)"));
-        QCOMPARE(page->walk.guessing_mode, mode == M::GUESSING_EASY || mode == M::GUESSING_HARD);
+        QCOMPARE(page->walk.guessing_mode(), mode == M::GUESSING_EASY || mode == M::GUESSING_HARD);
         // Every mode change stops and empties the walk.
-        QVERIFY(!page->walk.running);
+        QVERIFY(!page->running);
         QCOMPARE(page->walk.record_count(), std::size_t(0));
         QVERIFY(!page->step_timer()->isActive());
     }
@@ -196,7 +218,7 @@ private slots:
         radios[0]->click();
         QCOMPARE(page->walk.dimension(), 1);
         QVERIFY(!page->panel->export_history_btn->isEnabled());
-        QVERIFY(!page->walk.running);
+        QVERIFY(!page->running);
         radios[1]->click();
         QCOMPARE(page->walk.dimension(), 2);
         QCOMPARE(int(page->walk.position().size()), 2);
@@ -279,7 +301,7 @@ private slots:
         QCOMPARE(page->walk.velocities().size(), std::size_t(3));
         QCOMPARE(page->walk.record_count(), std::size_t(3));
         QCOMPARE(page->walk.msd_times().size(), std::size_t(3));
-        QVERIFY(page->walk.running);
+        QVERIFY(page->running);
         page->simulation_step();
         QCOMPARE(page->walk.positions().size(), std::size_t(1));
         QCOMPARE(page->walk.positions().back(), page->walk.position()[1]);
@@ -314,7 +336,7 @@ private slots:
         QCOMPARE(page->walk.record_count(), std::size_t(0));
         QVERIFY(page->walk.positions().empty());
         QVERIFY(!page->step_timer()->isActive());
-        QVERIFY(wait_past_delay(page->walk.animation_delay));
+        QVERIFY(wait_past_delay(page->animation_delay));
         QCOMPARE(page->walk.steps(), 0LL);
     }
 
@@ -322,7 +344,7 @@ private slots:
     // would make the steps come twice as fast, so the elapsed time is checked from below only.
     void resume_before_armed_step_keeps_one_chain()
     {
-        page->walk.animation_delay = 60;
+        page->animation_delay = 60;
         page->toggle_simulation();
         page->toggle_simulation();
         page->toggle_simulation();
@@ -359,7 +381,7 @@ private slots:
         QTest::keyClick(s, at_maximum ? Qt::Key_End : Qt::Key_Home);
         QCOMPARE(l->text(), label);
         if (slider == "dt") QCOMPARE(page->walk.dt(), at_maximum ? 1.0 : 0.01);
-        if (slider == "speed") QCOMPARE(page->walk.animation_delay, at_maximum ? 20 : 1000);
+        if (slider == "speed") QCOMPARE(page->animation_delay, at_maximum ? 20 : 1000);
         if (slider == "bins") QCOMPARE(page->walk.bin_count(), at_maximum ? 50 : 5);
     }
 
@@ -371,10 +393,10 @@ private slots:
         page->panel->bin_var->setValue(3790);
         QCOMPARE(page->panel->bin_label->text(), QString("37"));
         page->on_speed_change(0.3);
-        QCOMPARE(page->walk.animation_delay, 333);
+        QCOMPARE(page->animation_delay, 333);
         QCOMPARE(page->panel->speed_label->text(), QString("0.3x"));
         page->on_speed_change(3.0);
-        QCOMPARE(page->walk.animation_delay, 33);
+        QCOMPARE(page->animation_delay, 33);
 
         // A new dt during a run keeps the records and moves the next step by it.
         page->toggle_simulation();
@@ -384,7 +406,7 @@ private slots:
         page->simulation_step();
         QVERIFY(qAbs(page->walk.time() - 0.56) < 1e-12);
         QCOMPARE(page->panel->time_label->text(), QString("Текущее время: 0.56 с"));
-        QVERIFY(page->walk.running);
+        QVERIFY(page->running);
     }
 
     // Arrow keys step a slider by one unit of its value, PageUp and PageDown by ten.
@@ -555,13 +577,13 @@ private slots:
         MainApp app(&main_window);
         auto* sim = static_cast<SimulationPage*>(app.page("SimulationPage"));
         app.show_page("SimulationPage");
-        sim->walk.animation_delay = 20;
+        sim->animation_delay = 20;
         sim->toggle_simulation();
         QTest::mouseClick(sim->panel->back_btn, Qt::LeftButton);
         QVERIFY(!sim->isVisibleTo(app.container()));
         QVERIFY(app.page("StartPage")->isVisibleTo(app.container()));
         QTRY_VERIFY_WITH_TIMEOUT(sim->walk.steps() >= 4, 20000);
-        QVERIFY(sim->walk.running);
+        QVERIFY(sim->running);
         sim->reset_simulation();
     }
 };

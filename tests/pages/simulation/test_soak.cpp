@@ -5,7 +5,7 @@
 #include "app/main_app.h"
 #include "charts/chart_style.h"
 #include "charts/statistics_panel.h"
-#include "page_fixture.h"
+#include "support/page_fixture.h"
 #include "pages/simulation/distribution_editor.h"
 #include "pages/simulation/drawing_canvas.h"
 #include "pages/simulation/simulation_page.h"
@@ -66,7 +66,7 @@ class TestSoak : public QObject {
 
     void start_if_stopped()
     {
-        if (!page->walk.running) page->toggle_simulation();
+        if (!page->running) page->toggle_simulation();
     }
 
     void check_consistent(const char* when)
@@ -78,7 +78,7 @@ class TestSoak : public QObject {
         const QString charts = charts_inconsistency(*page);
         QVERIFY2(charts.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(when, charts)));
         // The one chain: armed exactly while the walk runs (each step re-arms it at its end).
-        QCOMPARE(page->step_timer()->isActive(), page->walk.running);
+        QCOMPARE(page->step_timer()->isActive(), page->running);
     }
 
     // `count` steps as the timer would run them, with the queued redraws let through every few
@@ -97,7 +97,7 @@ class TestSoak : public QObject {
     void choose_mode(MovementMode mode)
     {
         choose(page->panel->mode_var, display_text(mode));
-        QVERIFY(!page->walk.running);
+        QVERIFY(!page->running);
         QCOMPARE(page->walk.record_count(), std::size_t(0));
     }
 
@@ -179,7 +179,7 @@ private slots:
         // The slowest delay: the steps below are run directly, each re-arming the one timer long
         // before it could fire.
         page->panel->speed_var->setValue(page->panel->speed_var->minimum());
-        QCOMPARE(page->walk.animation_delay, 1000);
+        QCOMPARE(page->animation_delay, 1000);
     }
     void cleanupTestCase()
     {
@@ -247,7 +247,7 @@ private slots:
             for (const auto& action : while_walking) {
                 action();
                 if (QTest::currentTestFailed()) return;
-                QVERIFY2(page->walk.running, "an action that must not stop the walk stopped it");
+                QVERIFY2(page->running, "an action that must not stop the walk stopped it");
                 walk_steps(slice);
                 check_consistent("during the long walk");
                 if (QTest::currentTestFailed()) return;
@@ -280,9 +280,9 @@ private slots:
     {
         choose_mode(MovementMode::BROWNIAN_2D);
         page->panel->speed_var->setValue(2 * ControlPanel::speed_scale);
-        QCOMPARE(page->walk.animation_delay, 50);
+        QCOMPARE(page->animation_delay, 50);
         for (int i = 0; i < 7; ++i) QTest::mouseClick(page->panel->start_btn, Qt::LeftButton);
-        QVERIFY(page->walk.running);
+        QVERIFY(page->running);
         QCOMPARE(page->walk.steps(), 4);
         const long long before = page->walk.steps();
         QElapsedTimer clock;

@@ -131,8 +131,8 @@ inline QString labels_inconsistency(const SimulationPage& page)
     if (page.panel->time_label->text() != time) return QStringLiteral("time label '%1', expected '%2'").arg(page.panel->time_label->text(), time);
     const QString steps = QStringLiteral("Количество шагов: %1").arg(walk.steps());
     if (page.panel->steps_label->text() != steps) return QStringLiteral("steps label '%1', expected '%2'").arg(page.panel->steps_label->text(), steps);
-    const QString start = walk.running ? QStringLiteral("⏸️ Пауза") : QStringLiteral("▶️ Старт");
-    if (page.panel->start_btn->text() != start) return QStringLiteral("start button '%1' while running is %2").arg(page.panel->start_btn->text()).arg(walk.running);
+    const QString start = page.running ? QStringLiteral("⏸️ Пауза") : QStringLiteral("▶️ Старт");
+    if (page.panel->start_btn->text() != start) return QStringLiteral("start button '%1' while running is %2").arg(page.panel->start_btn->text()).arg(page.running);
     const bool allowed = export_expected(walk.mode(), walk.dimension());
     const QString exported = allowed ? QStringLiteral("📤 Выгрузить историю") : QStringLiteral("📤 Выгрузить историю (недоступно)");
     if (page.panel->export_history_btn->isEnabled() != allowed || page.panel->export_history_btn->text() != exported)

@@ -1,5 +1,6 @@
-// Helpers shared by the simulation page's tests: a fake 1920 x 1080 screen, recorded message boxes
-// and save dialogs, and choosing entries from drop-down lists the way a user does.
+// Helpers shared by the page tests: a fake 1920 x 1080 screen, recorded message boxes and save
+// dialogs, a simulation page in a window of its own (PageFixture), and choosing entries from
+// drop-down lists the way a user does.
 #pragma once
 
 #include "ui/dialogs.h"
@@ -8,10 +9,14 @@
 #include "pages/simulation/control_panel.h"
 #include "pages/simulation/export_name_window.h"
 #include "pages/simulation/game_group.h"
+#include "pages/ensemble/ensemble_window.h"
 #include "pages/simulation/simulation_page.h"
 #include "walk/movement_mode.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -75,14 +80,47 @@ inline bool wait_past_delay(int delay_ms)
 }
 
 // A simulation page filling a window of its own, without the rest of the program; `root` owns it.
+// Its ensemble button opens the ensemble window, as in the program.
 inline SimulationPage* build_page_in_window(std::unique_ptr<QWidget>& root, QSize size = {})
 {
     root = std::make_unique<QWidget>();
     if (size.isValid()) root->resize(size);
     auto* layout = new QVBoxLayout(root.get());
     auto* page = new SimulationPage(root.get(), nullptr);
+    page->set_ensemble_opener(&EnsembleWindow::open);
     layout->addWidget(page);
     return page;
+}
+
+// The usual state of a page test, as a base of the test class: the recorder, and a fresh page in
+// a window of its own for each test function.
+struct PageFixture {
+    DialogRecorder dialogs;
+    std::unique_ptr<QWidget> root;
+    SimulationPage* page = nullptr;
+
+    // For initTestCase.
+    void install_fixture() { dialogs.install(); }
+    // For init: forgets what was recorded and builds a new page (in a window of `size`, if given).
+    void rebuild_page(QSize size = {})
+    {
+        dialogs.clear();
+        page = build_page_in_window(root, size);
+    }
+    // For cleanup.
+    void drop_page()
+    {
+        root.reset();
+        page = nullptr;
+    }
+};
+
+// Whether a window the page opened has closed (deleted, or hidden) once deferred deletions ran.
+template <typename Window>
+bool closed(QPointer<Window>& window)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return window.isNull() || !window->isVisible();
 }
 
 // Three steps of the page's walk (started with the start button's action), then a click on the

@@ -1,4 +1,4 @@
-#include "pages/simulation/panel_widgets.h"
+#include "ui/panel_widgets.h"
 
 #include "ui/fonts.h"
 

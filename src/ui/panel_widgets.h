@@ -1,4 +1,4 @@
-// Small builders shared by the simulation page, its control panel and the panel's mode groups.
+// Small builders shared by the pages and their windows: labels, large buttons, group frames.
 #pragma once
 
 #include <QString>
