@@ -30,6 +30,9 @@ struct FixedRanges {
 // Index of the first squared-displacement record that enters the fit.
 inline constexpr std::size_t fit_first_record = 20;
 
+// Records whose room a reset keeps (about 2.5 MB in 2D); a longer walk's records are freed.
+inline constexpr std::size_t records_kept_on_reset = std::size_t(1) << 16;
+
 class Walk {
 public:
     Walk();
@@ -108,7 +111,8 @@ public:
     void advance(Rng& rng, std::size_t count);
 
     // Empties: time 0, steps 0, position zero of the current dimension, all records and statistics
-    // empty. Keeps mode, dt, bins, axis, the hidden mode and the drawing.
+    // empty, and no record's room beyond records_kept_on_reset. Keeps mode, dt, bins, axis, the
+    // hidden mode and the drawing.
     void reset();
 
     // Capacity hint for long walks.
