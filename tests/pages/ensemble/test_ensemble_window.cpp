@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QStyleOptionFrame>
 #include <QtTest>
 
 #include <cmath>
@@ -147,6 +148,37 @@ private slots:
 
     // A whole run: the mean line, its band and the dashed theory; the histogram as a density with
     // its normal curve; 20 paths and the circle; the box; log axes with the exponent; the same seed
+    // The seed field shows every digit of any seed "🎲" makes, 20 at the most, at every tier.
+    void the_seed_field_shows_the_whole_seed_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("wide") << QSize(2560, 1440);
+        QTest::newRow("medium") << QSize(1920, 1080);
+        QTest::newRow("narrow") << QSize(1366, 768);
+    }
+    void the_seed_field_shows_the_whole_seed()
+    {
+        QFETCH(QSize, screen);
+        set_screen_size_override(screen);
+        EnsembleWindow* window = open_window();
+        QLineEdit* seed = window->findChild<QLineEdit*>();
+        QVERIFY(seed);
+        for (const QString& text : {QStringLiteral("18446744073709551615"), QStringLiteral("88888888888888888888")}) {
+            window->set_seed_text(text);
+            QCoreApplication::processEvents();
+            QStyleOptionFrame option;
+            option.initFrom(seed);
+            option.lineWidth = seed->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, seed);
+            const QRect inner = seed->style()->subElementRect(QStyle::SE_LineEditContents, &option, seed)
+                                    .marginsRemoved(seed->textMargins());
+            // QLineEdit keeps 2 px of its own on either side of the text.
+            QVERIFY2(seed->fontMetrics().horizontalAdvance(text) <= inner.width() - 4,
+                     qPrintable(QStringLiteral("%1 px of text in %2 px").arg(seed->fontMetrics().horizontalAdvance(text)).arg(inner.width() - 4)));
+        }
+        set_screen_size_override(QSize(1920, 1080));
+        window->close();
+    }
+
     // again gives the same numbers; the table is saved.
     void complete_run()
     {
