@@ -18,7 +18,7 @@ constexpr int frame_ms = 16;
 
 }  // namespace
 
-PathPlot::PathPlot(QCPAxis* key_axis, QCPAxis* value_axis) : QCPAbstractPlottable(key_axis, value_axis)
+PathPlot::PathPlot(QCPAxis* key_axis, QCPAxis* value_axis) : LinePlottable(key_axis, value_axis)
 {
     continuation_.setSingleShot(true);
     connect(&continuation_, &QTimer::timeout, this, [this] {
@@ -107,7 +107,7 @@ QCPRange PathPlot::getValueRange(bool& found, QCP::SignDomain, const QCPRange&) 
     return {y_extent_.lo, y_extent_.hi};
 }
 
-void PathPlot::begin(Layer& layer, const Mapping& mapping, const Placement& place)
+void PathPlot::begin(Layer& layer, const Mapping& mapping, const DevicePlacement& place)
 {
     const double ratio = mapping.device_pixel_ratio;
     layer.raster.reset((QSizeF(mapping.area.size()) * ratio).toSize(), std::max(1.0, mapping.pen.widthF() * ratio),
@@ -124,23 +124,21 @@ void PathPlot::extend(Layer& layer, std::size_t end)
     end = std::min({end, count_, first + piece + 1});
     if (end <= layer.drawn) return;
     if (end > 1) {
-        const Placement& p = layer.place;
-        const double xl = layer.mapping.x.lower, yl = layer.mapping.y.lower;
+        const DevicePlacement& place = layer.place;
         scratch_.resize(end - first);
-        for (std::size_t k = first; k < end; ++k)
-            scratch_[k - first] = QPointF(p.x0 + (x(k) - xl) * p.sx, p.y0 + (y(k) - yl) * p.sy);
+        for (std::size_t k = first; k < end; ++k) scratch_[k - first] = place(x(k), y(k));
         layer.raster.add_polyline(scratch_.data(), scratch_.size());
     }
     layer.drawn = end;
 }
 
-void PathPlot::paint_stretched(QCPPainter* painter, const Mapping& mapping, const Placement& place)
+void PathPlot::paint_stretched(QCPPainter* painter, const Mapping& mapping, const DevicePlacement& place)
 {
     // Both placements are linear in the data: the old raster's pixel u lands at a + k * u.
-    const Placement& old = shown_.place;
+    const DevicePlacement& old = shown_.place;
     const double kx = place.sx / old.sx, ky = place.sy / old.sy;
-    const double ax = place.x0 + (shown_.mapping.x.lower - mapping.x.lower) * place.sx - old.x0 * kx;
-    const double ay = place.y0 + (shown_.mapping.y.lower - mapping.y.lower) * place.sy - old.y0 * ky;
+    const double ax = place.x0 + (old.x_lower - place.x_lower) * place.sx - old.x0 * kx;
+    const double ay = place.y0 + (old.y_lower - place.y_lower) * place.sy - old.y0 * ky;
     const double ratio = mapping.device_pixel_ratio;
     const QPointF corner(mapping.area.topLeft());
     painter->setAntialiasing(false);
@@ -171,14 +169,7 @@ void PathPlot::draw(QCPPainter* painter)
     const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     const Mapping mapping{xa->axisRect()->rect(), xa->range(), ya->range(), mPen, ratio};
     if (mapping.area.isEmpty()) return;
-    // Linear axes: pixel = origin + (v - lower) * scale, relative to the plotting area, in device
-    // pixels. The library puts coordinate pixel k at the centre of pixel k (its own lines and
-    // markers are drawn half a pixel on), and so does the raster.
-    Placement place;
-    place.x0 = (xa->coordToPixel(mapping.x.lower) - mapping.area.left() + 0.5) * ratio;
-    place.sx = (xa->coordToPixel(mapping.x.upper) - xa->coordToPixel(mapping.x.lower)) / mapping.x.size() * ratio;
-    place.y0 = (ya->coordToPixel(mapping.y.lower) - mapping.area.top() + 0.5) * ratio;
-    place.sy = (ya->coordToPixel(mapping.y.upper) - ya->coordToPixel(mapping.y.lower)) / mapping.y.size() * ratio;
+    const DevicePlacement place = device_placement(ratio);
 
     // Only ranges and area may be stretched to: the old raster must show the same records in the
     // same pen, and a placement of finite, non-zero scale.
@@ -216,10 +207,4 @@ void PathPlot::draw(QCPPainter* painter)
     // Without the library's half-pixel shift of antialiased drawing: the raster is placed already.
     painter->setAntialiasing(false);
     shown_.raster.paint(*painter, mapping.area.topLeft());
-}
-
-void PathPlot::drawLegendIcon(QCPPainter* painter, const QRectF& rect) const
-{
-    painter->setPen(mPen);
-    painter->drawLine(QLineF(rect.left(), rect.center().y(), rect.right(), rect.center().y()));
 }

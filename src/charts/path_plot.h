@@ -17,16 +17,16 @@
 // while a rebuild is under way. A new pen, screen resolution or data set is rebuilt at once.
 #pragma once
 
+#include "charts/line_plottable.h"
 #include "charts/plot_limits.h"
 #include "charts/thick_line_raster.h"
 
 #include <QTimer>
-#include <qcustomplot.h>
 
 #include <array>
 #include <vector>
 
-class PathPlot : public QCPAbstractPlottable {
+class PathPlot : public LinePlottable {
     Q_OBJECT
 public:
     PathPlot(QCPAxis* key_axis, QCPAxis* value_axis);
@@ -56,14 +56,12 @@ public:
     // The path's raster in device pixels, as last drawn (tests).
     QSize raster_size() const { return shown_.raster.size(); }
 
-    double selectTest(const QPointF&, bool, QVariant* = nullptr) const override { return -1; }
     QCPRange getKeyRange(bool& found, QCP::SignDomain domain = QCP::sdBoth) const override;
     QCPRange getValueRange(bool& found, QCP::SignDomain domain = QCP::sdBoth,
                            const QCPRange& in_key_range = QCPRange()) const override;
 
 protected:
     void draw(QCPPainter* painter) override;
-    void drawLegendIcon(QCPPainter* painter, const QRectF& rect) const override;
 
 private:
     double x(std::size_t k) const { return (*store_)[k * store_stride_ + store_i_]; }
@@ -88,23 +86,18 @@ private:
         double device_pixel_ratio = 1.0;
         bool operator==(const Mapping&) const = default;
     };
-    // Device pixel of a record relative to the plotting area's corner:
-    // (x0 + (x - ranges' x lower) * sx, y0 + (y - ranges' y lower) * sy).
-    struct Placement {
-        double x0 = 0, sx = 1, y0 = 0, sy = 1;
-    };
     struct Layer {
         ThickLineRaster raster;
         Mapping mapping;
-        Placement place;
+        DevicePlacement place;
         std::size_t drawn = 0;  // points already in the raster
     };
     // Empties `layer` for `mapping`.
-    void begin(Layer& layer, const Mapping& mapping, const Placement& place);
+    void begin(Layer& layer, const Mapping& mapping, const DevicePlacement& place);
     // Adds the next piece of segments to `layer`, at most up to point `end`.
     void extend(Layer& layer, std::size_t end);
     // Shows `shown_` stretched from its mapping to `mapping`, and the records it lacks over it.
-    void paint_stretched(QCPPainter* painter, const Mapping& mapping, const Placement& place);
+    void paint_stretched(QCPPainter* painter, const Mapping& mapping, const DevicePlacement& place);
 
     Layer shown_;  // what the redraws show; its mapping is the current one unless a rebuild runs
     Layer next_;   // the rebuild for new ranges, while `building_`
