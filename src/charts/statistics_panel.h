@@ -53,9 +53,10 @@ private:
         std::unique_ptr<StatisticsChart> chart;
         QPushButton* zoom;
     };
-    // The index of the section whose chart is a `Chart`.
+    // The index of the section whose chart is a `Chart`; a chart missing from the column fails the
+    // build.
     template <typename Chart>
-    std::size_t index_of() const;
+    static std::size_t index_of();
 
     std::vector<Section> sections_;
 };
