@@ -158,18 +158,12 @@ void SpaceView::paint_backdrop(QPainter& p, BackdropPart part, std::vector<QLine
         return;
     }
 
-    QFont title_font(QStringLiteral("DejaVu Sans"));
-    title_font.setPixelSize(int(std::lround(px(chart_title_pt))));
-    title_font.setBold(true);
-    p.setFont(title_font);
+    p.setFont(chart_font(*this, chart_title_pt, true));
     p.setPen(Qt::black);
     p.drawText(QRectF(0, 0, width(), px(chart_title_pt) * 2.0), Qt::AlignCenter, title());
 
-    QFont tick_font(QStringLiteral("DejaVu Sans"));
-    tick_font.setPixelSize(int(std::lround(px(tick_label_pt()))));
-    QFont label_font(QStringLiteral("DejaVu Sans"));
-    label_font.setPixelSize(int(std::lround(px(axis_label_pt))));
-    label_font.setBold(true);
+    const QFont tick_font = chart_font(*this, tick_label_pt());
+    const QFont label_font = chart_font(*this, axis_label_pt, true);
     const QPointF box_centre = project({limits_[0].centre(), limits_[1].centre(), limits_[2].centre()});
     const QStringList names{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")};
     const double tick_px = tick_font.pixelSize();
