@@ -217,6 +217,7 @@ void SpaceView::paint_backdrop(QPainter& p, BackdropPart part, std::vector<QLine
             p.setPen(Qt::black);
             p.drawLine(at, at + out * px(3.5));
             const QPointF label_at = at + out * (tick_px * 1.4);
+            // As the chart library writes its tick labels: 6 significant digits, C locale.
             const double shown = std::abs(t) < 1e-9 * step ? 0.0 : t;
             p.drawText(QRectF(label_at.x() - 4 * tick_px, label_at.y() - tick_px, 8 * tick_px, 2 * tick_px),
                        Qt::AlignCenter, QString::number(shown, 'g', 6));

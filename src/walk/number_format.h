@@ -2,6 +2,9 @@
 // a point for the decimal mark whatever the process's locale, and an exact half rounded to the
 // even digit (0.125 with two decimals is "0.12", 6.25 with one is "6.2"), so the panel, the chart
 // texts and the history file agree digit for digit.
+// One exception: tick labels. The chart library writes them itself, to 6 significant digits with
+// trailing zeros dropped, in the C locale, and the 3D view writes its own the same way, so that
+// every axis of the program reads alike.
 #pragma once
 
 #include <string>
