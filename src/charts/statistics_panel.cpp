@@ -118,4 +118,4 @@ ChartFigure* StatisticsPanel::position_fig() const { return &chart(index_of<Posi
 ChartFigure* StatisticsPanel::msd_fig() const { return &chart(index_of<MsdChart>()).figure(); }
 const SpeedChart& StatisticsPanel::speed_chart() const { return static_cast<const SpeedChart&>(chart(index_of<SpeedChart>())); }
 const MsdChart& StatisticsPanel::msd_chart() const { return static_cast<const MsdChart&>(chart(index_of<MsdChart>())); }
-QPushButton* StatisticsPanel::velocity_button() const { return zoom_button(index_of<SpeedChart>()); }
+QPushButton* StatisticsPanel::velocity_btn() const { return zoom_btn(index_of<SpeedChart>()); }
