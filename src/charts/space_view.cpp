@@ -15,7 +15,7 @@
 namespace {
 
 constexpr double degrees = std::numbers::pi / 180.0;
-const std::array<Interval, 3> empty_cube{Interval{-10, 10}, Interval{-10, 10}, Interval{-10, 10}};
+constexpr std::array<Interval, 3> empty_cube{Interval{-10, 10}, Interval{-10, 10}, Interval{-10, 10}};
 const QColor path_colour(0, 0, 255, int(std::lround(0.5 * 255)));
 const QColor grid_colour(128, 128, 128, int(std::lround(0.3 * 255)));
 
