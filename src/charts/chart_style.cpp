@@ -36,14 +36,16 @@ ChartFigure::ChartFigure(double dpi, QWidget* parent) : QCustomPlot(parent), Poi
     set_grid(*this, false);
 }
 
-QFont ChartFigure::font_pt(double pt, bool bold, bool italic) const
+QFont chart_font(const PointScale& scale, double pt, bool bold, bool italic)
 {
     QFont font(chart_family);
-    font.setPixelSize(std::max(1, int(std::lround(px(pt)))));
+    font.setPixelSize(std::max(1, int(std::lround(scale.px(pt)))));
     font.setBold(bold);
     font.setItalic(italic);
     return font;
 }
+
+QFont ChartFigure::font_pt(double pt, bool bold, bool italic) const { return chart_font(*this, pt, bold, italic); }
 
 void ChartFigure::set_size(QSize size)
 {

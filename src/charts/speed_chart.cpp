@@ -9,8 +9,8 @@
 
 namespace {
 
-const QColor bar_blue(0, 0, 255);
-const QColor curve_red(255, 0, 0);
+constexpr QColor bar_blue(0, 0, 255);
+constexpr QColor curve_red(255, 0, 0);
 
 void show_message(ChartFigure& fig, const QString& text, double pt)
 {

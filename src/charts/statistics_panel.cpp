@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -94,10 +95,15 @@ QWidget* StatisticsPanel::open_window(std::size_t index)
 }
 
 template <typename Chart>
-std::size_t StatisticsPanel::index_of() const
+std::size_t StatisticsPanel::index_of()
 {
-    std::size_t index = 0;
-    while (index + 1 < sections_.size() && !dynamic_cast<const Chart*>(sections_[index].chart.get())) ++index;
+    // The sections follow the column: the index is known at compile time.
+    constexpr std::size_t index = [] {
+        std::size_t i = 0;
+        while (i < std::size(column) && column[i] != &make<Chart>) ++i;
+        return i;
+    }();
+    static_assert(index < std::size(column), "the chart asked for is not in the statistics column");
     return index;
 }
 
@@ -112,4 +118,4 @@ ChartFigure* StatisticsPanel::position_fig() const { return &chart(index_of<Posi
 ChartFigure* StatisticsPanel::msd_fig() const { return &chart(index_of<MsdChart>()).figure(); }
 const SpeedChart& StatisticsPanel::speed_chart() const { return static_cast<const SpeedChart&>(chart(index_of<SpeedChart>())); }
 const MsdChart& StatisticsPanel::msd_chart() const { return static_cast<const MsdChart&>(chart(index_of<MsdChart>())); }
-QPushButton* StatisticsPanel::velocity_button() const { return zoom_button(index_of<SpeedChart>()); }
+QPushButton* StatisticsPanel::velocity_btn() const { return zoom_btn(index_of<SpeedChart>()); }

@@ -3,7 +3,9 @@
 // C locale, with a point for the decimal mark whatever the process's locale, and an exact half
 // rounded to the even digit (0.125 with two decimals is "0.12", 6.25 with one is "6.2"), so they
 // agree digit for digit. Whole numbers are written as they are; CSV cells take their shortest
-// round-trip form (csv_writer.h); axis tick labels are the charting library's.
+// round-trip form (csv_writer.h). Tick labels are the one exception: the chart library writes
+// them itself, to 6 significant digits with trailing zeros dropped, in the C locale, and the 3D
+// view writes its own the same way, so that every axis of the program reads alike.
 #pragma once
 
 #include <string>

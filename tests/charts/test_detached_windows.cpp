@@ -89,7 +89,7 @@ void TestDetachedWindows::speed_copy_keeps_bars_and_curve()
     Walk walk = walk_of(MovementMode::BROWNIAN_2D, 400);
     panel.update_velocity_plot(walk);
     ChartFigure& source = *panel.velocity_fig();
-    panel.velocity_button()->click();
+    panel.velocity_btn()->click();
     QWidget* window = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->windowTitle() == QStringLiteral("Распределение модуля скорости")) window = w;
