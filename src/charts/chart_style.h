@@ -42,6 +42,7 @@ protected:
 
 private:
     QCPTextElement* title_;
+    int refits_ = 0;  // replots in a row asked for because tick labels collided
 };
 
 // The range of an empty chart.

@@ -1,5 +1,8 @@
 #include "charts/line_plottable.h"
 
+#include <algorithm>
+#include <cmath>
+
 void LinePlottable::drawLegendIcon(QCPPainter* painter, const QRectF& rect) const
 {
     painter->setPen(mPen);
@@ -20,4 +23,13 @@ DevicePlacement LinePlottable::device_placement(double device_pixel_ratio) const
     place.y0 = (ya.coordToPixel(yr.lower) - area.top() + 0.5) * device_pixel_ratio;
     place.sy = (ya.coordToPixel(yr.upper) - ya.coordToPixel(yr.lower)) / yr.size() * device_pixel_ratio;
     return place;
+}
+
+double LinePlottable::raster_ratio(const QPainter& painter)
+{
+    const double screen = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QTransform t = painter.combinedTransform();
+    const double scale = std::sqrt(std::abs(t.determinant()));
+    // The painter's transform includes the device's own ratio where the device has one.
+    return std::max(screen, std::isfinite(scale) ? scale : 1.0);
 }

@@ -25,6 +25,11 @@ public:
 
 protected:
     void drawLegendIcon(QCPPainter* painter, const QRectF& rect) const override;
+    // Device pixels per logical pixel of what `painter` paints on: the screen's ratio, times the
+    // painter's own scale where the chart is drawn larger than on the screen (a picture saved at
+    // twice the size, a PDF page at its own resolution), so that the raster is as sharp as the
+    // target.
+    static double raster_ratio(const QPainter& painter);
     // The placement under the axes' current ranges and plotting area, `device_pixel_ratio` device
     // pixels per logical pixel; both axes must be set.
     DevicePlacement device_placement(double device_pixel_ratio) const;

@@ -123,7 +123,7 @@ void PathPlot::draw(QCPPainter* painter)
     if (count_ > 0 && store_->size() < count_ * store_stride_) return;
     // The raster is in the device pixels of the painter's target (twice the logical ones on a
     // screen scaled x2), so that the path is as sharp as the screen.
-    const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const double ratio = raster_ratio(*painter);
     const PathMapping mapping{xa->axisRect()->rect(), xa->range(), ya->range(), mPen, ratio, device_placement(ratio)};
     if (mapping.area.isEmpty()) return;
     const RasterFormat format{(QSizeF(mapping.area.size()) * ratio).toSize(), std::max(1.0, mPen.widthF() * ratio),

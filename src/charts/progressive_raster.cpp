@@ -9,9 +9,6 @@ namespace {
 // Segments per call of the raster: a rebuild of a long walk needs no buffer as long as the walk,
 // and a slice checks its time budget between pieces.
 constexpr std::size_t piece = 4096;
-// The most records a stretched picture's overlay takes in when it starts over; older ones wait for
-// the rebuild.
-constexpr std::size_t most_painted = 4096;
 // A stretched picture asks for the next paint this long after the last one.
 constexpr int frame_ms = 16;
 constexpr double default_slice_ms = 4.0;
@@ -84,7 +81,9 @@ void ProgressiveRasterBase::paint_stretched(QPainter& painter, const RasterStret
     shown_.raster.paint_scaled(painter, stretch.origin, stretch.scale);
     if (!is_current(recent_.slot) || recent_base_ != shown_.drawn || recent_.drawn > count) {
         begin(recent_, format, count, false);
-        recent_.drawn = std::max(shown_.drawn, count > most_painted ? count - most_painted : 0);
+        // Every record the shown raster lacks, however many (a fast-forward adds up to a million at
+        // once): a picture that left some out would show the particle jump.
+        recent_.drawn = shown_.drawn;
         recent_base_ = shown_.drawn;
     }
     while (recent_.drawn < count) extend(recent_, count, count);

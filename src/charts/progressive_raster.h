@@ -9,10 +9,11 @@
 //   paint adds a slice of the records to it, and meanwhile the shown raster is drawn stretched.
 //   Once it holds every record it becomes the shown raster. If the mapping moves again meanwhile,
 //   the rebuild goes on and the next one starts after it.
-// - recent: while the picture is stretched, the records the shown raster lacks, under the current
+// - recent: while the picture is stretched, every record the shown raster lacks, under the current
 //   mapping, drawn over the stretched picture; it follows them from paint to paint and starts over
-//   when the mapping or the shown raster changes, from the shown raster's end but with no more than
-//   the newest 4096 records (older ones wait for the rebuild).
+//   from the shown raster's end when the mapping or the shown raster changes. Its cost is that of
+//   the records added since the shown raster was drawn: a few per step, or once all that a
+//   fast-forward added.
 // A mapping the shown one does not stretch to, records that changed otherwise than by growing
 // (discard) or that shrank under a layer are rebuilt at once; the overlay then starts afresh.
 //

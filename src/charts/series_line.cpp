@@ -138,9 +138,15 @@ void SeriesLine::draw(QCPPainter* painter)
     if (area.isEmpty()) return;
     // Everything below is in the device pixels of the painter's target (twice the logical ones on
     // a screen scaled x2), so that the line is as sharp as the screen.
-    const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const QSize device_area = (QSizeF(area.size()) * ratio).toSize();
-    const DevicePlacement place = device_placement(ratio);
+    const double ratio = raster_ratio(*painter);
+    // The raster reaches past the plotting area by half the line's width, so that a line fitted
+    // tightly to its data keeps its peaks whole (the frame is drawn over it).
+    const int overhang = overhang_px(ratio);
+    const int pad = int(std::lround(overhang * ratio));
+    const QSize device_area = (QSizeF(area.size()) * ratio).toSize() + QSize(2 * pad, 2 * pad);
+    DevicePlacement place = device_placement(ratio);
+    place.x0 += pad;
+    place.y0 += pad;
 
     raster_.reset(device_area, std::max(1.0, mPen.widthF() * ratio), mPen.color(), ratio);
     if (n <= 2 * std::size_t(device_area.width()) || place.sx <= 0) {
@@ -193,5 +199,18 @@ void SeriesLine::draw(QCPPainter* painter)
     }
     // Without the library's half-pixel shift of antialiased drawing: the raster is placed already.
     painter->setAntialiasing(false);
-    raster_.paint(*painter, area.topLeft());
+    raster_.paint(*painter, QPointF(area.topLeft()) - QPointF(overhang, overhang));
+}
+
+int SeriesLine::overhang_px(double device_pixel_ratio) const
+{
+    const double half_width = 0.5 * std::max(1.0, mPen.widthF() * device_pixel_ratio);
+    return int(std::ceil((half_width + 1.0) / device_pixel_ratio));
+}
+
+QRect SeriesLine::clipRect() const
+{
+    const QCustomPlot* plot = parentPlot();
+    const int pad = overhang_px(plot ? plot->devicePixelRatioF() : 1.0);
+    return QCPAbstractPlottable::clipRect().adjusted(-pad, -pad, pad, pad);
 }

@@ -55,8 +55,12 @@ public:
 
 protected:
     void draw(QCPPainter* painter) override;
+    // The plotting area widened by the line's overhang: a tightly fitted line's peaks are whole.
+    QRect clipRect() const override;
 
 private:
+    // Logical pixels the raster reaches past the plotting area on each side: half the line's width.
+    int overhang_px(double device_pixel_ratio) const;
     bool keeps_prefix(const std::vector<double>* times, const std::vector<double>& values) const;
     // Takes in the records from size() on and remembers the ends that the next sync checks.
     void take_in(const std::vector<double>* times, const std::vector<double>& values);

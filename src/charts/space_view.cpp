@@ -70,7 +70,8 @@ void SpaceView::sync(const std::vector<double>& flat, int stride)
     for (int c = 0; prefix && n > 0 && c < 3; ++c)
         prefix = at(0, c) == xyz_[std::size_t(c)][0] && at(n - 1, c) == xyz_[std::size_t(c)][n - 1];
     if (!prefix) {
-        for (auto& v : xyz_) v.clear();
+        // Records that start over (a reset) give back the room of a long walk.
+        for (auto& v : xyz_) std::vector<double>().swap(v);
         stride_ = stride;
         path_raster_.discard();
     }

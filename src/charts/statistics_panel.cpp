@@ -8,6 +8,9 @@
 #include "charts/speed_chart.h"
 #include "ui/fonts.h"
 #include "ui/screen.h"
+#include "walk/walk.h"
+#include "walk/number_format.h"
+#include "ui/text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -80,7 +83,15 @@ StatisticsPanel::~StatisticsPanel() = default;
 
 void StatisticsPanel::update_charts(const Walk& walk)
 {
-    for (const Section& section : sections_) section.chart->update(walk);
+    for (std::size_t i = 0; i < sections_.size(); ++i) update_section(i, walk);
+}
+
+void StatisticsPanel::update_section(std::size_t index, const Walk& walk)
+{
+    Section& section = sections_[index];
+    section.chart->update(walk);
+    section.steps = walk.steps();
+    section.time = walk.time();
 }
 
 void StatisticsPanel::read_records_in_place()
@@ -91,7 +102,11 @@ void StatisticsPanel::read_records_in_place()
 QWidget* StatisticsPanel::open_window(std::size_t index)
 {
     const StatisticsChart& source = chart(index);
-    return create_separate_window(source.figure(), source.title(), window(), source.csv_snapshot());
+    const Section& section = sections_[index];
+    const QString caption = QStringLiteral("Снимок на шаге %1 (t = %2 с)")
+                                .arg(section.steps)
+                                .arg(to_qstring(format_fixed(section.time, 2)));
+    return create_separate_window(source.figure(), source.title(), window(), source.csv_snapshot(), caption);
 }
 
 template <typename Chart>
@@ -107,9 +122,9 @@ std::size_t StatisticsPanel::index_of()
     return index;
 }
 
-void StatisticsPanel::update_velocity_plot(const Walk& walk) { chart(index_of<SpeedChart>()).update(walk); }
-void StatisticsPanel::update_position_plot(const Walk& walk) { chart(index_of<PositionChart>()).update(walk); }
-void StatisticsPanel::update_msd_plot(const Walk& walk) { chart(index_of<MsdChart>()).update(walk); }
+void StatisticsPanel::update_velocity_plot(const Walk& walk) { update_section(index_of<SpeedChart>(), walk); }
+void StatisticsPanel::update_position_plot(const Walk& walk) { update_section(index_of<PositionChart>(), walk); }
+void StatisticsPanel::update_msd_plot(const Walk& walk) { update_section(index_of<MsdChart>(), walk); }
 QWidget* StatisticsPanel::open_velocity_window() { return open_window(index_of<SpeedChart>()); }
 QWidget* StatisticsPanel::open_position_window() { return open_window(index_of<PositionChart>()); }
 QWidget* StatisticsPanel::open_msd_window() { return open_window(index_of<MsdChart>()); }

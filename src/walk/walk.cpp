@@ -1,6 +1,7 @@
 #include "walk/walk.h"
 
 #include "walk/displacement.h"
+#include "walk/number_format.h"
 #include "walk/speed_sampler.h"
 
 #include <algorithm>
@@ -160,8 +161,15 @@ void Walk::advance_in(Rng& rng, std::size_t count)
     }
 }
 
+void Walk::set_dt(double dt)
+{
+    dt_ = dt;
+    time_decimals_ = std::max(time_decimals_, fixed_decimals(dt));
+}
+
 void Walk::reset()
 {
+    time_decimals_ = fixed_decimals(dt_);
     time_ = 0.0;
     steps_ = 0;
     position_.assign(std::size_t(dimension_), 0.0);

@@ -50,7 +50,10 @@ public:
     void set_dimension(int dimension);
 
     double dt() const { return dt_; }
-    void set_dt(double dt) { dt_ = dt; }
+    void set_dt(double dt);
+    // Decimals of the recorded times (sums of dt): the most that any dt used since the reset has
+    // (fixed_decimals), so that a table writes 0.3, not 0.30000000000000004.
+    int time_decimals() const { return time_decimals_; }
 
     double time() const { return time_; }
     long long steps() const { return steps_; }
@@ -129,6 +132,7 @@ private:
     MovementMode mode_ = MovementMode::BROWNIAN_2D;
     int dimension_ = 2;
     double dt_ = 0.1;
+    int time_decimals_ = 1;
     double time_ = 0.0;
     long long steps_ = 0;
     std::vector<double> position_;

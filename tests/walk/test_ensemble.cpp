@@ -279,7 +279,7 @@ private slots:
         QVERIFY(csv.finish());
         const QStringList lines = QString::fromStdString(text).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 4);
-        QCOMPARE(lines[0], QStringLiteral("t,mean_r2,standard_error,expected_r2"));
+        QCOMPARE(lines[0], QStringLiteral("t [с],mean_r2 [ед.²],standard_error [ед.²],expected_r2 [ед.²]"));
         const QStringList row = lines[3].split(',');
         QCOMPARE(row.size(), 4);
         QCOMPARE(row[0].toDouble(), stats.time(2));

@@ -1,5 +1,6 @@
 #include "pages/ensemble/ensemble_window.h"
 
+#include "charts/chart_menu.h"
 #include "charts/chart_style.h"
 #include "charts/displacement_chart.h"
 #include "charts/ensemble_msd_chart.h"
@@ -162,6 +163,14 @@ EnsembleWindow::EnsembleWindow(QWidget* parent, EnsembleSettings base)
     connect(log_axes_check_, &QCheckBox::toggled, this, &EnsembleWindow::redraw);
     connect(step_var_, &QSlider::valueChanged, this, &EnsembleWindow::redraw_step);
     connect(timer_, &QTimer::timeout, this, &EnsembleWindow::poll);
+    // Every chart has the charts' menu: its picture and, as CSV, what it shows now.
+    install_chart_menu(msd_fig_, {QStringLiteral("Средний квадрат смещения"),
+                                  [this](CsvWriter& csv) { write_ensemble_table(statistics_, csv); }});
+    install_chart_menu(displacement_fig_, {QStringLiteral("Распределение смещения"), [this](CsvWriter& csv) {
+                                               write_displacement_table(statistics_, chosen_step(), csv);
+                                           }});
+    install_chart_menu(paths_fig_,
+                       {QStringLiteral("Траектории"), [this](CsvWriter& csv) { write_paths_table(statistics_, csv); }});
     // The plane keeps equal scales at any size.
     paths_fig_->after_resize = [this] { paths_chart_->update(statistics_, chosen_step()); };
 

@@ -1,6 +1,8 @@
 // The ensemble button on the control panel and the ensemble window: when the button may act and
 // where it stands, what the window takes from the page, a complete run with its charts, box and
 // table, refused seeds, and stopping or closing while the workers compute.
+#include "charts/chart_menu.h"
+#include "charts/chart_style.h"
 #include "support/page_fixture.h"
 #include "charts/chart_style.h"
 #include "charts/displacement_chart.h"
@@ -148,6 +150,79 @@ private slots:
 
     // A whole run: the mean line, its band and the dashed theory; the histogram as a density with
     // its normal curve; 20 paths and the circle; the box; log axes with the exponent; the same seed
+    // Each of the three charts has the charts' menu; its CSV holds what it shows: the histogram at
+    // the chosen step (counts summing to the walkers inside it, densities of total mass near 1, the
+    // normal curve of variance ⟨r²⟩/d), and every kept path, step by step.
+    void charts_have_the_chart_menu()
+    {
+        EnsembleWindow* window = open_window();
+        run_to_end(window, 1000, 50, QStringLiteral("77"));
+        const EnsembleStatistics& stats = window->statistics();
+        QTemporaryDir dir;
+        const auto saved = [&](QWidget* chart, const QString& name) {
+            ChartMenu* menu = chart_menu_of(chart);
+            [&] { QVERIFY(menu); }();
+            if (!menu) return QList<QStringList>();
+            dialogs.save_answer = dir.filePath(name);
+            menu->save_data();
+            QFile file(dialogs.save_answer);
+            [&] { QVERIFY(file.open(QIODevice::ReadOnly)); }();
+            QList<QStringList> rows;
+            for (const QByteArray& line : file.readAll().split('\n'))
+                if (!line.isEmpty()) rows.append(QString::fromUtf8(line).split(QLatin1Char(',')));
+            return rows;
+        };
+        const QList<QStringList> msd = saved(window->msd_figure(), QStringLiteral("r2.csv"));
+        QCOMPARE(msd.size(), 51);
+        QCOMPARE(msd[50][1].toDouble(), stats.mean_r2(49));
+
+        window->set_chosen_step(29);
+        const QList<QStringList> bins = saved(&window->displacement_chart()->figure(), QStringLiteral("x.csv"));
+        QCOMPARE(bins.value(0), (QStringList{"left [ед.]", "right [ед.]", "count", "density [1/ед.]", "normal [1/ед.]"}));
+        QCOMPARE(bins.size(), 1 + EnsembleStatistics::histogram_bins);
+        double walkers = 0, mass = 0;
+        for (int i = 1; i < bins.size(); ++i) {
+            const double width = bins[i][1].toDouble() - bins[i][0].toDouble();
+            walkers += bins[i][2].toDouble();
+            mass += bins[i][3].toDouble() * width;
+            const double centre = (bins[i][0].toDouble() + bins[i][1].toDouble()) / 2;
+            const double variance = stats.mean_r2(29) / stats.dimension();
+            const double normal = std::exp(-centre * centre / (2 * variance)) / std::sqrt(2 * M_PI * variance);
+            QVERIFY(std::fabs(bins[i][4].toDouble() - normal) <= 1e-12 * std::max(1.0, normal));
+        }
+        QVERIFY(walkers <= 1000 && walkers >= 990);
+        QVERIFY(std::fabs(mass - walkers / 1000) < 1e-9);
+
+        const QList<QStringList> paths = saved(&window->paths_chart()->figure(), QStringLiteral("paths.csv"));
+        QCOMPARE(paths.value(0), (QStringList{"walker", "step", "t [с]", "x [ед.]", "y [ед.]"}));
+        QCOMPARE(paths.size(), 1 + EnsembleStatistics::kept_paths * 50);
+        QCOMPARE(paths[1][3].toDouble(), stats.paths()[0][0]);
+        QCOMPARE(paths[50][4].toDouble(), stats.paths()[0][2 * 49 + 1]);
+        QCOMPARE(paths[51][0], QStringLiteral("2"));
+        QCOMPARE(paths[3][2], QStringLiteral("0.2"));
+    }
+
+    // The charts' texts in the page's sizes for the tier: titles, axis labels and tick labels.
+    void chart_texts_follow_the_tier_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("narrow") << QSize(1366, 768);
+        QTest::newRow("medium") << QSize(1920, 1080);
+    }
+    void chart_texts_follow_the_tier()
+    {
+        QFETCH(QSize, screen);
+        set_screen_size_override(screen);
+        EnsembleWindow* window = open_window();
+        for (ChartFigure* fig : {window->msd_figure(), &window->displacement_chart()->figure(), &window->paths_chart()->figure()}) {
+            QCOMPARE(fig->xAxis->tickLabelFont().pixelSize(), fig->font_pt(tick_label_pt()).pixelSize());
+            QCOMPARE(fig->xAxis->labelFont().pixelSize(), fig->font_pt(axis_label_pt).pixelSize());
+            QVERIFY(fig->xAxis->tickLabelFont().pixelSize() >= 9);
+        }
+        set_screen_size_override(QSize(1920, 1080));
+        window->close();
+    }
+
     // The seed field shows every digit of any seed "🎲" makes, 20 at the most, at every tier.
     void the_seed_field_shows_the_whole_seed_data()
     {
@@ -240,7 +315,7 @@ private slots:
         QFile file(dialogs.save_answer);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');
-        QCOMPARE(lines[0], QByteArray("t,mean_r2,standard_error,expected_r2"));
+        QCOMPARE(lines[0], QStringLiteral("t [с],mean_r2 [ед.²],standard_error [ед.²],expected_r2 [ед.²]").toUtf8());
         QCOMPARE(lines.size(), 102);  // header, 100 rows, the empty rest after the last line end
         QVERIFY(dialogs.messages.isEmpty());
 

@@ -70,7 +70,7 @@ private slots:
         const Walk& walk = page->walk;
 
         const Rows trajectory = saved_csv(page->trajectory_chart->figure(), QStringLiteral("t.csv"));
-        QCOMPARE(trajectory.value(0), (QStringList{"step", "t", "x", "y"}));
+        QCOMPARE(trajectory.value(0), (QStringList{"step", "t [с]", "x [ед.]", "y [ед.]"}));
         QCOMPARE(trajectory.size(), 31);
         QCOMPARE(trajectory[30][0], QStringLiteral("30"));
         QCOMPARE(trajectory[30][2].toDouble(), walk.trajectory(29)[0]);
@@ -78,7 +78,7 @@ private slots:
 
         // The speed bars as drawn, and the scaled density at each bin's centre.
         const Rows speed = saved_csv(stats_figure(0), QStringLiteral("v.csv"));
-        QCOMPARE(speed.value(0), (QStringList{"left", "right", "count", "height", "curve"}));
+        QCOMPARE(speed.value(0), (QStringList{"left [ед./с]", "right [ед./с]", "count", "height [с/ед.]", "curve [с/ед.]"}));
         QCOMPARE(speed.size(), 51);
         auto* bars = qobject_cast<QCPBars*>(stats_figure(0)->plottable(0));
         QVERIFY(bars);
@@ -96,13 +96,13 @@ private slots:
         QCOMPARE(counted, qulonglong(walk.speed_histogram().counted()));
 
         const Rows position = saved_csv(stats_figure(1), QStringLiteral("x.csv"));
-        QCOMPARE(position.value(0), (QStringList{"left", "right", "count"}));
+        QCOMPARE(position.value(0), (QStringList{"left [ед.]", "right [ед.]", "count"}));
         QCOMPARE(position.size(), 51);
         QCOMPARE(position[1][0], QStringLiteral("-10"));
         QCOMPARE(position[50][1], QStringLiteral("10"));
 
         const Rows msd = saved_csv(stats_figure(2), QStringLiteral("r2.csv"));
-        QCOMPARE(msd.value(0), (QStringList{"t", "r2", "fit"}));
+        QCOMPARE(msd.value(0), (QStringList{"t [с]", "r2 [ед.²]", "fit [ед.²]"}));
         QCOMPARE(msd.size(), 31);
         QCOMPARE(msd[20][2], QString());       // record 20, before the fit
         QVERIFY(!msd[21][2].isEmpty());         // record 21, the first of the fit
@@ -113,9 +113,9 @@ private slots:
     {
         QTest::addColumn<MovementMode>("mode");
         QTest::addColumn<QStringList>("header");
-        QTest::newRow("hard game: no data") << M::GUESSING_HARD << QStringList{"left", "right", "count"};
-        QTest::newRow("easy game: bars without curve") << M::GUESSING_EASY << QStringList{"left", "right", "count", "height"};
-        QTest::newRow("custom without a drawing") << M::CUSTOM << QStringList{"left", "right", "count", "height"};
+        QTest::newRow("hard game: no data") << M::GUESSING_HARD << QStringList{"left [ед./с]", "right [ед./с]", "count"};
+        QTest::newRow("easy game: bars without curve") << M::GUESSING_EASY << QStringList{"left [ед./с]", "right [ед./с]", "count", "height [с/ед.]"};
+        QTest::newRow("custom without a drawing") << M::CUSTOM << QStringList{"left [ед./с]", "right [ед./с]", "count", "height [с/ед.]"};
     }
     void speed_table_by_mode()
     {
@@ -145,7 +145,7 @@ private slots:
         steps(5);
         QVERIFY(page->trajectory_chart->shows_space_view());
         const Rows rows = saved_csv(page->trajectory_chart->space_view(), QStringLiteral("xyz.csv"));
-        QCOMPARE(rows.value(0), (QStringList{"step", "t", "x", "y", "z"}));
+        QCOMPARE(rows.value(0), (QStringList{"step", "t [с]", "x [ед.]", "y [ед.]", "z [ед.]"}));
         QCOMPARE(rows.size(), 6);
         const QImage picture = chart_menu_of(page->trajectory_chart->space_view())->picture(2.0);
         QCOMPARE(picture.size(), page->trajectory_chart->space_view()->size() * 2);
