@@ -217,6 +217,11 @@ private slots:
     {
         app->show_page(QStringLiteral("SimulationPage"));
         SimulationPage* page = simulation();
+        // A walk with steps, paused, so that a Ctrl+R getting through would show.
+        page->toggle_simulation();
+        page->simulation_step();
+        page->toggle_simulation();
+        QCOMPARE(page->walk.steps(), 2LL);
         QMessageBox box(QMessageBox::Information, QStringLiteral("Правильно! 🎉"), QStringLiteral("…"),
                         QMessageBox::Ok, root.get());
         box.setWindowModality(Qt::ApplicationModal);
@@ -226,6 +231,7 @@ private slots:
         QTest::keyClick(root->windowHandle(), Qt::Key_R, Qt::ControlModifier);
         QTest::keyClick(root->windowHandle(), Qt::Key_Escape);
         QVERIFY(!page->running);
+        QCOMPARE(page->walk.steps(), 2LL);
         QCOMPARE(front_name(), QStringLiteral("SimulationPage"));
     }
 
