@@ -123,9 +123,9 @@ private slots:
         action->trigger();
         read_bar();
         finish(page);
-        QCOMPARE(wrong, QString());
         QCOMPARE(page->walk.steps(), 7 + added);
         QCOMPARE(page->panel->steps_label->text(), QStringLiteral("Количество шагов: %1").arg(7 + added));
+        QCOMPARE(wrong, QString());
         QVERIFY(progress->isHidden());
         if (added >= 100'000) QVERIFY(slices >= 1);
         QCOMPARE(walk_inconsistency(page->walk), QString());
