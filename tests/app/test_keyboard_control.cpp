@@ -227,6 +227,8 @@ private slots:
         box.setWindowModality(Qt::ApplicationModal);
         box.show();
         QVERIFY(QTest::qWaitForWindowActive(&box));
+        // Typed at the box, and sent to the window behind it.
+        press(Qt::Key_R, Qt::ControlModifier);
         QTest::keyClick(root->windowHandle(), Qt::Key_Space);
         QTest::keyClick(root->windowHandle(), Qt::Key_R, Qt::ControlModifier);
         QTest::keyClick(root->windowHandle(), Qt::Key_Escape);
