@@ -217,15 +217,23 @@ private slots:
     {
         app->show_page(QStringLiteral("SimulationPage"));
         SimulationPage* page = simulation();
+        // A walk with steps, paused, so that a Ctrl+R getting through would show.
+        page->toggle_simulation();
+        page->simulation_step();
+        page->toggle_simulation();
+        QCOMPARE(page->walk.steps(), 2LL);
         QMessageBox box(QMessageBox::Information, QStringLiteral("Правильно! 🎉"), QStringLiteral("…"),
                         QMessageBox::Ok, root.get());
         box.setWindowModality(Qt::ApplicationModal);
         box.show();
         QVERIFY(QTest::qWaitForWindowActive(&box));
+        // Typed at the box, and sent to the window behind it.
+        press(Qt::Key_R, Qt::ControlModifier);
         QTest::keyClick(root->windowHandle(), Qt::Key_Space);
         QTest::keyClick(root->windowHandle(), Qt::Key_R, Qt::ControlModifier);
         QTest::keyClick(root->windowHandle(), Qt::Key_Escape);
         QVERIFY(!page->running);
+        QCOMPARE(page->walk.steps(), 2LL);
         QCOMPARE(front_name(), QStringLiteral("SimulationPage"));
     }
 

@@ -1,10 +1,12 @@
 // Every chart of the simulation page and of its detached windows has the context menu; the CSV it
-// saves holds what the chart shows, and a detached copy's CSV keeps the moment of the copy.
+// saves holds what the chart shows, the PNG and the PDF show what the screen shows, and a detached
+// copy's CSV keeps the moment of the copy.
 #include "charts/chart_menu.h"
 #include "charts/chart_style.h"
 #include "charts/space_view.h"
 #include "charts/statistics_panel.h"
 #include "charts/trajectory_chart.h"
+#include "pages/theory/pdf_document.h"
 #include "support/page_fixture.h"
 #include "walk/speed_density.h"
 
@@ -28,6 +30,28 @@ Rows read_csv(const QString& path)
     for (const QByteArray& line : file.readAll().split('\n'))
         if (!line.isEmpty()) rows.append(QString::fromUtf8(line).split(QLatin1Char(',')));
     return rows;
+}
+
+// Pixels with ink: clearly darker or more coloured than the white page in some channel.
+bool inked(QRgb pixel) { return std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 200; }
+
+// Share of the inked pixels of `a` that have ink of `b` within `reach` pixels (the two pictures of
+// one size): 1 when b shows everything a does, near 0 when b is empty.
+double ink_found(const QImage& a, const QImage& b, int reach = 2)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    long ink = 0, found = 0;
+    for (int r = 0; r < x.height(); ++r)
+        for (int c = 0; c < x.width(); ++c) {
+            if (!inked(x.pixel(c, r))) continue;
+            ++ink;
+            bool near = false;
+            for (int dr = -reach; dr <= reach && !near; ++dr)
+                for (int dc = -reach; dc <= reach && !near; ++dc)
+                    near = y.rect().contains(c + dc, r + dr) && inked(y.pixel(c + dc, r + dr));
+            found += near;
+        }
+    return ink ? double(found) / double(ink) : 0.0;
 }
 
 }  // namespace
@@ -164,6 +188,66 @@ private slots:
         QCOMPARE(saved_csv(copy, QStringLiteral("copy_later.csv")), at_copy);
         QCOMPARE(saved_csv(stats_figure(2), QStringLiteral("live.csv")).size(), 36);
         window->close();
+    }
+
+    void saved_pictures_show_the_screen_data()
+    {
+        QTest::addColumn<MovementMode>("mode");
+        QTest::addColumn<int>("chart");  // 0: trajectory, 1: speed distribution, 2: squared displacement
+        QTest::newRow("plane path") << M::BROWNIAN_2D << 0;
+        QTest::newRow("3D view") << M::BROWNIAN_3D << 0;
+        QTest::newRow("1D time series") << M::BROWNIAN_1D << 0;
+        QTest::newRow("speed distribution") << M::BROWNIAN_2D << 1;
+        QTest::newRow("squared displacement") << M::BROWNIAN_2D << 2;
+    }
+    // The picture the menu saves is the one on the screen: the PNG at twice the size halved, and
+    // the PDF rendered back through our MuPDF wrapper at a pixel per point of the chart, each
+    // against the chart's grab; nearly every inked pixel of either has ink of the other within
+    // two pixels (an empty page has none).
+    void saved_pictures_show_the_screen()
+    {
+        QFETCH(MovementMode, mode);
+        QFETCH(int, chart);
+        choose(page->panel->mode_var, display_text(mode));
+        steps(300);
+        QWidget* widget = chart == 0 ? (page->trajectory_chart->shows_space_view()
+                                            ? static_cast<QWidget*>(page->trajectory_chart->space_view())
+                                            : page->trajectory_chart->figure())
+                                     : stats_figure(std::size_t(chart - 1));
+        QCoreApplication::processEvents();
+        const QImage screen = widget->grab().toImage();
+        ChartMenu* menu = chart_menu_of(widget);
+        QVERIFY(menu);
+
+        dialogs.save_answer = dir->filePath(QStringLiteral("chart.png"));
+        menu->save_picture();
+        const QImage png(dialogs.save_answer);
+        QCOMPARE(png.size(), screen.size() * 2);
+        const QImage halved = png.scaled(screen.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+        dialogs.save_answer = dir->filePath(QStringLiteral("chart.pdf"));
+        menu->save_picture();
+        PdfDocument pdf;
+        QCOMPARE(pdf.open(dialogs.save_answer), QString());
+        QCOMPARE(pdf.page_count(), 1);
+        QString error;
+        const QImage rendered = pdf.render_page(0, widget->logicalDpiX() / 72.0, &error);
+        QVERIFY2(!rendered.isNull(), qPrintable(error));
+        QVERIFY2(std::abs(rendered.width() - screen.width()) <= 1 && std::abs(rendered.height() - screen.height()) <= 1,
+                 qPrintable(QStringLiteral("%1 x %2 rendered, %3 x %4 on the screen")
+                                .arg(rendered.width()).arg(rendered.height()).arg(screen.width()).arg(screen.height())));
+        const QImage from_pdf = rendered.copy(QRect(QPoint(), screen.size()));
+        QVERIFY(dialogs.messages.isEmpty());
+
+        QString report;
+        bool alike = true;
+        for (const auto& [name, saved] : {std::pair{QStringLiteral("PNG"), halved}, std::pair{QStringLiteral("PDF"), from_pdf}}) {
+            const double shown = ink_found(screen, saved), extra = ink_found(saved, screen);
+            alike = alike && shown > 0.97 && extra > 0.97;
+            report += QStringLiteral("%1: %2 of the screen's ink found in it, %3 of its ink on the screen; ")
+                          .arg(name).arg(shown).arg(extra);
+        }
+        QVERIFY2(alike, qPrintable(report));
     }
 
     void speed_chart_picture_at_twice_the_size()

@@ -154,6 +154,54 @@ private slots:
         QCOMPARE(walk_inconsistency(page->walk), QString());
     }
 
+    void each_entry_adds_its_steps_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<long long>("added");
+        QTest::newRow("1 000") << QStringLiteral("+1 000 шагов") << 1'000LL;
+        QTest::newRow("10 000") << QStringLiteral("+10 000 шагов") << 10'000LL;
+        QTest::newRow("100 000") << QStringLiteral("+100 000 шагов") << 100'000LL;
+        QTest::newRow("1 000 000") << QStringLiteral("+1 000 000 шагов") << 1'000'000LL;
+    }
+    // Each entry of the menu adds the steps its text promises to a walk under way; between slices
+    // the progress bar shows the share done, in thousandths, and it is hidden again at the end.
+    void each_entry_adds_its_steps()
+    {
+        QFETCH(QString, entry);
+        QFETCH(long long, added);
+        root->show();
+        page->toggle_simulation();
+        for (int i = 1; i < 7; ++i) page->simulation_step();
+        page->toggle_simulation();
+        QCOMPARE(page->walk.steps(), 7LL);
+        QAction* action = menu_entry(page, entry);
+        QVERIFY(action);
+        QProgressBar* progress = page->panel->fast_forward_progress;
+        int slices = 0;
+        QString wrong;
+        // Between two slices, a fast-forward under way shows its share done; a finished one, none.
+        const auto read_bar = [&] {
+            const long long done = page->walk.steps() - 7;
+            const bool shown = page->fast_forwarding();
+            if (progress->isVisible() != shown || (shown && progress->value() != int(1000 * done / added)))
+                wrong = QStringLiteral("%1 of %2 steps done, the bar at %3 of %4 (visible: %5)")
+                            .arg(done).arg(added).arg(progress->value()).arg(progress->maximum()).arg(progress->isVisible());
+        };
+        connect(page->fast_forward_timer(), &QTimer::timeout, page, [&] {
+            ++slices;
+            read_bar();
+        });
+        action->trigger();
+        read_bar();
+        finish(page);
+        QCOMPARE(page->walk.steps(), 7 + added);
+        QCOMPARE(page->panel->steps_label->text(), QStringLiteral("Количество шагов: %1").arg(7 + added));
+        QCOMPARE(wrong, QString());
+        QVERIFY(progress->isHidden());
+        if (added >= 100'000) QVERIFY(slices >= 1);
+        QCOMPARE(walk_inconsistency(page->walk), QString());
+    }
+
     void same_walk_as_run_loop_steps_data()
     {
         QTest::addColumn<M>("mode");
