@@ -77,7 +77,8 @@ QString ChartMenu::write_pdf(QIODevice& device) const
     // chart is a pixel of the page, so texts sized in points come out as on the screen. The page
     // is drawn at pdf_dpi: the lines' rasters at that resolution, embedded without loss.
     const int dpi = chart_->logicalDpiX();
-    writer.setResolution(std::max(pdf_dpi, dpi));
+    // A widget outside the plotting library (the 3D view) renders itself at the screen's scale.
+    writer.setResolution(qobject_cast<QCustomPlot*>(chart_) ? std::max(pdf_dpi, dpi) : dpi);
     writer.setPageLayout(QPageLayout(QPageSize(QSizeF(chart_->size()) * 72.0 / dpi, QPageSize::Point, QString(),
                                                QPageSize::ExactMatch),
                                      QPageLayout::Portrait, QMarginsF()));

@@ -39,7 +39,8 @@ public:
     QImage picture(double scale) const;
     // The picture as one PDF page of the widget's size in points: vectors where the plotting
     // library draws; the lines drawn through rasters of our own, drawn afresh at 300 dpi and
-    // embedded without loss. Returns an empty text or the reason of a failure.
+    // embedded without loss; any other widget renders itself at the screen's resolution. Returns
+    // an empty text or the reason of a failure.
     QString write_pdf(QIODevice& device) const;
 
     // The three actions, as the menu runs them: each asks for a path through the dialog seam
