@@ -76,7 +76,6 @@ TheoryPage::TheoryPage(QWidget* parent, PageController* controller) : QFrame(par
     doc = std::move(document);
     total_pages = doc->page_count();
     text_ = std::make_unique<TextIndex>(*doc);
-    outline_ = doc->outline();
     links_.resize(std::size_t(total_pages));
     setup_viewer();
     show_page(current_page_num);
@@ -193,10 +192,6 @@ void TheoryPage::setup_viewer()
     view_layout->addWidget(canvas, 1);
     outer_layout->addWidget(view, 1);
     setup_keys(back_btn);
-    if (outline_.empty()) {
-        contents_btn_->setEnabled(false);
-        contents_btn_->setToolTip(QStringLiteral("В документе нет содержания"));
-    }
     fit_width_btn_->setToolTip(QStringLiteral("Одна страница во всю ширину окна; ещё раз — две страницы рядом"));
 
     redraw_timer_ = new QTimer(this);
@@ -261,6 +256,10 @@ QWidget* TheoryPage::setup_page_field(QWidget* bar)
     layout->addWidget(page_suffix_);
 
     connect(page_field_, &QLineEdit::textEdited, this, [this] { page_field_->setStyleSheet(QString()); });
+    // Left without Enter (Enter is taken below), the field names the page shown again.
+    connect(page_field_, &QLineEdit::editingFinished, this, [this] {
+        if (!page_field_->hasFocus()) update_page_label();
+    });
     page_field_->installEventFilter(new KeyFilter(page_field_, {Qt::Key_Escape}, [this](QKeyEvent* event) {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
             if (enter_page_number(page_field_->text()).isEmpty() && canvas) canvas->setFocus();
@@ -330,16 +329,11 @@ QWidget* TheoryPage::setup_search_bar(QWidget* parent)
     return search_bar_;
 }
 
-QWidget* TheoryPage::setup_contents(QWidget* parent)
+void TheoryPage::load_contents()
 {
-    contents_list_ = new QTreeWidget(parent);
-    contents_list_->setObjectName(QStringLiteral("contents_list"));
-    contents_list_->setFont(small_font());
-    contents_list_->setHeaderLabel(QStringLiteral("Содержание"));
-    contents_list_->setColumnCount(1);
-    contents_list_->header()->setStretchLastSection(true);
-    contents_list_->setFixedWidth(std::clamp(screen_size().width() / 5, 220, 380));
-    contents_list_->setWordWrap(true);
+    if (contents_loaded_ || !contents_list_) return;
+    contents_loaded_ = true;
+    outline_ = doc->outline();
     std::vector<QTreeWidgetItem*> parents;  // the last item at each depth
     for (std::size_t i = 0; i < outline_.size(); ++i) {
         const PdfOutlineEntry& entry = outline_[i];
@@ -354,6 +348,22 @@ QWidget* TheoryPage::setup_contents(QWidget* parent)
         parents.push_back(item);
     }
     contents_list_->expandAll();
+    if (outline_.empty()) {
+        contents_btn_->setEnabled(false);
+        contents_btn_->setToolTip(QStringLiteral("В документе нет содержания"));
+    }
+}
+
+QWidget* TheoryPage::setup_contents(QWidget* parent)
+{
+    contents_list_ = new QTreeWidget(parent);
+    contents_list_->setObjectName(QStringLiteral("contents_list"));
+    contents_list_->setFont(small_font());
+    contents_list_->setHeaderLabel(QStringLiteral("Содержание"));
+    contents_list_->setColumnCount(1);
+    contents_list_->header()->setStretchLastSection(true);
+    contents_list_->setFixedWidth(std::clamp(screen_size().width() / 5, 220, 380));
+    contents_list_->setWordWrap(true);
     contents_list_->hide();
     auto open = [this](QTreeWidgetItem* item) {
         if (item && !item->isDisabled()) open_contents_entry(item->data(0, Qt::UserRole).toInt());
@@ -426,6 +436,7 @@ void TheoryPage::draw_spread(int p, QSize size)
 
 void TheoryPage::draw_width(int p, QSize size)
 {
+    if (size.width() <= 2 * width_view_margin || size.height() <= 2 * width_view_margin) return;
     const double fit = fit_width_zoom(size, doc->page_size(p).value_or(QSizeF()));
     const double factor = zoom_percent / 100.0;
     const int margin = int(width_view_margin * factor);
@@ -434,9 +445,8 @@ void TheoryPage::draw_width(int p, QSize size)
     const double ratio = canvas->devicePixelRatioF();
     QImage image = fit > 0.0 ? doc->render_page(p, fit * factor * ratio) : QImage();
     if (image.isNull()) {
-        if (fit > 0.0)
-            canvas->add_note(QStringLiteral("Страницу %1 не удалось показать").arg(p + 1),
-                             QPoint(centre_x, size.height() / 2));
+        canvas->add_note(QStringLiteral("Страницу %1 не удалось показать").arg(p + 1),
+                         QPoint(centre_x, size.height() / 2));
         return;
     }
     image.setDevicePixelRatio(ratio);
@@ -592,6 +602,7 @@ void TheoryPage::on_canvas_configure()
     if (!canvas) return;
     const QSize size = canvas->canvas_size();
     if (size.width() <= 1 || size.height() <= 1) return;
+    load_contents();
     if (!text_timer_->isActive() && !text_->complete()) text_timer_->start();
     if (!user_chose_view_ && choose_view(preferred_view())) {
         go_to(current_page_num);
@@ -775,6 +786,7 @@ bool TheoryPage::contents_shown() const { return contents_list_ && contents_list
 
 void TheoryPage::toggle_contents()
 {
+    load_contents();
     if (!contents_list_ || outline_.empty()) return;
     contents_list_->setVisible(!contents_shown());
     contents_btn_->setChecked(contents_shown());

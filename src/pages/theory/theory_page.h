@@ -96,7 +96,7 @@ public:
     void set_fit_width(bool on);
 
     // The contents list (the document's outline) beside the canvas: hidden at first, toggled by
-    // its button and F9.
+    // its button and F9; read when the page is first shown (empty before).
     bool contents_shown() const;
     void toggle_contents();
     const std::vector<PdfOutlineEntry>& contents() const { return outline_; }
@@ -154,6 +154,9 @@ private:
     QWidget* setup_page_field(QWidget* bar);
     QWidget* setup_search_bar(QWidget* parent);
     QWidget* setup_contents(QWidget* parent);
+    // Reads the outline into the contents list, once, when the page is first shown: reading it
+    // costs milliseconds that the program's start need not wait for.
+    void load_contents();
     void scroll_to_top();
     QPoint canvas_centre() const;
 
@@ -181,6 +184,7 @@ private:
     QTimer* text_timer_ = nullptr;  // reads the document's text a page at a time while idle
     std::unique_ptr<TextIndex> text_;
     std::vector<PdfOutlineEntry> outline_;
+    bool contents_loaded_ = false;
     std::vector<std::optional<std::vector<PdfLink>>> links_;  // per page, read on first need
     std::vector<DrawnPage> drawn_;
     std::vector<PdfLink> shown_links_;  // the links of the drawn pages, in the canvas's zone order

@@ -326,6 +326,11 @@ private slots:
             QVERIFY(page.enter_page_number(typed).isEmpty());
         }
         QCOMPARE(page.page_label_text(), label);
+        // Typed and left without Enter: the field names the page shown again.
+        field->setFocus();
+        QTest::keyClicks(field, "3");
+        page.canvas->setFocus();
+        QCOMPARE(page.page_label_text(), label);
     }
 
     // Ctrl+F, a query in any case and with ё or е, Enter through the four matches and around,
@@ -507,6 +512,23 @@ private slots:
         show_with_canvas(page, QSize(500, 400));
         QVERIFY(!page.fit_width());
         QCOMPARE(page.page_label_text(), QString("Стр. 1 - 2 из 4"));
+    }
+
+    // A page that cannot be drawn leaves its note at fit width too, and the viewer goes on.
+    void a_broken_page_gets_a_note_at_fit_width()
+    {
+        ShippedDocument shipped([](const QString& path) { return write_bytes(path, pdf_with_missing_second_page()); });
+        TheoryPage page(nullptr, nullptr);
+        show_with_canvas(page, spread_canvas);
+        page.set_fit_width(true);
+        QCOMPARE(page.canvas->image_boxes().size(), std::size_t(1));
+        QTest::mouseClick(page.next_btn, Qt::LeftButton);
+        QCOMPARE(page.page_label_text(), QString("Стр. 2 из 2"));
+        QVERIFY(page.canvas->image_boxes().empty());
+        QVERIFY(page.zoom_text().isEmpty());
+        QTest::mouseClick(page.prev_btn, Qt::LeftButton);
+        QCOMPARE(page.canvas->image_boxes().size(), std::size_t(1));
+        QVERIFY(messages.isEmpty());
     }
 
     // Narrower than its bar, the page keeps the reading buttons' signs and lets the window shrink.
