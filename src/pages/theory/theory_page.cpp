@@ -250,7 +250,10 @@ QWidget* TheoryPage::setup_page_field(QWidget* bar)
     page_field_->setAlignment(Qt::AlignCenter);
     page_field_->setMaxLength(6);
     page_field_->setFixedWidth(page_field_->fontMetrics().horizontalAdvance(QStringLiteral("00000")));
-    page_field_->setToolTip(QStringLiteral("Номер страницы: введите его и нажмите Enter"));
+    page_field_->setToolTip(QStringLiteral("Номер страницы: введите его и нажмите Enter (Ctrl+G)"));
+    // Reached by a click or Ctrl+G, never by focus passing on from a button that was just
+    // disabled: the arrow keys must go on paging, not move a cursor in the field.
+    page_field_->setFocusPolicy(Qt::ClickFocus);
     layout->addWidget(page_prefix_);
     layout->addWidget(page_field_);
     layout->addWidget(page_suffix_);
@@ -569,6 +572,11 @@ void TheoryPage::setup_keys(QPushButton* back_btn)
         {keys({Qt::Key_F3}), QString(), nullptr, [this] { if (search_shown()) find_next(); }},
         {keys({Qt::SHIFT | Qt::Key_F3}), QString(), nullptr, [this] { if (search_shown()) find_previous(); }},
         {keys({Qt::Key_F9}), QStringLiteral("F9"), contents_btn_, [this] { toggle_contents(); }},
+        {keys({Qt::CTRL | Qt::Key_G}), QString(), nullptr, [this] {
+             if (!page_field_) return;
+             page_field_->setFocus();
+             page_field_->selectAll();
+         }},
     });
 }
 

@@ -145,7 +145,7 @@ private:
     void go_to(int p);
     void setup_error(const QString& error);
     // Keys: → / PageDown, ← / PageUp, Home, End, Esc, the zoom keys, ↑ / ↓ and Shift+← / Shift+→
-    // to scroll, Ctrl+F, F3 / Shift+F3, F9.
+    // to scroll, Ctrl+F, F3 / Shift+F3, F9, Ctrl+G (to the page field).
     void setup_keys(QPushButton* back_btn);
     void setup_viewer();
     // The reading buttons' and the zoom indicator's texts: whole, or only their signs while the

@@ -305,8 +305,9 @@ private slots:
         activate(page);
         auto* field = page.findChild<QLineEdit*>("page_field");
         QVERIFY(field);
-        QTest::mouseDClick(field, Qt::LeftButton);
-        field->selectAll();
+        QTest::keyClick(&page, Qt::Key_G, Qt::ControlModifier);
+        QTRY_VERIFY(field->hasFocus());
+        QCOMPARE(field->selectedText(), field->text());
         QTest::keyClick(field, Qt::Key_Backspace);
         QTest::keyClicks(field, typed);
         const int drawn = page.spreads_drawn;
