@@ -139,13 +139,13 @@ private slots:
         };
         for (const auto& [key, label] : steps) {
             press(key);
-            QCOMPARE(page->page_label->text(), label);
+            QCOMPARE(page->page_label_text(), label);
         }
         press(Qt::Key_Escape);
         QCOMPARE(front_name(), QStringLiteral("StartPage"));
         // Keys of a page in the back do nothing.
         press(Qt::Key_End);
-        QCOMPARE(page->page_label->text(), QStringLiteral("Стр. 1 - 2 из 5"));
+        QCOMPARE(page->page_label_text(), QStringLiteral("Стр. 1 - 2 из 5"));
     }
 
     void theory_end_key_with_an_even_page_count()
@@ -153,9 +153,9 @@ private slots:
         open_app(4);
         app->show_page(QStringLiteral("TheoryPage"));
         press(Qt::Key_End);  // the spread that shows the last page
-        QCOMPARE(theory()->page_label->text(), QStringLiteral("Стр. 3 - 4 из 4"));
+        QCOMPARE(theory()->page_label_text(), QStringLiteral("Стр. 3 - 4 из 4"));
         press(Qt::Key_Right);  // the stepping rules go on from there
-        QCOMPARE(theory()->page_label->text(), QStringLiteral("Стр. 4 из 4"));
+        QCOMPARE(theory()->page_label_text(), QStringLiteral("Стр. 4 из 4"));
     }
 
     void simulation_page_keys()
