@@ -150,24 +150,9 @@ int PdfDocument::page_count() const { return impl_->pages; }
 
 std::optional<QSizeF> PdfDocument::page_size(int index) const
 {
-    if (!impl_->doc || index < 0 || index >= impl_->pages) return std::nullopt;
-    fz_context* ctx = impl_->ctx;
-    fz_page* page = nullptr;
-    fz_rect bounds{};
-    bool ok = true;
-    fz_var(page);
-    fz_var(bounds);
-    fz_var(ok);
-    fz_try(ctx)
-    {
-        page = fz_load_page(ctx, impl_->doc, index);
-        bounds = fz_bound_page(ctx, page);
-    }
-    fz_always(ctx) { fz_drop_page(ctx, page); }
-    fz_catch(ctx) { ok = false; }
-    const double w = bounds.x1 - bounds.x0, h = bounds.y1 - bounds.y0;
-    if (!ok || !(w > 0) || !(h > 0)) return std::nullopt;
-    return QSizeF(w, h);
+    const std::optional<QRectF> bounds = page_bounds(index);
+    if (!bounds) return std::nullopt;
+    return bounds->size();
 }
 
 QImage PdfDocument::render_page(int index, double zoom, QString* error) const
