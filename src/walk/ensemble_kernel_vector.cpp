@@ -32,16 +32,6 @@ constexpr std::size_t block = std::size_t(kernel_block_walkers);
 // The most draws the vector part of a step takes: eight for the direction in 8D, four for a speed.
 constexpr std::size_t max_draws = 12;
 
-// The lanes' walkers, and what Philox needs of the run.
-struct Walkers {
-    VU low, high;  // the walker's index mod 2^32 and div 2^32, one per lane
-};
-
-// Philox4x32-10 of the counters (walker low, walker high, step, block) on every lane. Each 64-bit
-// lane carries one 32-bit word in its low half: MulEven multiplies the low halves into the full
-// 64-bit product, whose high half is Philox's hi and whose low half its lo. The high halves of
-// the lo words are never cleared between rounds: a lo word is only XORed into the next round's
-// multiplicand, whose high half the next MulEven ignores.
 // The 64-bit products of the lanes' low 32-bit halves.
 HWY_INLINE VU multiply_low_halves(VU a, VU b)
 {
@@ -54,13 +44,37 @@ HWY_INLINE VU multiply_low_halves(VU a, VU b)
 #endif
 }
 
-HWY_INLINE void philox(const KernelInput& in, const Walkers& w, std::uint32_t step, std::uint32_t block_index,
+// The lanes' walkers, with what Philox's first round makes of them: that round multiplies the
+// walker's low word, the same at every step, and the step, the same in every lane.
+struct Walkers {
+    VU high;        // the walker's index div 2^32
+    VU first_hi0;   // high half of M0 times the walker's low word, XOR the round's key word 1
+    VU first_lo0;   // that product (its low half is Philox's lo0)
+};
+
+HWY_INLINE Walkers walkers_at(const KernelInput& in, const std::uint64_t* low, const std::uint64_t* high, std::size_t base)
+{
+    const DU du;
+    const VU p0 = multiply_low_halves(hn::Load(du, low + base), hn::Set(du, ensemble_draws::philox_m0));
+    return {hn::Load(du, high + base), hn::Xor(hn::ShiftRight<32>(p0), hn::Set(du, in.round_key1[0])), p0};
+}
+
+// Philox4x32-10 of the counters (walker low, walker high, step, block) on every lane. Each 64-bit
+// lane carries one 32-bit word in its low half: MulEven multiplies the low halves into the full
+// 64-bit product, whose high half is Philox's hi and whose low half its lo. The high halves of
+// the lo words are never cleared between rounds: a lo word is only XORed into the next round's
+// multiplicand, whose high half the next MulEven ignores. `step_product` is M1 times the step.
+HWY_INLINE void philox(const KernelInput& in, const Walkers& w, std::uint64_t step_product, std::uint32_t block_index,
                        VU& draw0, VU& draw1)
 {
     const DU du;
     const VU m0 = hn::Set(du, ensemble_draws::philox_m0), m1 = hn::Set(du, ensemble_draws::philox_m1);
-    VU x0 = w.low, x1 = w.high, x2 = hn::Set(du, step), x3 = hn::Set(du, block_index);
-    for (int r = 0; r < ensemble_draws::philox_rounds; ++r) {
+    // Round 0: hi1 and lo1 come from the step alone, hi0 and lo0 from the walker alone.
+    VU x0 = hn::Xor(w.high, hn::Set(du, (step_product >> 32) ^ in.round_key0[0]));
+    VU x1 = hn::Set(du, step_product);
+    VU x2 = hn::Xor(w.first_hi0, hn::Set(du, block_index));
+    VU x3 = w.first_lo0;
+    for (int r = 1; r < ensemble_draws::philox_rounds; ++r) {
         const VU p0 = multiply_low_halves(x0, m0);
         const VU p1 = multiply_low_halves(x2, m1);
         x0 = hn::Xor(hn::Xor(hn::ShiftRight<32>(p1), x1), hn::Set(du, in.round_key0[std::size_t(r)]));
@@ -302,7 +316,6 @@ bool run_block(const KernelInput& in, std::uint64_t first, std::uint64_t count, 
                const std::atomic<bool>& stop)
 {
     const DF df;
-    const DU du;
     const DI di;
     const std::size_t lanes = hn::Lanes(df);
     const std::size_t vectors = (std::size_t(count) + lanes - 1) / lanes;
@@ -312,7 +325,10 @@ bool run_block(const KernelInput& in, std::uint64_t first, std::uint64_t count, 
     alignas(64) double slope[block] = {};
     alignas(64) std::uint64_t walker_low[block], walker_high[block];
     alignas(64) std::int64_t bins[block];
-    alignas(64) std::uint32_t local_counts[EnsembleStatistics::histogram_bins + 1] = {};
+    // Four histograms of the step, lane i counting into number i mod 4, so that consecutive lanes
+    // falling into one bin do not wait for each other's increment; bin 50 takes what lies outside.
+    constexpr std::size_t bins_stride = 64;
+    alignas(64) std::uint32_t local_counts[4 * bins_stride] = {};
     for (std::size_t i = 0; i < block; ++i) {
         const std::uint64_t walker = first + i;
         walker_low[i] = std::uint32_t(walker);
@@ -338,14 +354,15 @@ bool run_block(const KernelInput& in, std::uint64_t first, std::uint64_t count, 
         if (k % 64 == 0 && stop.load(std::memory_order_relaxed)) return false;
         const VF inverse_width = hn::Set(df, inverse_widths[k]);
         const VF slope_weight = hn::Set(df, slope_weights[k]);
+        const std::uint64_t step_product = std::uint64_t(ensemble_draws::philox_m1) * std::uint32_t(k);
         VF acc_r2 = hn::Zero(df), acc_r4 = hn::Zero(df), acc_x1 = hn::Zero(df), acc_x2 = hn::Zero(df),
            acc_x3 = hn::Zero(df), acc_x4 = hn::Zero(df);
         for (std::size_t v = 0; v < vectors; ++v) {
             const std::size_t base = v * lanes;
-            const Walkers w{hn::Load(du, walker_low + base), hn::Load(du, walker_high + base)};
+            const Walkers w = walkers_at(in, walker_low, walker_high, base);
             VU draws[max_draws];
             for (std::uint32_t b = 0; b < philox_blocks; ++b)
-                philox(in, w, std::uint32_t(k), b, draws[2 * b], draws[2 * b + 1]);
+                philox(in, w, step_product, b, draws[2 * b], draws[2 * b + 1]);
             const VF v_speed = speed(in, draws, speed_first, first + base, std::uint32_t(k));
             VF step[stored];
             if constexpr (D == 0) step[0] = hn::Zero(df);
@@ -382,9 +399,11 @@ bool run_block(const KernelInput& in, std::uint64_t first, std::uint64_t count, 
         s.x2 += hn::GetLane(hn::SumOfLanes(df, acc_x2));
         s.x3 += hn::GetLane(hn::SumOfLanes(df, acc_x3));
         s.x4 += hn::GetLane(hn::SumOfLanes(df, acc_x4));
-        for (std::size_t i = 0; i < vectors * lanes; ++i) ++local_counts[bins[i]];
+        for (std::size_t i = 0; i < vectors * lanes; ++i) ++local_counts[(i % 4) * bins_stride + std::size_t(bins[i])];
         std::uint32_t* row = counts + std::size_t(k) * EnsembleStatistics::histogram_bins;
-        for (int b = 0; b < EnsembleStatistics::histogram_bins; ++b) row[b] += local_counts[b];
+        for (std::size_t b = 0; b < std::size_t(EnsembleStatistics::histogram_bins); ++b)
+            row[b] += local_counts[b] + local_counts[bins_stride + b] + local_counts[2 * bins_stride + b]
+                      + local_counts[3 * bins_stride + b];
         std::fill(std::begin(local_counts), std::end(local_counts), 0u);
         for (std::size_t i = 0; i < kept; ++i) {
             std::vector<double>& path = part.path_storage(first + i);
