@@ -160,7 +160,9 @@ HWY_INLINE void normal_pair(VU a, VU b, VF& n0, VF& n1)
     n1 = hn::Mul(radius, s);
 }
 
-// The step speed of in.mode (ensemble_draws::speed_from) from draw j on.
+// The step speed of the law M (ensemble_draws::speed_from) from draw j on; d[j] onwards hold the
+// lanes' draws.
+template <MovementMode M>
 HWY_INLINE VF speed(const KernelInput& in, const VU* d, std::uint32_t j, std::uint64_t first_walker,
                     std::uint32_t step)
 {
@@ -168,7 +170,7 @@ HWY_INLINE VF speed(const KernelInput& in, const VU* d, std::uint32_t j, std::ui
     const DI di;
     const VF sigma = hn::Set(df, in.sigma);
     const VF one = hn::Set(df, 1.0), floor = hn::Set(df, 0.01);
-    switch (in.mode) {
+    switch (M) {
     case MovementMode::BROWNIAN_1D:
         return hn::Mul(sigma, exponential(d[j]));
     case MovementMode::BROWNIAN_1DD: {
@@ -194,7 +196,7 @@ HWY_INLINE VF speed(const KernelInput& in, const VU* d, std::uint32_t j, std::ui
     }
     case MovementMode::CHEETAH:
     case MovementMode::CRAWLING_FLY: {
-        const bool cheetah = in.mode == MovementMode::CHEETAH;
+        constexpr bool cheetah = M == MovementMode::CHEETAH;
         const VF mean = hn::Set(df, cheetah ? 2.0 : 0.5), sd = hn::Set(df, cheetah ? 0.3 : 0.2);
         const VF cut = hn::Set(df, cheetah ? 1.0 : 0.6);
         VF candidates[4];
@@ -274,6 +276,48 @@ HWY_INLINE VF speed(const KernelInput& in, const VU* d, std::uint32_t j, std::ui
     return one;
 }
 
+// The speeds of one step of the law M on all lanes, from the draws stored lane by lane.
+template <MovementMode M>
+HWY_NOINLINE void law_speeds(const KernelInput& in, const std::uint64_t (*draws)[block], std::uint32_t j,
+                             std::size_t vectors, std::uint64_t first, std::uint32_t step, double* speeds)
+{
+    const DF df;
+    const DU du;
+    const std::size_t lanes = hn::Lanes(df);
+    constexpr std::uint32_t used = ensemble_draws::law_draws(M);
+    for (std::size_t v = 0; v < vectors; ++v) {
+        const std::size_t base = v * lanes;
+        VU d[max_draws];
+        for (std::uint32_t i = 0; i < used; ++i) d[j + i] = hn::Load(du, draws[j + i] + base);
+        hn::Store(speed<M>(in, d, j, first + base, step), df, speeds + base);
+    }
+}
+
+// The law is chosen once per step and block, outside the lanes' loop.
+HWY_INLINE void step_speeds(const KernelInput& in, const std::uint64_t (*draws)[block], std::uint32_t j,
+                            std::size_t vectors, std::uint64_t first, std::uint32_t step, double* speeds)
+{
+    switch (in.mode) {
+#define SKITALIYA_LAW(M) \
+    case MovementMode::M: return law_speeds<MovementMode::M>(in, draws, j, vectors, first, step, speeds);
+        SKITALIYA_LAW(CHEETAH)
+        SKITALIYA_LAW(FLY)
+        SKITALIYA_LAW(CRAWLING_FLY)
+        SKITALIYA_LAW(MOUSE)
+        SKITALIYA_LAW(BROWNIAN_1D)
+        SKITALIYA_LAW(BROWNIAN_2D)
+        SKITALIYA_LAW(BROWNIAN_3D)
+        SKITALIYA_LAW(BROWNIAN_8D)
+        SKITALIYA_LAW(BROWNIAN_1DD)
+        SKITALIYA_LAW(BROWNIAN_2DD)
+        SKITALIYA_LAW(CUSTOM)
+#undef SKITALIYA_LAW
+    case MovementMode::GUESSING_EASY:
+    case MovementMode::GUESSING_HARD:
+        return law_speeds<MovementMode::GUESSING_EASY>(in, draws, j, vectors, first, step, speeds);
+    }
+}
+
 // ensemble_draws::direction_from on every lane.
 template <int D>
 HWY_INLINE void direction(const VU* d, VF length, VF* out)
@@ -316,15 +360,16 @@ bool run_block(const KernelInput& in, std::uint64_t first, std::uint64_t count, 
                const std::atomic<bool>& stop)
 {
     const DF df;
+    const DU du;
     const DI di;
     const std::size_t lanes = hn::Lanes(df);
     const std::size_t vectors = (std::size_t(count) + lanes - 1) / lanes;
-    constexpr int stored = D > 0 ? D : 1;
-
-    alignas(64) double position[stored][block] = {};
+    alignas(64) double position[D][block] = {};
     alignas(64) double slope[block] = {};
     alignas(64) std::uint64_t walker_low[block], walker_high[block];
     alignas(64) std::int64_t bins[block];
+    alignas(64) std::uint64_t draws[max_draws][block];
+    alignas(64) double speeds[block];
     // Four histograms of the step, lane i counting into number i mod 4, so that consecutive lanes
     // falling into one bin do not wait for each other's increment; bin 50 takes what lies outside.
     constexpr std::size_t bins_stride = 64;
@@ -360,16 +405,23 @@ bool run_block(const KernelInput& in, std::uint64_t first, std::uint64_t count, 
         for (std::size_t v = 0; v < vectors; ++v) {
             const std::size_t base = v * lanes;
             const Walkers w = walkers_at(in, walker_low, walker_high, base);
-            VU draws[max_draws];
-            for (std::uint32_t b = 0; b < philox_blocks; ++b)
-                philox(in, w, step_product, b, draws[2 * b], draws[2 * b + 1]);
-            const VF v_speed = speed(in, draws, speed_first, first + base, std::uint32_t(k));
-            VF step[stored];
-            if constexpr (D == 0) step[0] = hn::Zero(df);
-            else direction<D>(draws, hn::Mul(v_speed, dt), step);
+            for (std::uint32_t b = 0; b < philox_blocks; ++b) {
+                VU draw0, draw1;
+                philox(in, w, step_product, b, draw0, draw1);
+                hn::Store(draw0, du, draws[2 * b] + base);
+                hn::Store(draw1, du, draws[2 * b + 1] + base);
+            }
+        }
+        step_speeds(in, draws, speed_first, vectors, first, std::uint32_t(k), speeds);
+        for (std::size_t v = 0; v < vectors; ++v) {
+            const std::size_t base = v * lanes;
+            VU d[ensemble_draws::direction_draws(D)];
+            for (std::uint32_t i = 0; i < ensemble_draws::direction_draws(D); ++i) d[i] = hn::Load(du, draws[i] + base);
+            VF step[D];
+            direction<D>(d, hn::Mul(hn::Load(df, speeds + base), dt), step);
 
             VF r2 = hn::Zero(df);
-            for (int i = 0; i < stored; ++i) {
+            for (int i = 0; i < D; ++i) {
                 const VF p = hn::Add(hn::Load(df, position[i] + base), step[i]);
                 hn::Store(p, df, position[i] + base);
                 r2 = hn::Add(r2, hn::Mul(p, p));
@@ -423,7 +475,8 @@ bool run(const KernelInput& in, std::uint64_t first, std::uint64_t count, Ensemb
     case 2: return run_block<2>(in, first, count, part, stop);
     case 3: return run_block<3>(in, first, count, part, stop);
     case 8: return run_block<8>(in, first, count, part, stop);
-    default: return run_block<0>(in, first, count, part, stop);
+    // A dimension without a direction rule does not move: nothing to compute in lanes.
+    default: return ensemble_kernel_detail::run_scalar(in, first, count, part, stop);
     }
 }
 
