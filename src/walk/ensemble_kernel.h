@@ -15,9 +15,10 @@
 // condition on the position (a wall, a trap, a first passage) goes between the displacement and
 // the new position, on both paths.
 //
-// Memory: per walker in flight, its position and its slope sum, (dimension + 1) x 8 bytes in the
-// block's arrays; nothing per walker survives its block. Per step, what the statistics keep
-// (EnsembleStatistics: 264 bytes, plus 16 for each of the kept paths).
+// Memory: per walker in flight, 8 x dimension + 136 bytes of the block's arrays on the worker's
+// stack (position, slope sum, index words, histogram bin, speed, up to twelve draws of the step);
+// nothing per walker survives its block. Per step, what the statistics keep (EnsembleStatistics:
+// 264 bytes, plus 16 for each of the kept paths).
 #pragma once
 
 #include "walk/ensemble_settings.h"
