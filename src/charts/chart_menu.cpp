@@ -7,6 +7,8 @@
 
 #include <qcustomplot.h>
 
+#include <algorithm>
+
 #include <QBuffer>
 #include <QClipboard>
 #include <QFileInfo>
@@ -22,6 +24,11 @@ const QString ChartMenu::copy_picture_text = QStringLiteral("Копироват�
 const QString ChartMenu::save_data_text = QStringLiteral("Сохранить данные (CSV)…");
 
 namespace {
+
+// A saved or copied picture has this many pixels per pixel of the chart on the screen.
+constexpr double picture_scale = 2.0;
+// The resolution a PDF page is drawn at, dots per inch.
+constexpr int pdf_dpi = 300;
 
 // Paints `chart` at its own size in pixels into `painter`, whose transform maps that size onto
 // the target. A figure of the plotting library is drawn afresh (vectors stay vectors, texts and
@@ -67,14 +74,17 @@ QString ChartMenu::write_pdf(QIODevice& device) const
     QPdfWriter writer(&device);
     writer.setCreator(QGuiApplication::applicationDisplayName());
     // One page of the chart's size at the screen's resolution, without margins: a pixel of the
-    // chart is a pixel of the page, so texts sized in points come out as on the screen.
+    // chart is a pixel of the page, so texts sized in points come out as on the screen. The page
+    // is drawn at pdf_dpi: the lines' rasters at that resolution, embedded without loss.
     const int dpi = chart_->logicalDpiX();
-    writer.setResolution(dpi);
+    // A widget outside the plotting library (the 3D view) renders itself at the screen's scale.
+    writer.setResolution(qobject_cast<QCustomPlot*>(chart_) ? std::max(pdf_dpi, dpi) : dpi);
     writer.setPageLayout(QPageLayout(QPageSize(QSizeF(chart_->size()) * 72.0 / dpi, QPageSize::Point, QString(),
                                                QPageSize::ExactMatch),
                                      QPageLayout::Portrait, QMarginsF()));
     QCPPainter painter;
     if (!painter.begin(&writer)) return QStringLiteral("не удалось начать запись PDF");
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     painter.setWindow(chart_->rect());
     paint_chart(chart_, painter, true);
     painter.end();
@@ -96,7 +106,7 @@ void ChartMenu::save_picture()
         reason = write_pdf(encoded);
     } else {
         QImageWriter writer(&encoded, "png");
-        if (!writer.write(picture(2.0 * chart_->devicePixelRatioF()))) reason = writer.errorString();
+        if (!writer.write(picture(picture_scale * chart_->devicePixelRatioF()))) reason = writer.errorString();
     }
     if (reason.isEmpty())
         reason = write_file_streamed(path, [&encoded](const ByteSink& sink) {
@@ -107,8 +117,9 @@ void ChartMenu::save_picture()
 
 void ChartMenu::copy_picture()
 {
-    QImage image = picture(chart_->devicePixelRatioF());
-    image.setDevicePixelRatio(chart_->devicePixelRatioF());
+    // The same pixels as the saved picture.
+    QImage image = picture(picture_scale * chart_->devicePixelRatioF());
+    image.setDevicePixelRatio(picture_scale * chart_->devicePixelRatioF());
     QGuiApplication::clipboard()->setImage(image);
 }
 

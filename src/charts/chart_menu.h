@@ -1,5 +1,6 @@
 // The context menu of every chart: save the picture (PNG at twice the screen's resolution, or
-// PDF), copy the picture, save the chart's data as CSV. Any chart widget gets it with one call:
+// PDF), copy the picture (the same pixels as the PNG), save the chart's data as CSV. Any chart
+// widget gets it with one call:
 //
 //     install_chart_menu(figure, {QStringLiteral("скорость"), [this](CsvWriter& csv) { ... }});
 #pragma once
@@ -37,7 +38,9 @@ public:
     // plotting library is drawn afresh at that scale; any other widget through QWidget::render.
     QImage picture(double scale) const;
     // The picture as one PDF page of the widget's size in points: vectors where the plotting
-    // library draws, rasters embedded as images. Returns an empty text or the reason of a failure.
+    // library draws; the lines drawn through rasters of our own, drawn afresh at 300 dpi and
+    // embedded without loss; any other widget renders itself at the screen's resolution. Returns
+    // an empty text or the reason of a failure.
     QString write_pdf(QIODevice& device) const;
 
     // The three actions, as the menu runs them: each asks for a path through the dialog seam

@@ -1,5 +1,6 @@
 #include "charts/chart_style.h"
 
+#include "charts/fitting_ticker.h"
 #include "charts/histogram_bars.h"
 #include "ui/screen.h"
 #include "walk/histogram.h"
@@ -24,7 +25,12 @@ ChartFigure::ChartFigure(double dpi, QWidget* parent) : QCustomPlot(parent), Poi
         axis->setTicks(false);
         axis->setTickLabels(false);
     }
-    for (QCPAxis* axis : {xAxis, yAxis}) axis->setSubTicks(false);
+    for (QCPAxis* axis : {xAxis, yAxis}) {
+        axis->setSubTicks(false);
+        // Long numbers (times of a long walk) or a small figure take fewer ticks, never labels
+        // that run together.
+        axis->setTicker(QSharedPointer<FittingTicker>::create(axis));
+    }
     setBackground(Qt::white);
     // Tick labels are formatted with the widget's locale: under a Russian locale they would read
     // "0,5" while every other number of the program has a point.
@@ -34,16 +40,33 @@ ChartFigure::ChartFigure(double dpi, QWidget* parent) : QCustomPlot(parent), Poi
     if (QCPLayer* overlay = layer(QStringLiteral("overlay"))) overlay->setMode(QCPLayer::lmLogical);
     set_ticks_visible(*this, true);
     set_grid(*this, false);
+    // Ticks are chosen before the layout fixes the axes' lengths: where labels of a replot collide
+    // at the lengths it settled on, one more replot chooses them for those lengths.
+    connect(this, &QCustomPlot::afterReplot, this, [this] {
+        bool collide = false;
+        for (QCPAxis* axis : {xAxis, yAxis})
+            if (axis->ticker().dynamicCast<FittingTicker>() &&
+                !FittingTicker::labels_apart(*axis, axis->range(), axis->tickVector(), axis->tickVectorLabels()))
+                collide = true;
+        if (!collide) {
+            refits_ = 0;
+        } else if (refits_ < 2) {
+            ++refits_;
+            replot(QCustomPlot::rpQueuedReplot);
+        }
+    });
 }
 
-QFont ChartFigure::font_pt(double pt, bool bold, bool italic) const
+QFont chart_font(const PointScale& scale, double pt, bool bold, bool italic)
 {
     QFont font(chart_family);
-    font.setPixelSize(std::max(1, int(std::lround(px(pt)))));
+    font.setPixelSize(std::max(1, int(std::lround(scale.px(pt)))));
     font.setBold(bold);
     font.setItalic(italic);
     return font;
 }
+
+QFont ChartFigure::font_pt(double pt, bool bold, bool italic) const { return chart_font(*this, pt, bold, italic); }
 
 void ChartFigure::set_size(QSize size)
 {

@@ -1,6 +1,7 @@
-// Rules shared by every chart of the simulation page and of its detached windows: a figure with
-// its own resolution (point sizes of texts and lines are converted with it, not with the screen's
-// 96 dpi), the title, axis labels, ticks, grid, the two margin layouts and the default margins.
+// Rules shared by every chart (the simulation page's, their detached windows, the ensemble window's
+// and the 3D view): a figure with its own resolution (point sizes of texts and lines are converted
+// with it, not with the screen's 96 dpi), the charts' font, the title, axis labels, ticks, grid,
+// the two margin layouts and the default margins.
 #pragma once
 
 #include "charts/point_scale.h"
@@ -12,6 +13,9 @@
 #include <vector>
 
 class Histogram;
+
+// The charts' font family at `pt` points converted at `scale`'s resolution, as a pixel size.
+QFont chart_font(const PointScale& scale, double pt, bool bold = false, bool italic = false);
 
 // The figure: a QCustomPlot with a title row and a fixed resolution in dots per inch. It follows
 // its widget's size; `after_resize` runs with the new size, before the replot that shows it.
@@ -38,6 +42,7 @@ protected:
 
 private:
     QCPTextElement* title_;
+    int refits_ = 0;  // replots in a row asked for because tick labels collided
 };
 
 // The range of an empty chart.

@@ -3,9 +3,11 @@
 #include "charts/chart_menu.h"
 #include "charts/chart_style.h"
 #include "charts/histogram_bars.h"
+#include "ui/fonts.h"
 #include "ui/screen.h"
 #include "charts/series_line.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -59,7 +61,7 @@ QCPRange fitted(QCPRange data, bool found, std::optional<double> flush)
 }  // namespace
 
 QWidget* create_separate_window(ChartFigure& fig, const QString& title, QWidget* main_window,
-                                std::function<void(CsvWriter&)> write_csv)
+                                std::function<void(CsvWriter&)> write_csv, const QString& caption)
 {
     auto* window = new QWidget(main_window, Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -67,8 +69,16 @@ QWidget* create_separate_window(ChartFigure& fig, const QString& title, QWidget*
     window->resize(by_tier(QSize(1000, 700), QSize(800, 600), QSize(600, 500)));
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (!caption.isEmpty()) {
+        auto* moment = new QLabel(caption, window);
+        moment->setObjectName(QStringLiteral("moment"));
+        moment->setFont(small_font());
+        moment->setContentsMargins(8, 4, 8, 0);
+        layout->addWidget(moment);
+    }
     auto* copy = new ChartFigure(by_tier(120.0, 100.0, 80.0), window);
-    layout->addWidget(copy);
+    layout->addWidget(copy, 1);
     copy->set_size(window->size());
 
     const double f = tick_label_pt();  // the window's base text size

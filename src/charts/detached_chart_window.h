@@ -16,6 +16,7 @@ class QWidget;
 // heights, face and edge colours; default edge width), the source's axis label texts, `title` as
 // the chart title, a grid, and ranges fitted to the copy with default margins. No legend, no
 // texts inside the plotting area. The copy has the charts' context menu, its CSV written by
-// `write_csv` (the source's data at the moment of the copy). Returns the window, already shown.
+// `write_csv` (the source's data at the moment of the copy). A non-empty `caption` (which moment
+// the copy shows) stands above the figure. Returns the window, already shown.
 QWidget* create_separate_window(ChartFigure& fig, const QString& title, QWidget* main_window,
-                                std::function<void(CsvWriter&)> write_csv = {});
+                                std::function<void(CsvWriter&)> write_csv = {}, const QString& caption = {});

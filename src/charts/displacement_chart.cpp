@@ -25,9 +25,9 @@ DisplacementChart::DisplacementChart(ChartFigure* fig)
     text_->setFont(fig->font_pt(legend_pt()));
     text_->setBrush(QColor(255, 255, 255, 200));
     text_->setPadding(QMargins(4, 2, 4, 2));
-    set_title(*fig, QStringLiteral("Распределение смещения"), tick_label_pt() + 2);
-    set_axis_labels(*fig, QStringLiteral("x"), QStringLiteral("Плотность"), tick_label_pt());
-    set_tick_size(*fig, tick_label_pt() - 2);
+    set_title(*fig, QStringLiteral("Распределение смещения"), chart_title_pt);
+    set_axis_labels(*fig, QStringLiteral("x"), QStringLiteral("Плотность"), axis_label_pt);
+    set_tick_size(*fig, tick_label_pt());
     set_grid(*fig, true);
     show_legend(*fig, legend_pt(), Qt::AlignTop | Qt::AlignRight);
 }

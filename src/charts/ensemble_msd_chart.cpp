@@ -1,6 +1,7 @@
 #include "charts/ensemble_msd_chart.h"
 
 #include "charts/chart_style.h"
+#include "charts/fitting_ticker.h"
 #include "walk/ensemble_statistics.h"
 
 #include <algorithm>
@@ -25,9 +26,9 @@ EnsembleMsdChart::EnsembleMsdChart(ChartFigure* fig)
     mean_->setName(QStringLiteral("Среднее по ансамблю"));
     theory_->setPen(QPen(QColor(214, 39, 40), fig->px(1.5), Qt::DashLine));
     theory_->setName(QStringLiteral("Теория"));
-    set_title(*fig, QStringLiteral("Средний квадрат смещения"), tick_label_pt() + 2);
-    set_axis_labels(*fig, QStringLiteral("Время, с"), QStringLiteral("⟨r²⟩"), tick_label_pt());
-    set_tick_size(*fig, tick_label_pt() - 2);
+    set_title(*fig, QStringLiteral("Средний квадрат смещения"), chart_title_pt);
+    set_axis_labels(*fig, QStringLiteral("Время, с"), QStringLiteral("⟨r²⟩"), axis_label_pt);
+    set_tick_size(*fig, tick_label_pt());
     set_grid(*fig, true);
     show_legend(*fig, legend_pt(), Qt::AlignTop | Qt::AlignLeft);
 }
@@ -61,7 +62,7 @@ void EnsembleMsdChart::update(const EnsembleStatistics& statistics, bool log_axe
         if (log_axes)
             axis->setTicker(QSharedPointer<QCPAxisTickerLog>::create());
         else
-            axis->setTicker(QSharedPointer<QCPAxisTicker>::create());
+            axis->setTicker(QSharedPointer<FittingTicker>::create(axis));
     }
     if (t.isEmpty()) {
         fig_->xAxis->setRange(log_axes ? QCPRange(0.1, 10.0) : empty_chart_range);

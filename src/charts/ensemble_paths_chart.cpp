@@ -22,8 +22,8 @@ EnsemblePathsChart::EnsemblePathsChart(ChartFigure* fig)
     bar_->setPen(pen);
     circle_->setVisible(false);
     bar_->setVisible(false);
-    set_title(*fig, QStringLiteral("Траектории"), tick_label_pt() + 2);
-    set_tick_size(*fig, tick_label_pt() - 2);
+    set_title(*fig, QStringLiteral("Траектории"), chart_title_pt);
+    set_tick_size(*fig, tick_label_pt());
     set_grid(*fig, true);
 }
 
@@ -87,7 +87,7 @@ void EnsemblePathsChart::rebuild_paths(const EnsembleStatistics& statistics)
     paths_.clear();
     const bool one_d = statistics.dimension() == 1;
     set_axis_labels(*fig_, one_d ? QStringLiteral("Время, с") : QStringLiteral("x"),
-                    one_d ? QStringLiteral("x") : QStringLiteral("y"), tick_label_pt());
+                    one_d ? QStringLiteral("x") : QStringLiteral("y"), axis_label_pt);
     double x_lo = 0.0, x_hi = 0.0, y_lo = 0.0, y_hi = 0.0;
     const QColor colours[] = {QColor(31, 119, 180), QColor(255, 127, 14), QColor(44, 160, 44), QColor(148, 103, 189),
                               QColor(140, 86, 75)};

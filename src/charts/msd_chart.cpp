@@ -26,6 +26,7 @@ void MsdChart::read_records_in_place() { line_->read_records_in_place(); }
 void MsdChart::update(const Walk& walk)
 {
     ChartFigure& fig = figure();
+    time_decimals_ = walk.time_decimals();
     clear_chart(fig, line_);
     fit_ = nullptr;
     box_ = nullptr;
@@ -105,13 +106,17 @@ void MsdChart::keep_legend_off_the_box()
     }
 }
 
-void MsdChart::write_csv(CsvWriter& csv) const { write_msd_table(line_->times(), line_->values(), fit_line_, csv); }
+void MsdChart::write_csv(CsvWriter& csv) const
+{
+    write_msd_table(line_->times(), line_->values(), fit_line_, time_decimals_, csv);
+}
 
 std::function<void(CsvWriter&)> MsdChart::csv_snapshot() const
 {
     const std::span<const double> times = line_->times(), values = line_->values();
     return [times = std::vector<double>(times.begin(), times.end()),
-            values = std::vector<double>(values.begin(), values.end()), fit = fit_line_](CsvWriter& csv) {
-        write_msd_table(times, values, fit, csv);
+            values = std::vector<double>(values.begin(), values.end()), fit = fit_line_,
+            decimals = time_decimals_](CsvWriter& csv) {
+        write_msd_table(times, values, fit, decimals, csv);
     };
 }

@@ -38,4 +38,5 @@ private:
     RoundedTextItem* box_ = nullptr;
     std::optional<double> diffusion_;
     std::optional<FitLine> fit_line_;
+    int time_decimals_ = 1;  // of the walk the chart shows (Walk::time_decimals)
 };

@@ -5,31 +5,17 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Segments per call of the raster: a rebuild of a long walk needs no buffer as long as the walk,
-// and a slice checks its time budget between pieces.
-constexpr std::size_t piece = 4096;
-// The most records a stretched picture's overlay takes in when it starts over; older ones wait for
-// the rebuild.
-constexpr std::size_t most_painted = 4096;
-// A rebuild under way asks for the next redraw this long after the last one.
-constexpr int frame_ms = 16;
-
-}  // namespace
-
-PathPlot::PathPlot(QCPAxis* key_axis, QCPAxis* value_axis) : QCPAbstractPlottable(key_axis, value_axis)
+PathPlot::PathPlot(QCPAxis* key_axis, QCPAxis* value_axis)
+    : LinePlottable(key_axis, value_axis),
+      path_raster_(
+          [this](const PathMapping& mapping, std::size_t first, std::size_t end, QPointF* device) {
+              place_records(mapping, first, end, device);
+          },
+          &PathPlot::stretch,
+          [this] {
+              if (parentPlot()) parentPlot()->replot(QCustomPlot::rpQueuedReplot);
+          })
 {
-    continuation_.setSingleShot(true);
-    connect(&continuation_, &QTimer::timeout, this, [this] {
-        if (parentPlot()) parentPlot()->replot(QCustomPlot::rpQueuedReplot);
-    });
-}
-
-void PathPlot::set_rebuild_slice(std::size_t records, double ms)
-{
-    slice_records_ = std::max<std::size_t>(1, records);
-    slice_ms_ = ms > 0 ? ms : 4.0;
 }
 
 void PathPlot::read_records_in_place()
@@ -42,9 +28,7 @@ void PathPlot::clear_data()
 {
     own_.clear();
     count_ = 0;
-    stale_ = true;
-    recent_base_ = std::size_t(-1);
-    building_ = stretched_ = false;
+    path_raster_.discard();
 }
 
 void PathPlot::extend_extents(std::size_t from)
@@ -107,60 +91,31 @@ QCPRange PathPlot::getValueRange(bool& found, QCP::SignDomain, const QCPRange&) 
     return {y_extent_.lo, y_extent_.hi};
 }
 
-void PathPlot::begin(Layer& layer, const Mapping& mapping, const Placement& place)
+void PathPlot::place_records(const PathMapping& mapping, std::size_t first, std::size_t end, QPointF* device) const
 {
-    const double ratio = mapping.device_pixel_ratio;
-    layer.raster.reset((QSizeF(mapping.area.size()) * ratio).toSize(), std::max(1.0, mapping.pen.widthF() * ratio),
-                       mapping.pen.color(), ratio);
-    layer.mapping = mapping;
-    layer.place = place;
-    layer.drawn = 0;
-    if (count_ > 1) ++rebuilds_;
+    const DevicePlacement& place = mapping.place;
+    for (std::size_t k = first; k < end; ++k) device[k - first] = place(x(k), y(k));
 }
 
-void PathPlot::extend(Layer& layer, std::size_t end)
+std::optional<RasterStretch> PathPlot::stretch(const PathMapping& from, const PathMapping& to)
 {
-    const std::size_t first = layer.drawn == 0 ? 0 : layer.drawn - 1;
-    end = std::min({end, count_, first + piece + 1});
-    if (end <= layer.drawn) return;
-    if (end > 1) {
-        const Placement& p = layer.place;
-        const double xl = layer.mapping.x.lower, yl = layer.mapping.y.lower;
-        scratch_.resize(end - first);
-        for (std::size_t k = first; k < end; ++k)
-            scratch_[k - first] = QPointF(p.x0 + (x(k) - xl) * p.sx, p.y0 + (y(k) - yl) * p.sy);
-        layer.raster.add_polyline(scratch_.data(), scratch_.size());
-    }
-    layer.drawn = end;
-}
-
-void PathPlot::paint_stretched(QCPPainter* painter, const Mapping& mapping, const Placement& place)
-{
+    const DevicePlacement &old = from.place, &now = to.place;
+    if (!(from.pen == to.pen) || from.device_pixel_ratio != to.device_pixel_ratio ||
+        !std::isfinite(now.sx * now.sy) || now.sx == 0 || now.sy == 0 || old.sx == 0 || old.sy == 0)
+        return std::nullopt;
     // Both placements are linear in the data: the old raster's pixel u lands at a + k * u.
-    const Placement& old = shown_.place;
-    const double kx = place.sx / old.sx, ky = place.sy / old.sy;
-    const double ax = place.x0 + (shown_.mapping.x.lower - mapping.x.lower) * place.sx - old.x0 * kx;
-    const double ay = place.y0 + (shown_.mapping.y.lower - mapping.y.lower) * place.sy - old.y0 * ky;
-    const double ratio = mapping.device_pixel_ratio;
-    const QPointF corner(mapping.area.topLeft());
-    painter->setAntialiasing(false);
-    shown_.raster.paint_scaled(*painter, corner + QPointF(ax, ay) / ratio, QPointF(kx, ky) / ratio);
-    // The records the old raster lacks, in a raster of their own at the new placement that follows
-    // them from frame to frame; no more than the newest most_painted when it starts over.
-    const std::size_t from = std::max(shown_.drawn, count_ > most_painted ? count_ - most_painted : 0);
-    if (!(recent_.mapping == mapping) || recent_base_ != shown_.drawn || recent_.drawn > count_) {
-        const long long rebuilds = rebuilds_;
-        begin(recent_, mapping, place);
-        rebuilds_ = rebuilds;  // not a rebuild of the whole path
-        recent_.drawn = from;
-        recent_base_ = shown_.drawn;
-    }
-    while (recent_.drawn < count_) extend(recent_, count_);
-    recent_.raster.paint(*painter, corner);
+    const double kx = now.sx / old.sx, ky = now.sy / old.sy;
+    const double ax = now.x0 + (old.x_lower - now.x_lower) * now.sx - old.x0 * kx;
+    const double ay = now.y0 + (old.y_lower - now.y_lower) * now.sy - old.y0 * ky;
+    const double ratio = to.device_pixel_ratio;
+    return RasterStretch{QPointF(to.area.topLeft()) + QPointF(ax, ay) / ratio, QPointF(kx, ky) / ratio};
 }
 
 void PathPlot::draw(QCPPainter* painter)
 {
+    // The rebuild's slice gets what is left of its budget after this redraw's own work.
+    QElapsedTimer clock;
+    clock.start();
     QCPAxis* xa = keyAxis();
     QCPAxis* ya = valueAxis();
     if (!xa || !ya) return;
@@ -168,58 +123,12 @@ void PathPlot::draw(QCPPainter* painter)
     if (count_ > 0 && store_->size() < count_ * store_stride_) return;
     // The raster is in the device pixels of the painter's target (twice the logical ones on a
     // screen scaled x2), so that the path is as sharp as the screen.
-    const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const Mapping mapping{xa->axisRect()->rect(), xa->range(), ya->range(), mPen, ratio};
+    const double ratio = raster_ratio(*painter);
+    const PathMapping mapping{xa->axisRect()->rect(), xa->range(), ya->range(), mPen, ratio, device_placement(ratio)};
     if (mapping.area.isEmpty()) return;
-    // Linear axes: pixel = origin + (v - lower) * scale, relative to the plotting area, in device
-    // pixels. The library puts coordinate pixel k at the centre of pixel k (its own lines and
-    // markers are drawn half a pixel on), and so does the raster.
-    Placement place;
-    place.x0 = (xa->coordToPixel(mapping.x.lower) - mapping.area.left() + 0.5) * ratio;
-    place.sx = (xa->coordToPixel(mapping.x.upper) - xa->coordToPixel(mapping.x.lower)) / mapping.x.size() * ratio;
-    place.y0 = (ya->coordToPixel(mapping.y.lower) - mapping.area.top() + 0.5) * ratio;
-    place.sy = (ya->coordToPixel(mapping.y.upper) - ya->coordToPixel(mapping.y.lower)) / mapping.y.size() * ratio;
-
-    // Only ranges and area may be stretched to: the old raster must show the same records in the
-    // same pen, and a placement of finite, non-zero scale.
-    const bool stretchable = shown_.mapping.pen == mapping.pen &&
-                             shown_.mapping.device_pixel_ratio == mapping.device_pixel_ratio &&
-                             std::isfinite(place.sx * place.sy) && place.sx != 0 && place.sy != 0 &&
-                             shown_.place.sx != 0 && shown_.place.sy != 0;
-    if (stale_ || !stretchable || shown_.drawn > count_ || (building_ && next_.drawn > count_)) {
-        building_ = false;
-        stale_ = false;
-        begin(shown_, mapping, place);
-    } else if (shown_.mapping == mapping) {
-        building_ = false;  // back at the shown raster's ranges: a rebuild would only replace it
-    } else if (!building_) {
-        begin(next_, mapping, place);
-        building_ = true;
-    }
-    if (building_) {
-        QElapsedTimer clock;
-        clock.start();
-        const std::size_t end = next_.drawn + std::min(slice_records_, count_ - next_.drawn);
-        while (next_.drawn < end && clock.nsecsElapsed() < qint64(slice_ms_ * 1e6)) extend(next_, end);
-        if (next_.drawn == count_) {
-            std::swap(shown_, next_);
-            building_ = false;
-        }
-    }
-    stretched_ = !(shown_.mapping == mapping);
-    if (stretched_) {
-        paint_stretched(painter, mapping, place);
-        continuation_.start(frame_ms);
-        return;
-    }
-    while (shown_.drawn < count_) extend(shown_, count_);
+    const RasterFormat format{(QSizeF(mapping.area.size()) * ratio).toSize(), std::max(1.0, mPen.widthF() * ratio),
+                              mPen.color(), ratio, mapping.area.topLeft()};
     // Without the library's half-pixel shift of antialiased drawing: the raster is placed already.
     painter->setAntialiasing(false);
-    shown_.raster.paint(*painter, mapping.area.topLeft());
-}
-
-void PathPlot::drawLegendIcon(QCPPainter* painter, const QRectF& rect) const
-{
-    painter->setPen(mPen);
-    painter->drawLine(QLineF(rect.left(), rect.center().y(), rect.right(), rect.center().y()));
+    path_raster_.paint(*painter, mapping, format, count_, clock);
 }

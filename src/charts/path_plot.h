@@ -9,24 +9,20 @@
 // new projection); limits move only when the walk reaches a new extreme, often early and rarely
 // later.
 //
-// New ranges or a new plotting area are rebuilt progressively, so that no redraw of a long walk
-// takes more than a frame: each redraw adds a slice of the records (a few milliseconds' worth) to a
-// second raster, and until it holds them all the old raster is shown stretched to the new ranges,
-// with the records it lacks drawn over it in a raster of their own. Then the two are swapped. The finished
-// raster is the one a rebuild at once would give. Redraws continue on their own, a frame apart,
-// while a rebuild is under way. A new pen, screen resolution or data set is rebuilt at once.
+// New ranges or a new plotting area are rebuilt progressively (ProgressiveRaster), so that no
+// redraw of a long walk takes more than a frame: the old raster is shown stretched to the new
+// ranges while the new one is built a slice per redraw. A new pen, screen resolution or data set
+// is rebuilt at once.
 #pragma once
 
+#include "charts/line_plottable.h"
 #include "charts/plot_limits.h"
-#include "charts/thick_line_raster.h"
-
-#include <QTimer>
-#include <qcustomplot.h>
+#include "charts/progressive_raster.h"
 
 #include <array>
 #include <vector>
 
-class PathPlot : public QCPAbstractPlottable {
+class PathPlot : public LinePlottable {
     Q_OBJECT
 public:
     PathPlot(QCPAxis* key_axis, QCPAxis* value_axis);
@@ -47,23 +43,21 @@ public:
     Interval y_extent() const { return y_extent_; }
 
     // How many rebuilds of the raster from all points were begun (tests and benchmarks).
-    long long rebuild_count() const { return rebuilds_; }
+    long long rebuild_count() const { return path_raster_.rebuild_count(); }
     // Whether the last redraw showed a raster of other ranges stretched (a rebuild under way).
-    bool shows_stretched() const { return stretched_; }
+    bool shows_stretched() const { return path_raster_.shows_stretched(); }
     // The most records (>= 1) and milliseconds (> 0) one redraw spends on a rebuild; 4 ms and no
     // limit on records by default.
-    void set_rebuild_slice(std::size_t records, double ms);
+    void set_rebuild_slice(std::size_t records, double ms) { path_raster_.set_slice(records, ms); }
     // The path's raster in device pixels, as last drawn (tests).
-    QSize raster_size() const { return shown_.raster.size(); }
+    QSize raster_size() const { return path_raster_.raster_size(); }
 
-    double selectTest(const QPointF&, bool, QVariant* = nullptr) const override { return -1; }
     QCPRange getKeyRange(bool& found, QCP::SignDomain domain = QCP::sdBoth) const override;
     QCPRange getValueRange(bool& found, QCP::SignDomain domain = QCP::sdBoth,
                            const QCPRange& in_key_range = QCPRange()) const override;
 
 protected:
     void draw(QCPPainter* painter) override;
-    void drawLegendIcon(QCPPainter* painter, const QRectF& rect) const override;
 
 private:
     double x(std::size_t k) const { return (*store_)[k * store_stride_ + store_i_]; }
@@ -81,41 +75,18 @@ private:
     int stride_ = 0, i_ = 0, j_ = 0;
     std::array<double, 4> ends_{};  // first x, y and last x, y
 
-    struct Mapping {
+    // What places a record on the raster.
+    struct PathMapping {
         QRect area;
         QCPRange x, y;
         QPen pen;
         double device_pixel_ratio = 1.0;
-        bool operator==(const Mapping&) const = default;
+        DevicePlacement place;
+        bool operator==(const PathMapping&) const = default;
     };
-    // Device pixel of a record relative to the plotting area's corner:
-    // (x0 + (x - ranges' x lower) * sx, y0 + (y - ranges' y lower) * sy).
-    struct Placement {
-        double x0 = 0, sx = 1, y0 = 0, sy = 1;
-    };
-    struct Layer {
-        ThickLineRaster raster;
-        Mapping mapping;
-        Placement place;
-        std::size_t drawn = 0;  // points already in the raster
-    };
-    // Empties `layer` for `mapping`.
-    void begin(Layer& layer, const Mapping& mapping, const Placement& place);
-    // Adds the next piece of segments to `layer`, at most up to point `end`.
-    void extend(Layer& layer, std::size_t end);
-    // Shows `shown_` stretched from its mapping to `mapping`, and the records it lacks over it.
-    void paint_stretched(QCPPainter* painter, const Mapping& mapping, const Placement& place);
+    void place_records(const PathMapping& mapping, std::size_t first, std::size_t end, QPointF* device) const;
+    // Only ranges and area stretch: the same pen at the same resolution, finite non-zero scales.
+    static std::optional<RasterStretch> stretch(const PathMapping& from, const PathMapping& to);
 
-    Layer shown_;  // what the redraws show; its mapping is the current one unless a rebuild runs
-    Layer next_;   // the rebuild for new ranges, while `building_`
-    Layer recent_;  // while stretched: the records `shown_` lacks, at the current mapping
-    std::size_t recent_base_ = std::size_t(-1);  // shown_.drawn when `recent_` began
-    bool building_ = false;
-    bool stretched_ = false;
-    bool stale_ = true;
-    long long rebuilds_ = 0;
-    std::size_t slice_records_ = std::size_t(-1);
-    double slice_ms_ = 4.0;
-    QTimer continuation_;
-    std::vector<QPointF> scratch_;
+    ProgressiveRaster<PathMapping> path_raster_;
 };

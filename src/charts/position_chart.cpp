@@ -8,7 +8,7 @@ void PositionChart::update(const Walk& walk)
     ChartFigure& fig = figure();
     clear_chart(fig);
     set_tick_size(fig, tick_label_pt());
-    table_ = bins_of(walk.position_histogram());
+    table_ = bins_of(walk.position_histogram(), length_unit, length_density_unit);
     if (!walk.positions().empty()) {
         const Histogram& h = walk.position_histogram();
         if (h.counted() > 0) {

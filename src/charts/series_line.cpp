@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-SeriesLine::SeriesLine(QCPAxis* key_axis, QCPAxis* value_axis) : QCPAbstractPlottable(key_axis, value_axis) {}
+SeriesLine::SeriesLine(QCPAxis* key_axis, QCPAxis* value_axis) : LinePlottable(key_axis, value_axis) {}
 
 void SeriesLine::read_records_in_place()
 {
@@ -138,20 +138,20 @@ void SeriesLine::draw(QCPPainter* painter)
     if (area.isEmpty()) return;
     // Everything below is in the device pixels of the painter's target (twice the logical ones on
     // a screen scaled x2), so that the line is as sharp as the screen.
-    const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const QSize device_area = (QSizeF(area.size()) * ratio).toSize();
-    const QCPRange xr = xa->range(), yr = ya->range();
-    // Coordinate pixel k at the centre of pixel k, where the library draws its own lines.
-    const double x0 = (xa->coordToPixel(xr.lower) - area.left() + 0.5) * ratio;
-    const double sx = (xa->coordToPixel(xr.upper) - xa->coordToPixel(xr.lower)) / xr.size() * ratio;
-    const double y0 = (ya->coordToPixel(yr.lower) - area.top() + 0.5) * ratio;
-    const double sy = (ya->coordToPixel(yr.upper) - ya->coordToPixel(yr.lower)) / yr.size() * ratio;
-    const auto px = [&](double t, double v) { return QPointF(x0 + (t - xr.lower) * sx, y0 + (v - yr.lower) * sy); };
+    const double ratio = raster_ratio(*painter);
+    // The raster reaches past the plotting area by half the line's width, so that a line fitted
+    // tightly to its data keeps its peaks whole (the frame is drawn over it).
+    const int overhang = overhang_px(ratio);
+    const int pad = int(std::lround(overhang * ratio));
+    const QSize device_area = (QSizeF(area.size()) * ratio).toSize() + QSize(2 * pad, 2 * pad);
+    DevicePlacement place = device_placement(ratio);
+    place.x0 += pad;
+    place.y0 += pad;
 
     raster_.reset(device_area, std::max(1.0, mPen.widthF() * ratio), mPen.color(), ratio);
-    if (n <= 2 * std::size_t(device_area.width()) || sx <= 0) {
+    if (n <= 2 * std::size_t(device_area.width()) || place.sx <= 0) {
         scratch_.clear();
-        for (std::size_t k = 0; k < n; ++k) scratch_.push_back(px(time(k), value(k)));
+        for (std::size_t k = 0; k < n; ++k) scratch_.push_back(place(time(k), value(k)));
         raster_.add_polyline(scratch_.data(), scratch_.size());
     } else {
         // Each pixel column gets the vertical extent of the line within it: its records' extremes
@@ -175,23 +175,23 @@ void SeriesLine::draw(QCPPainter* painter)
             }
         };
         // Column c holds the records whose pixel x lies in [c, c + 1).
-        const auto time_at_pixel = [&](double x) { return xr.lower + (x - x0) / sx; };
+        const auto time_at_pixel = [&](double x) { return place.x_lower + (x - place.x0) / place.sx; };
         std::size_t first = 0;
         QPointF previous;
-        const int last_column = column_of(px(time(n - 1), 0).x());
-        for (int c = column_of(px(time(0), 0).x()); c <= last_column && first < n; ++c) {
+        const int last_column = column_of(place(time(n - 1), 0).x());
+        for (int c = column_of(place(time(0), 0).x()); c <= last_column && first < n; ++c) {
             std::size_t end = c == last_column ? n : std::max(first, first_at_or_after(time_at_pixel(c + 1), first));
             if (end == first) continue;
             const std::size_t last = end - 1;
-            const QPointF a = px(time(first), value(first));
+            const QPointF a = place(time(first), value(first));
             if (first > 0) join(previous, a);
             extend(c, a.y());
             previous = a;
             if (last > first) {
                 const auto [lo, hi] = pyramid_.extremes(values_->data(), first, last);
-                extend(c, px(0, lo).y());
-                extend(c, px(0, hi).y());
-                previous = px(time(last), value(last));
+                extend(c, place(0, lo).y());
+                extend(c, place(0, hi).y());
+                previous = place(time(last), value(last));
             }
             first = end;
         }
@@ -199,11 +199,18 @@ void SeriesLine::draw(QCPPainter* painter)
     }
     // Without the library's half-pixel shift of antialiased drawing: the raster is placed already.
     painter->setAntialiasing(false);
-    raster_.paint(*painter, area.topLeft());
+    raster_.paint(*painter, QPointF(area.topLeft()) - QPointF(overhang, overhang));
 }
 
-void SeriesLine::drawLegendIcon(QCPPainter* painter, const QRectF& rect) const
+int SeriesLine::overhang_px(double device_pixel_ratio) const
 {
-    painter->setPen(mPen);
-    painter->drawLine(QLineF(rect.left(), rect.center().y(), rect.right(), rect.center().y()));
+    const double half_width = 0.5 * std::max(1.0, mPen.widthF() * device_pixel_ratio);
+    return int(std::ceil((half_width + 1.0) / device_pixel_ratio));
+}
+
+QRect SeriesLine::clipRect() const
+{
+    const QCustomPlot* plot = parentPlot();
+    const int pad = overhang_px(plot ? plot->devicePixelRatioF() : 1.0);
+    return QCPAbstractPlottable::clipRect().adjusted(-pad, -pad, pad, pad);
 }

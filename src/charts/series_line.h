@@ -11,15 +11,14 @@
 // same as thin ones.
 #pragma once
 
+#include "charts/line_plottable.h"
 #include "charts/minmax_pyramid.h"
 #include "charts/thick_line_raster.h"
-
-#include <qcustomplot.h>
 
 #include <span>
 #include <vector>
 
-class SeriesLine : public QCPAbstractPlottable {
+class SeriesLine : public LinePlottable {
     Q_OBJECT
 public:
     SeriesLine(QCPAxis* key_axis, QCPAxis* value_axis);
@@ -50,16 +49,18 @@ public:
     // The line's raster in device pixels, as last drawn (tests).
     QSize raster_size() const { return raster_.size(); }
 
-    double selectTest(const QPointF&, bool, QVariant* = nullptr) const override { return -1; }
     QCPRange getKeyRange(bool& found, QCP::SignDomain domain = QCP::sdBoth) const override;
     QCPRange getValueRange(bool& found, QCP::SignDomain domain = QCP::sdBoth,
                            const QCPRange& in_key_range = QCPRange()) const override;
 
 protected:
     void draw(QCPPainter* painter) override;
-    void drawLegendIcon(QCPPainter* painter, const QRectF& rect) const override;
+    // The plotting area widened by the line's overhang: a tightly fitted line's peaks are whole.
+    QRect clipRect() const override;
 
 private:
+    // Logical pixels the raster reaches past the plotting area on each side: half the line's width.
+    int overhang_px(double device_pixel_ratio) const;
     bool keeps_prefix(const std::vector<double>* times, const std::vector<double>& values) const;
     // Takes in the records from size() on and remembers the ends that the next sync checks.
     void take_in(const std::vector<double>* times, const std::vector<double>& values);

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr double degrees = std::numbers::pi / 180.0;
-const std::array<Interval, 3> empty_cube{Interval{-10, 10}, Interval{-10, 10}, Interval{-10, 10}};
+constexpr std::array<Interval, 3> empty_cube{Interval{-10, 10}, Interval{-10, 10}, Interval{-10, 10}};
 const QColor path_colour(0, 0, 255, int(std::lround(0.5 * 255)));
 const QColor grid_colour(128, 128, 128, int(std::lround(0.3 * 255)));
 
@@ -31,19 +31,19 @@ double nice_step(double span, int target = 5)
 
 }  // namespace
 
-SpaceView::SpaceView(double dpi, QWidget* parent) : QWidget(parent), PointScale(dpi), limits_(empty_cube)
+SpaceView::SpaceView(double dpi, QWidget* parent)
+    : QWidget(parent),
+      PointScale(dpi),
+      limits_(empty_cube),
+      path_raster_(
+          [this](const PathMapping& mapping, std::size_t first, std::size_t end, QPointF* device) {
+              place_records(mapping, first, end, device);
+          },
+          [this](const PathMapping& from, const PathMapping& to) { return stretch(from, to); }, [this] { update(); })
 {
     setMinimumSize(200, 200);
     setAttribute(Qt::WA_OpaquePaintEvent);
     update_geometry();
-    continuation_.setSingleShot(true);
-    connect(&continuation_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
-}
-
-void SpaceView::set_rebuild_slice(std::size_t records, double ms)
-{
-    slice_records_ = std::max<std::size_t>(1, records);
-    slice_ms_ = ms > 0 ? ms : 4.0;
 }
 
 void SpaceView::resizeEvent(QResizeEvent* event)
@@ -70,9 +70,10 @@ void SpaceView::sync(const std::vector<double>& flat, int stride)
     for (int c = 0; prefix && n > 0 && c < 3; ++c)
         prefix = at(0, c) == xyz_[std::size_t(c)][0] && at(n - 1, c) == xyz_[std::size_t(c)][n - 1];
     if (!prefix) {
-        for (auto& v : xyz_) v.clear();
+        // Records that start over (a reset) give back the room of a long walk.
+        for (auto& v : xyz_) std::vector<double>().swap(v);
         stride_ = stride;
-        path_stale_ = true;
+        path_raster_.discard();
     }
     // Grown by a quarter, as the walk's own records, rather than doubled.
     for (auto& v : xyz_)
@@ -102,9 +103,10 @@ void SpaceView::update_geometry()
     scale_ = 0.85 * std::min(plot.width(), plot.height()) / std::sqrt(3.0);
 }
 
-SpaceView::Projector SpaceView::projector(const std::array<Interval, 3>& limits) const
+SpaceView::Projector SpaceView::projector(const std::array<Interval, 3>& limits, double elevation,
+                                          double azimuth) const
 {
-    const double a = azimuth_ * degrees, e = elevation_ * degrees;
+    const double a = azimuth * degrees, e = elevation * degrees;
     Projector p{std::sin(a), std::cos(a), std::sin(e), std::cos(e), {}, {}, centre_, scale_};
     for (std::size_t k = 0; k < 3; ++k) {
         p.centre[k] = limits[k].centre();
@@ -157,18 +159,12 @@ void SpaceView::paint_backdrop(QPainter& p, BackdropPart part, std::vector<QLine
         return;
     }
 
-    QFont title_font(QStringLiteral("DejaVu Sans"));
-    title_font.setPixelSize(int(std::lround(px(chart_title_pt))));
-    title_font.setBold(true);
-    p.setFont(title_font);
+    p.setFont(chart_font(*this, chart_title_pt, true));
     p.setPen(Qt::black);
     p.drawText(QRectF(0, 0, width(), px(chart_title_pt) * 2.0), Qt::AlignCenter, title());
 
-    QFont tick_font(QStringLiteral("DejaVu Sans"));
-    tick_font.setPixelSize(int(std::lround(px(tick_label_pt()))));
-    QFont label_font(QStringLiteral("DejaVu Sans"));
-    label_font.setPixelSize(int(std::lround(px(axis_label_pt))));
-    label_font.setBold(true);
+    const QFont tick_font = chart_font(*this, tick_label_pt());
+    const QFont label_font = chart_font(*this, axis_label_pt, true);
     const QPointF box_centre = project({limits_[0].centre(), limits_[1].centre(), limits_[2].centre()});
     const QStringList names{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")};
     const double tick_px = tick_font.pixelSize();
@@ -222,6 +218,7 @@ void SpaceView::paint_backdrop(QPainter& p, BackdropPart part, std::vector<QLine
             p.setPen(Qt::black);
             p.drawLine(at, at + out * px(3.5));
             const QPointF label_at = at + out * (tick_px * 1.4);
+            // As the chart library writes its tick labels: 6 significant digits, C locale.
             const double shown = std::abs(t) < 1e-9 * step ? 0.0 : t;
             p.drawText(QRectF(label_at.x() - 4 * tick_px, label_at.y() - tick_px, 8 * tick_px, 2 * tick_px),
                        Qt::AlignCenter, QString::number(shown, 'g', 6));
@@ -235,83 +232,34 @@ void SpaceView::paint_backdrop(QPainter& p, BackdropPart part, std::vector<QLine
     }
 }
 
-namespace {
-
-// Records per call of the raster: a rebuild of a long walk needs no buffer as long as the walk, and
-// a slice checks its time budget between pieces.
-constexpr std::size_t piece = 4096;
-// The most records a scaled picture's overlay takes in when it starts over; older ones wait for the
-// rebuild.
-constexpr std::size_t most_painted = 4096;
-// A rebuild under way asks for the next paint this long after the last one.
-constexpr int frame_ms = 16;
-
-}  // namespace
-
-void SpaceView::begin(PathLayer& layer, const Signature& signature)
+void SpaceView::place_records(const PathMapping& mapping, std::size_t first, std::size_t end, QPointF* device) const
 {
-    const double ratio = signature.device_pixel_ratio;
-    layer.raster.reset((QSizeF(signature.size) * ratio).toSize(), std::max(1.0, px(2.0) * ratio), path_colour, ratio);
-    layer.signature = signature;
-    layer.drawn = 0;
-    if (point_count() > 1) ++rebuilds_;
+    // The view's sines and cosines once per piece, not per point.
+    const Projector to_screen = projector(mapping.limits, mapping.elevation, mapping.azimuth);
+    const double ratio = mapping.device_pixel_ratio;
+    for (std::size_t k = first; k < end; ++k)
+        device[k - first] = to_screen({xyz_[0][k], xyz_[1][k], xyz_[2][k]}) * ratio;
 }
 
-void SpaceView::extend(PathLayer& layer, std::size_t end)
+std::optional<RasterStretch> SpaceView::stretch(const PathMapping& from, const PathMapping& to) const
 {
-    const std::size_t first = layer.drawn == 0 ? 0 : layer.drawn - 1;
-    end = std::min({end, point_count(), first + piece + 1});
-    if (end <= layer.drawn) return;
-    if (end > 1) {
-        // The view's sines and cosines once per piece, not per point.
-        const Projector to_screen = projector(layer.signature.limits);
-        const double ratio = layer.signature.device_pixel_ratio;
-        scratch_.resize(end - first);
-        for (std::size_t k = first; k < end; ++k)
-            scratch_[k - first] = to_screen({xyz_[0][k], xyz_[1][k], xyz_[2][k]}) * ratio;
-        layer.raster.add_polyline(scratch_.data(), scratch_.size());
-    }
-    layer.drawn = end;
-}
-
-bool SpaceView::stretchable_to(const Signature& signature) const
-{
-    const Signature& old = path_.signature;
-    if (old.elevation != signature.elevation || old.azimuth != signature.azimuth || old.size != signature.size ||
-        old.device_pixel_ratio != signature.device_pixel_ratio)
-        return false;
+    if (from.elevation != to.elevation || from.azimuth != to.azimuth || from.size != to.size ||
+        from.device_pixel_ratio != to.device_pixel_ratio)
+        return std::nullopt;
     // Equal sides on all three axes, before and after: the change is a uniform scale and a shift.
-    for (const auto* cube : {&old.limits, &signature.limits}) {
+    for (const auto* cube : {&from.limits, &to.limits}) {
         const double side = (*cube)[0].size();
-        if (!(side > 0) || !std::isfinite(side)) return false;
+        if (!(side > 0) || !std::isfinite(side)) return std::nullopt;
         for (const Interval& axis : *cube)
-            if (std::abs(axis.size() - side) > 1e-12 * side) return false;
+            if (std::abs(axis.size() - side) > 1e-12 * side) return std::nullopt;
     }
-    return true;
-}
-
-void SpaceView::paint_stretched(QPainter& p, const Signature& signature)
-{
     // Under the same view a point's place changes with the cube by q' = P'(c) + k (q - centre),
     // with c the old cube's centre, P' the new projection and k the ratio of the sides.
-    const std::array<Interval, 3>& old = path_.signature.limits;
-    const double k = old[0].size() / limits_[0].size();
-    const double ratio = path_.signature.device_pixel_ratio;
-    const QPointF origin = project({old[0].centre(), old[1].centre(), old[2].centre()}) - k * centre_;
-    path_.raster.paint_scaled(p, origin, QPointF(k, k) / ratio);
-    // The records the old raster lacks, in a raster of their own for the current cube that follows
-    // them from paint to paint; no more than the newest most_painted when it starts over.
-    const std::size_t n = point_count();
-    const std::size_t from = std::max(path_.drawn, n > most_painted ? n - most_painted : 0);
-    if (!(recent_.signature == signature) || recent_base_ != path_.drawn || recent_.drawn > n) {
-        const long long rebuilds = rebuilds_;
-        begin(recent_, signature);
-        rebuilds_ = rebuilds;  // not a rebuild of the whole path
-        recent_.drawn = from;
-        recent_base_ = path_.drawn;
-    }
-    while (recent_.drawn < n) extend(recent_, n);
-    recent_.raster.paint(p, QPointF(0, 0));
+    const std::array<Interval, 3>& old = from.limits;
+    const double k = old[0].size() / to.limits[0].size();
+    const Projector now = projector(to.limits, to.elevation, to.azimuth);
+    const QPointF origin = now({old[0].centre(), old[1].centre(), old[2].centre()}) - k * now.screen_centre;
+    return RasterStretch{origin, QPointF(k, k) / to.device_pixel_ratio};
 }
 
 void SpaceView::paintEvent(QPaintEvent*)
@@ -357,37 +305,9 @@ void SpaceView::paintEvent(QPaintEvent*)
     p.drawImage(0, 0, backdrop_);
 
     const std::size_t n = point_count();
-    // The labelled flag changes the backdrop only, not the path.
-    Signature path_signature = signature;
-    path_signature.labelled = false;
-    if (path_stale_ || path_.drawn > n || (building_ && next_.drawn > n) || !stretchable_to(path_signature)) {
-        building_ = false;
-        path_stale_ = false;
-        begin(path_, path_signature);
-        recent_base_ = std::size_t(-1);
-    } else if (path_.signature == path_signature) {
-        building_ = false;  // back at the shown raster's cube: a rebuild would only replace it
-    } else if (!building_) {
-        begin(next_, path_signature);
-        building_ = true;
-    }
-    if (building_) {
-        const qint64 until = std::max(clock.nsecsElapsed(), qint64(0.8 * slice_ms_ * 1e6)) + qint64(0.2 * slice_ms_ * 1e6);
-        const std::size_t end = next_.drawn + std::min(slice_records_, n - next_.drawn);
-        while (next_.drawn < end && clock.nsecsElapsed() < until) extend(next_, end);
-        if (next_.drawn == n) {
-            std::swap(path_, next_);
-            building_ = false;
-        }
-    }
-    stretched_ = !(path_.signature == path_signature);
-    if (stretched_) {
-        paint_stretched(p, path_signature);
-        continuation_.start(frame_ms);
-    } else {
-        while (path_.drawn < n) extend(path_, n);
-        path_.raster.paint(p, QPointF(0, 0));
-    }
+    const PathMapping mapping{limits_, elevation_, azimuth_, size(), ratio};
+    const RasterFormat format{device_size, std::max(1.0, px(2.0) * ratio), path_colour, ratio, QPointF(0, 0)};
+    path_raster_.paint(p, mapping, format, n, clock);
     if (n > 0) {
         // A point of area 30 pt²: diameter sqrt(30) pt.
         const double r = px(std::sqrt(30.0)) / 2;

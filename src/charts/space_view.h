@@ -6,18 +6,16 @@
 // The path is kept in a ThickLineRaster that only gets the new segments; it is rebuilt when the
 // cube, the view or the widget's size changes. The panes, grid and ticks are cached the same way.
 // A new cube (the walk reached a new extreme) only scales and shifts the picture, so it is rebuilt
-// progressively: a slice of the records (a few milliseconds' worth) per paint into a second
-// raster, while the old one is shown scaled to the new cube with the records it lacks drawn over it
-// in a raster of their own; then the two are swapped. Paints continue on their own, a frame apart, while a
-// rebuild is under way. A new view or size is rebuilt at once.
+// progressively (ProgressiveRaster): the old raster is shown scaled to the new cube while the new
+// one is built a slice per paint. A new view or size is rebuilt at once.
 #pragma once
 
 #include "charts/plot_limits.h"
 #include "charts/point_scale.h"
+#include "charts/progressive_raster.h"
 #include "charts/thick_line_raster.h"
 
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -49,14 +47,14 @@ public:
     QPointF project(const std::array<double, 3>& point) const;
     // The cached backdrop and path raster in device pixels, as last painted (tests).
     QSize backdrop_size() const { return backdrop_.size(); }
-    QSize raster_size() const { return path_.raster.size(); }
+    QSize raster_size() const { return path_raster_.raster_size(); }
     // How many rebuilds of the path's raster from all records were begun (tests and benchmarks).
-    long long rebuild_count() const { return rebuilds_; }
+    long long rebuild_count() const { return path_raster_.rebuild_count(); }
     // Whether the last paint showed the path of another cube scaled (a rebuild under way).
-    bool shows_stretched() const { return stretched_; }
+    bool shows_stretched() const { return path_raster_.shows_stretched(); }
     // The most records (>= 1) and milliseconds (> 0) one paint spends on a rebuild; 4 ms and no
     // limit on records by default.
-    void set_rebuild_slice(std::size_t records, double ms);
+    void set_rebuild_slice(std::size_t records, double ms) { path_raster_.set_slice(records, ms); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -80,8 +78,8 @@ private:
         double scale;
         QPointF operator()(const std::array<double, 3>& point) const;
     };
-    Projector projector() const { return projector(limits_); }
-    Projector projector(const std::array<Interval, 3>& limits) const;
+    Projector projector() const { return projector(limits_, elevation_, azimuth_); }
+    Projector projector(const std::array<Interval, 3>& limits, double elevation, double azimuth) const;
 
     std::array<std::vector<double>, 3> xyz_;
     std::array<Interval, 3> extents_{};
@@ -109,30 +107,19 @@ private:
     Signature panes_signature_{};  // without limits
     QImage panes_;
     ThickLineRaster grid_;
-    struct PathLayer {
-        ThickLineRaster raster;
-        Signature signature{};
-        std::size_t drawn = 0;  // records already in the raster
-    };
-    // Empties `layer` for `signature`.
-    void begin(PathLayer& layer, const Signature& signature);
-    // Adds the next piece of segments to `layer`, at most up to record `end`.
-    void extend(PathLayer& layer, std::size_t end);
-    // Whether `path_` can be shown for `signature` by scaling and shifting it.
-    bool stretchable_to(const Signature& signature) const;
-    // Shows `path_` scaled to the current cube, and the records it lacks over it.
-    void paint_stretched(QPainter& p, const Signature& signature);
 
-    PathLayer path_;  // what the paints show; its cube is the current one unless a rebuild runs
-    PathLayer next_;  // the rebuild for a new cube, while `building_`
-    PathLayer recent_;  // while stretched: the records `path_` lacks, for the current cube
-    std::size_t recent_base_ = std::size_t(-1);  // path_.drawn when `recent_` began
-    bool building_ = false;
-    bool stretched_ = false;
-    bool path_stale_ = true;
-    long long rebuilds_ = 0;
-    std::size_t slice_records_ = std::size_t(-1);
-    double slice_ms_ = 4.0;
-    QTimer continuation_;
-    std::vector<QPointF> scratch_;
+    // What places a record on the path's raster.
+    struct PathMapping {
+        std::array<Interval, 3> limits;
+        double elevation, azimuth;
+        QSize size;
+        double device_pixel_ratio;
+        bool operator==(const PathMapping&) const = default;
+    };
+    void place_records(const PathMapping& mapping, std::size_t first, std::size_t end, QPointF* device) const;
+    // Only a new cube of equal sides, as before, under the same view and size: a uniform scale and
+    // a shift.
+    std::optional<RasterStretch> stretch(const PathMapping& from, const PathMapping& to) const;
+
+    ProgressiveRaster<PathMapping> path_raster_;
 };

@@ -9,8 +9,8 @@
 
 namespace {
 
-const QColor bar_blue(0, 0, 255);
-const QColor curve_red(255, 0, 0);
+constexpr QColor bar_blue(0, 0, 255);
+constexpr QColor curve_red(255, 0, 0);
 
 void show_message(ChartFigure& fig, const QString& text, double pt)
 {
@@ -57,7 +57,7 @@ std::pair<QVector<double>, QVector<double>> density_grid(const Walk& walk, doubl
 // `curve`, the curve's value at each bin's centre.
 BinTable drawn_table(const Histogram& h, const QCPBars& bars, const std::function<double(double)>& curve = {})
 {
-    BinTable table = bins_of(h);
+    BinTable table = bins_of(h, speed_unit, speed_density_unit);
     for (auto it = bars.data()->constBegin(); it != bars.data()->constEnd(); ++it) table.height.push_back(it->value);
     if (curve)
         for (std::size_t k = 0; k < table.left.size(); ++k) table.curve.push_back(curve(0.5 * (table.left[k] + table.right[k])));
@@ -79,7 +79,7 @@ void SpeedChart::update(const Walk& walk)
     ChartFigure& fig = figure();
     clear_chart(fig);
     set_tick_size(fig, tick_label_pt());
-    table_ = {};
+    table_ = bins_of(Histogram(0.0, 1.0, 1), speed_unit, speed_density_unit);
     const auto density = [&walk](double v) {
         return theoretical_pdf(walk.mode(), v, Walk::sigma, walk.custom_distribution());
     };

@@ -8,6 +8,9 @@
 #include "charts/speed_chart.h"
 #include "ui/fonts.h"
 #include "ui/screen.h"
+#include "walk/walk.h"
+#include "walk/number_format.h"
+#include "ui/text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -79,7 +83,15 @@ StatisticsPanel::~StatisticsPanel() = default;
 
 void StatisticsPanel::update_charts(const Walk& walk)
 {
-    for (const Section& section : sections_) section.chart->update(walk);
+    for (std::size_t i = 0; i < sections_.size(); ++i) update_section(i, walk);
+}
+
+void StatisticsPanel::update_section(std::size_t index, const Walk& walk)
+{
+    Section& section = sections_[index];
+    section.chart->update(walk);
+    section.steps = walk.steps();
+    section.time = walk.time();
 }
 
 void StatisticsPanel::read_records_in_place()
@@ -90,20 +102,29 @@ void StatisticsPanel::read_records_in_place()
 QWidget* StatisticsPanel::open_window(std::size_t index)
 {
     const StatisticsChart& source = chart(index);
-    return create_separate_window(source.figure(), source.title(), window(), source.csv_snapshot());
+    const Section& section = sections_[index];
+    const QString caption = QStringLiteral("Снимок на шаге %1 (t = %2 с)")
+                                .arg(section.steps)
+                                .arg(to_qstring(format_fixed(section.time, 2)));
+    return create_separate_window(source.figure(), source.title(), window(), source.csv_snapshot(), caption);
 }
 
 template <typename Chart>
-std::size_t StatisticsPanel::index_of() const
+std::size_t StatisticsPanel::index_of()
 {
-    std::size_t index = 0;
-    while (index + 1 < sections_.size() && !dynamic_cast<const Chart*>(sections_[index].chart.get())) ++index;
+    // The sections follow the column: the index is known at compile time.
+    constexpr std::size_t index = [] {
+        std::size_t i = 0;
+        while (i < std::size(column) && column[i] != &make<Chart>) ++i;
+        return i;
+    }();
+    static_assert(index < std::size(column), "the chart asked for is not in the statistics column");
     return index;
 }
 
-void StatisticsPanel::update_velocity_plot(const Walk& walk) { chart(index_of<SpeedChart>()).update(walk); }
-void StatisticsPanel::update_position_plot(const Walk& walk) { chart(index_of<PositionChart>()).update(walk); }
-void StatisticsPanel::update_msd_plot(const Walk& walk) { chart(index_of<MsdChart>()).update(walk); }
+void StatisticsPanel::update_velocity_plot(const Walk& walk) { update_section(index_of<SpeedChart>(), walk); }
+void StatisticsPanel::update_position_plot(const Walk& walk) { update_section(index_of<PositionChart>(), walk); }
+void StatisticsPanel::update_msd_plot(const Walk& walk) { update_section(index_of<MsdChart>(), walk); }
 QWidget* StatisticsPanel::open_velocity_window() { return open_window(index_of<SpeedChart>()); }
 QWidget* StatisticsPanel::open_position_window() { return open_window(index_of<PositionChart>()); }
 QWidget* StatisticsPanel::open_msd_window() { return open_window(index_of<MsdChart>()); }
@@ -112,4 +133,4 @@ ChartFigure* StatisticsPanel::position_fig() const { return &chart(index_of<Posi
 ChartFigure* StatisticsPanel::msd_fig() const { return &chart(index_of<MsdChart>()).figure(); }
 const SpeedChart& StatisticsPanel::speed_chart() const { return static_cast<const SpeedChart&>(chart(index_of<SpeedChart>())); }
 const MsdChart& StatisticsPanel::msd_chart() const { return static_cast<const MsdChart&>(chart(index_of<MsdChart>())); }
-QPushButton* StatisticsPanel::velocity_button() const { return zoom_button(index_of<SpeedChart>()); }
+QPushButton* StatisticsPanel::velocity_btn() const { return zoom_btn(index_of<SpeedChart>()); }

@@ -30,8 +30,9 @@ public:
 
     std::size_t chart_count() const { return sections_.size(); }
     StatisticsChart& chart(std::size_t index) const { return *sections_[index].chart; }
-    QPushButton* zoom_button(std::size_t index) const { return sections_[index].zoom; }
-    // Opens a new detached copy of chart `index` and returns the window (owned by Qt).
+    QPushButton* zoom_btn(std::size_t index) const { return sections_[index].zoom; }
+    // Opens a new detached copy of chart `index` and returns the window (owned by Qt); a caption
+    // in it tells the step and time of the walk it shows.
     QWidget* open_window(std::size_t index);
 
     // The three charts by name.
@@ -46,16 +47,20 @@ public:
     ChartFigure* msd_fig() const;
     const SpeedChart& speed_chart() const;
     const MsdChart& msd_chart() const;
-    QPushButton* velocity_button() const;
+    QPushButton* velocity_btn() const;
 
 private:
     struct Section {
         std::unique_ptr<StatisticsChart> chart;
         QPushButton* zoom;
+        long long steps = 0;  // the walk's steps and time at the chart's last redraw
+        double time = 0.0;
     };
-    // The index of the section whose chart is a `Chart`.
+    void update_section(std::size_t index, const Walk& walk);
+    // The index of the section whose chart is a `Chart`; a chart missing from the column fails the
+    // build.
     template <typename Chart>
-    std::size_t index_of() const;
+    static std::size_t index_of();
 
     std::vector<Section> sections_;
 };

@@ -17,6 +17,11 @@ SaveDialogHook& save_dialog_hook()
     static SaveDialogHook hook;
     return hook;
 }
+QuestionHook& question_hook()
+{
+    static QuestionHook hook;
+    return hook;
+}
 }  // namespace
 
 void show_message(QWidget* parent, MessageKind kind, const QString& title, const QString& text)
@@ -29,7 +34,20 @@ void show_message(QWidget* parent, MessageKind kind, const QString& title, const
     case MessageKind::INFORMATION: QMessageBox::information(parent, title, text); break;
     case MessageKind::WARNING: QMessageBox::warning(parent, title, text); break;
     case MessageKind::ERROR: QMessageBox::critical(parent, title, text); break;
+    case MessageKind::QUESTION: ask_question(parent, title, text); break;
     }
+}
+
+bool ask_question(QWidget* parent, const QString& title, const QString& text)
+{
+    const ShownMessage question{MessageKind::QUESTION, title, text};
+    if (question_hook()) return question_hook()(question);
+    if (message_hook()) {
+        message_hook()(question);
+        return false;
+    }
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 QString ask_save_file_name(QWidget* parent, SaveDialogRequest request)
@@ -64,3 +82,4 @@ QString ask_save_file_name(QWidget* parent, SaveDialogRequest request)
 
 void set_message_hook(MessageHook hook) { message_hook() = std::move(hook); }
 void set_save_dialog_hook(SaveDialogHook hook) { save_dialog_hook() = std::move(hook); }
+void set_question_hook(QuestionHook hook) { question_hook() = std::move(hook); }

@@ -1,5 +1,5 @@
-// The one seam through which every message box and the save dialog pass, so that tests can read
-// what would be shown and answer it without blocking.
+// The one seam through which every message box, every question and the save dialog pass, so that
+// tests can read what would be shown and answer it without blocking.
 #pragma once
 
 #include <QString>
@@ -8,7 +8,7 @@
 
 class QWidget;
 
-enum class MessageKind { INFORMATION, WARNING, ERROR };
+enum class MessageKind { INFORMATION, WARNING, ERROR, QUESTION };
 
 struct ShownMessage {
     MessageKind kind;
@@ -17,7 +17,13 @@ struct ShownMessage {
 };
 
 // Shows a modal message box (or hands it to the installed hook) and returns when it is closed.
+// `kind` is one of the first three; a question goes through ask_question.
 void show_message(QWidget* parent, MessageKind kind, const QString& title, const QString& text);
+
+// Asks a yes-or-no question in a modal box ("Да" / "Нет", "Нет" by default and on Esc) and returns
+// true only for "Да". With a question hook installed the hook answers; otherwise, with a message
+// hook installed, the question is handed to it as a QUESTION and answered "Нет".
+bool ask_question(QWidget* parent, const QString& title, const QString& text);
 
 struct SaveDialogRequest {
     QString default_suffix;  // without the dot, e.g. "txt"; also names the kind of file
@@ -34,7 +40,9 @@ QString ask_save_file_name(QWidget* parent, SaveDialogRequest request);
 
 using MessageHook = std::function<void(const ShownMessage&)>;
 using SaveDialogHook = std::function<QString(const SaveDialogRequest&)>;
+using QuestionHook = std::function<bool(const ShownMessage&)>;
 
 // Tests: replace the real boxes and dialog (an empty function restores them).
 void set_message_hook(MessageHook hook);
 void set_save_dialog_hook(SaveDialogHook hook);
+void set_question_hook(QuestionHook hook);

@@ -1,7 +1,9 @@
 #include "ui/keyboard.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QShortcut>
 
 namespace {
@@ -22,10 +24,34 @@ protected:
     }
 };
 
+// While a popup (a drop-down's list, a menu) is open, every key is the popup's: Qt would still
+// match a shortcut of the window under it (Esc closing a list also left the page), so the override
+// is taken for the popup before any shortcut is tried.
+class PopupKeepsItsKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget()) event->accept();
+        return false;
+    }
+};
+
+void keep_popup_keys()
+{
+    static QPointer<PopupKeepsItsKeys> filter;
+    if (filter || !qApp) return;
+    filter = new PopupKeepsItsKeys(qApp);
+    qApp->installEventFilter(filter);
+}
+
 }  // namespace
 
 void install_page_shortcuts(QWidget* page, const QList<PageShortcut>& shortcuts)
 {
+    keep_popup_keys();
     for (const PageShortcut& s : shortcuts) {
         if (s.button) s.button->setToolTip(s.tooltip);
         for (const QKeySequence& keys : s.keys) {

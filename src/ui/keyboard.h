@@ -21,7 +21,8 @@ struct PageShortcut {
 };
 
 // Installs `shortcuts` on `page`. Each fires only while the page is shown and its window is the
-// active one, so never while a modal box or dialog is open, and never on another page. A text
+// active one, so never while a modal box, a dialog or another window of the program is active,
+// never while a popup (a drop-down's list, a menu) is open, and never on another page. A text
 // field with the focus keeps the keys it types (Space among them). A disabled button's shortcut
 // does nothing, as the button would.
 void install_page_shortcuts(QWidget* page, const QList<PageShortcut>& shortcuts);

@@ -1,6 +1,39 @@
 #include "ui/streamed_file.h"
 
-StreamedFile::StreamedFile(const QString& path) : file_(path)
+#include <QDir>
+
+#include <cerrno>
+#include <cstring>
+
+QString russian_file_reason(const QString& system_reason)
+{
+    struct Meaning {
+        int code;
+        const char* russian;
+    };
+    static constexpr Meaning meanings[] = {
+        {EACCES, "нет прав на запись в эту папку или в этот файл"},
+        {EPERM, "операция не разрешена (нет прав на запись)"},
+        {ENOENT, "такой папки нет"},
+        {ENOTDIR, "в пути к файлу стоит файл, а не папка"},
+        {ENAMETOOLONG, "слишком длинное имя файла"},
+        {ENOSPC, "на диске нет места"},
+        {EDQUOT, "превышена дисковая квота"},
+        {EFBIG, "файл слишком велик для этого диска"},
+        {EROFS, "диск доступен только для чтения"},
+        {EISDIR, "на месте файла стоит папка"},
+        {EIO, "ошибка ввода-вывода на диске"},
+        {EMFILE, "открыто слишком много файлов"},
+    };
+    for (const Meaning& m : meanings)
+        if (system_reason.contains(QString::fromLocal8Bit(std::strerror(m.code)), Qt::CaseInsensitive))
+            return QString::fromUtf8(m.russian);
+    if (system_reason.isEmpty() || system_reason == QStringLiteral("Unknown error"))
+        return QStringLiteral("неизвестная ошибка");
+    return QStringLiteral("системная ошибка: ") + system_reason;
+}
+
+StreamedFile::StreamedFile(const QString& path) : path_(path), file_(path)
 {
     // A folder the user may not create files in (a shared folder holding a file of theirs) refuses
     // the temporary file, while the file itself may be written: then it is written in place. The
@@ -25,8 +58,8 @@ QString StreamedFile::finish(bool produced)
 {
     if (open_ && produced && file_.commit()) return {};
     // The producer stops at the first piece the file refused; the file knows why.
-    QString reason = file_.errorString();
+    const QString reason = russian_file_reason(file_.errorString());
     if (open_ && !produced) file_.cancelWriting();
     open_ = false;
-    return reason.isEmpty() || reason == QStringLiteral("Unknown error") ? QStringLiteral("неизвестная ошибка") : reason;
+    return QDir::toNativeSeparators(path_) + QLatin1Char('\n') + reason;
 }

@@ -19,13 +19,21 @@ public:
     // Appends a piece; false once the file refused one.
     bool write(std::string_view piece);
     // Commits the file if `produced` (the producer handed over every piece), else discards it.
-    // Returns the reason for a failure (the system's, or "неизвестная ошибка"), empty on success.
+    // Returns the reason for a failure, empty on success: the file's path and, on the next line,
+    // the system's reason in Russian (russian_file_reason).
     QString finish(bool produced);
 
 private:
+    QString path_;
     QSaveFile file_;
     bool open_ = false;
 };
+
+// The system's description of a file failure (as the C library words it) in Russian: the common
+// reasons (no permission, no such folder, a name too long, a full disk, a read-only disk, a file
+// too large, a folder in the file's place ...) by their meaning; any other as "системная ошибка:"
+// with the system's own words.
+QString russian_file_reason(const QString& system_reason);
 
 // Creates or replaces `path` with what `produce` hands, piece by piece, to the sink it is called
 // with (a callable bool(std::string_view)); `produce` returns false when it stopped early. Returns

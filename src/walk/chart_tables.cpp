@@ -2,13 +2,28 @@
 
 #include "walk/csv_writer.h"
 #include "walk/histogram.h"
+#include "walk/number_format.h"
 #include "walk/walk.h"
 
 #include <string>
+#include <string_view>
 
-BinTable bins_of(const Histogram& histogram)
+namespace {
+
+std::string with_unit(std::string_view name, const std::string& unit)
+{
+    std::string text(name);
+    if (!unit.empty()) text.append(" [").append(unit).append("]");
+    return text;
+}
+
+}  // namespace
+
+BinTable bins_of(const Histogram& histogram, std::string edge_unit, std::string density_unit)
 {
     BinTable table;
+    table.edge_unit = std::move(edge_unit);
+    table.density_unit = std::move(density_unit);
     if (histogram.counted() == 0) return table;
     for (int k = 0; k < histogram.bin_count(); ++k) {
         table.left.push_back(histogram.edge(k));
@@ -21,9 +36,10 @@ BinTable bins_of(const Histogram& histogram)
 void write_bin_table(const BinTable& table, CsvWriter& csv)
 {
     const bool heights = !table.height.empty(), curve = !table.curve.empty();
-    if (heights && curve) csv.header({"left", "right", "count", "height", "curve"});
-    else if (heights) csv.header({"left", "right", "count", "height"});
-    else csv.header({"left", "right", "count"});
+    std::vector<std::string> names{with_unit("left", table.edge_unit), with_unit("right", table.edge_unit), "count"};
+    if (heights) names.push_back(with_unit("height", table.density_unit));
+    if (curve) names.push_back(with_unit("curve", table.density_unit));
+    csv.header(names);
     for (std::size_t k = 0; k < table.count.size(); ++k) {
         csv.number(table.left[k]);
         csv.number(table.right[k]);
@@ -42,12 +58,12 @@ std::optional<FitLine> shown_msd_fit(const Walk& walk)
 }
 
 void write_msd_table(std::span<const double> times, std::span<const double> values, std::optional<FitLine> fit,
-                     CsvWriter& csv)
+                     int time_decimals, CsvWriter& csv)
 {
-    if (fit) csv.header({"t", "r2", "fit"});
-    else csv.header({"t", "r2"});
+    if (fit) csv.header({"t [с]", "r2 [ед.²]", "fit [ед.²]"});
+    else csv.header({"t [с]", "r2 [ед.²]"});
     for (std::size_t i = 0; i < times.size(); ++i) {
-        csv.number(times[i]);
+        csv.decimal(times[i], time_decimals);
         csv.number(values[i]);
         if (fit) {
             if (i >= fit->first) csv.number(fit->slope * times[i] + fit->intercept);
@@ -60,17 +76,17 @@ void write_msd_table(std::span<const double> times, std::span<const double> valu
 void write_trajectory_table(const Walk& walk, CsvWriter& csv)
 {
     const int dimension = walk.dimension();
-    std::vector<std::string> names{"step", "t"};
-    if (dimension <= 3) {
-        for (int k = 0; k < dimension; ++k) names.push_back(std::string(1, "xyz"[k]));
-    } else {
-        for (int k = 0; k < dimension; ++k) names.push_back(std::string(1, 'x').append(std::to_string(k)));
+    std::vector<std::string> names{"step", with_unit("t", "с")};
+    for (int k = 0; k < dimension; ++k) {
+        const std::string name = dimension <= 3 ? std::string(1, "xyz"[k]) : "x" + std::to_string(k);
+        names.push_back(with_unit(name, length_unit));
     }
     csv.header(names);
     const std::vector<double>& flat = walk.trajectory_flat();
+    const int decimals = fixed_decimals(walk.dt());
     for (std::size_t i = 0; i < walk.record_count(); ++i) {
         csv.whole(std::int64_t(i) + 1);
-        csv.number(double(i) * walk.dt());
+        csv.decimal(double(i) * walk.dt(), decimals);
         for (int k = 0; k < dimension; ++k) csv.number(flat[i * std::size_t(dimension) + std::size_t(k)]);
         csv.end_row();
     }

@@ -1,5 +1,7 @@
 #include "walk/csv_writer.h"
 
+#include "walk/number_format.h"
+
 #include <charconv>
 #include <cstring>
 
@@ -42,6 +44,15 @@ void CsvWriter::number(double value)
     separate();
     used_ = std::size_t(std::to_chars(buffer_.data() + used_, buffer_.data() + buffer_.size(), value).ptr -
                         buffer_.data());
+}
+
+void CsvWriter::decimal(double value, int decimals)
+{
+    const std::string text = format_decimal(value, decimals);
+    separate();
+    // Within the reserve: at most 17 decimals of a value below 1e15, or a shortest form.
+    std::memcpy(buffer_.data() + used_, text.data(), text.size());
+    used_ += text.size();
 }
 
 void CsvWriter::whole(std::int64_t value)

@@ -29,6 +29,9 @@ public:
     void header(std::span<const std::string> names);
 
     void number(double value);
+    // `value` as the quantity it stands for, of `decimals` decimals: format_decimal (a time that
+    // is a sum of steps of dt, without the sum's rounding noise).
+    void decimal(double value, int decimals);
     void whole(std::int64_t value);
     // An empty cell: no value in this column for this row.
     void blank();

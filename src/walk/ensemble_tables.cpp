@@ -2,15 +2,60 @@
 
 #include "walk/csv_writer.h"
 #include "walk/ensemble_statistics.h"
+#include "walk/number_format.h"
+
+#include <cmath>
+#include <numbers>
 
 void write_ensemble_table(const EnsembleStatistics& statistics, CsvWriter& csv)
 {
-    csv.header({"t", "mean_r2", "standard_error", "expected_r2"});
+    csv.header({"t [с]", "mean_r2 [ед.²]", "standard_error [ед.²]", "expected_r2 [ед.²]"});
+    const int decimals = fixed_decimals(statistics.dt());
     for (int k = 0; k < statistics.steps(); ++k) {
-        csv.number(statistics.time(k));
+        csv.decimal(statistics.time(k), decimals);
         csv.number(statistics.mean_r2(k));
         csv.number(statistics.standard_error_r2(k));
         csv.number(statistics.expected_r2(k));
         csv.end_row();
+    }
+}
+
+void write_displacement_table(const EnsembleStatistics& statistics, int k, CsvWriter& csv)
+{
+    csv.header({"left [ед.]", "right [ед.]", "count", "density [1/ед.]", "normal [1/ед.]"});
+    const std::uint64_t n = statistics.walkers();
+    if (n == 0 || k < 0 || k >= statistics.steps()) return;
+    const double left = statistics.histogram_left(k), width = statistics.histogram_width(k);
+    const double variance = statistics.mean_r2(k) / statistics.dimension();
+    const std::uint32_t* counts = statistics.histogram(k);
+    for (int i = 0; i < EnsembleStatistics::histogram_bins; ++i) {
+        const double lo = left + i * width, centre = lo + 0.5 * width;
+        csv.number(lo);
+        csv.number(lo + width);
+        csv.whole(counts[i]);
+        csv.number(counts[i] / (double(n) * width));
+        csv.number(variance > 0.0 ? std::exp(-centre * centre / (2.0 * variance)) / std::sqrt(2.0 * std::numbers::pi * variance)
+                                  : 0.0);
+        csv.end_row();
+    }
+}
+
+void write_paths_table(const EnsembleStatistics& statistics, CsvWriter& csv)
+{
+    const bool plane = statistics.dimension() > 1;
+    if (plane) csv.header({"walker", "step", "t [с]", "x [ед.]", "y [ед.]"});
+    else csv.header({"walker", "step", "t [с]", "x [ед.]"});
+    const int decimals = fixed_decimals(statistics.dt());
+    const auto& paths = statistics.paths();
+    for (std::size_t w = 0; w < paths.size(); ++w) {
+        const std::vector<double>& path = paths[w];
+        for (std::size_t s = 0; 2 * s + 1 < path.size(); ++s) {
+            csv.whole(std::int64_t(w) + 1);
+            csv.whole(std::int64_t(s) + 1);
+            csv.decimal(statistics.time(int(s)), decimals);
+            csv.number(path[2 * s]);
+            if (plane) csv.number(path[2 * s + 1]);
+            csv.end_row();
+        }
     }
 }

@@ -1,6 +1,7 @@
 #include "walk/walk.h"
 
 #include "walk/displacement.h"
+#include "walk/number_format.h"
 #include "walk/speed_sampler.h"
 
 #include <algorithm>
@@ -160,16 +161,29 @@ void Walk::advance_in(Rng& rng, std::size_t count)
     }
 }
 
+void Walk::set_dt(double dt)
+{
+    dt_ = dt;
+    time_decimals_ = std::max(time_decimals_, fixed_decimals(dt));
+}
+
 void Walk::reset()
 {
+    time_decimals_ = fixed_decimals(dt_);
     time_ = 0.0;
     steps_ = 0;
     position_.assign(std::size_t(dimension_), 0.0);
-    trajectory_.clear();
-    velocities_.clear();
-    positions_.clear();
-    msd_times_.clear();
-    msd_values_.clear();
+    // A long walk's records go back to the system (they are mapped blocks, see allocator_policy.h);
+    // a short one's are kept for the next walk.
+    for (std::vector<double>* record : {&trajectory_, &velocities_, &positions_, &msd_times_, &msd_values_}) {
+        const std::size_t kept = record == &trajectory_ ? records_kept_on_reset * std::size_t(dimension_)
+                                                        : records_kept_on_reset;
+        if (record->capacity() > kept) {
+            std::vector<double>().swap(*record);
+            record->reserve(kept);
+        }
+        record->clear();
+    }
     speed_histogram_.clear();
     position_histogram_.clear();
     msd_fit_.clear();

@@ -30,6 +30,9 @@ struct FixedRanges {
 // Index of the first squared-displacement record that enters the fit.
 inline constexpr std::size_t fit_first_record = 20;
 
+// Records whose room a reset keeps (about 2.5 MB in 2D); a longer walk's records are freed.
+inline constexpr std::size_t records_kept_on_reset = std::size_t(1) << 16;
+
 class Walk {
 public:
     Walk();
@@ -47,7 +50,10 @@ public:
     void set_dimension(int dimension);
 
     double dt() const { return dt_; }
-    void set_dt(double dt) { dt_ = dt; }
+    void set_dt(double dt);
+    // Decimals of the recorded times (sums of dt): the most that any dt used since the reset has
+    // (fixed_decimals), so that a table writes 0.3, not 0.30000000000000004.
+    int time_decimals() const { return time_decimals_; }
 
     double time() const { return time_; }
     long long steps() const { return steps_; }
@@ -108,7 +114,8 @@ public:
     void advance(Rng& rng, std::size_t count);
 
     // Empties: time 0, steps 0, position zero of the current dimension, all records and statistics
-    // empty. Keeps mode, dt, bins, axis, the hidden mode and the drawing.
+    // empty, and no record's room beyond records_kept_on_reset. Keeps mode, dt, bins, axis, the
+    // hidden mode and the drawing.
     void reset();
 
     // Capacity hint for long walks.
@@ -125,6 +132,7 @@ private:
     MovementMode mode_ = MovementMode::BROWNIAN_2D;
     int dimension_ = 2;
     double dt_ = 0.1;
+    int time_decimals_ = 1;
     double time_ = 0.0;
     long long steps_ = 0;
     std::vector<double> position_;

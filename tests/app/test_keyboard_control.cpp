@@ -12,6 +12,7 @@
 
 #include <QPointer>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPdfWriter>
@@ -47,6 +48,13 @@ class KeyboardControlTest : public QObject {
     {
         QWindow* target = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : root->windowHandle();
         QTest::keyClick(target, Qt::Key(key), modifiers);
+    }
+    // Makes `window` the one that takes the keys. The offscreen platform leaves a closed popup's
+    // window focused, where a desktop gives the focus back to the window under it.
+    static void activate(QWidget* window)
+    {
+        window->windowHandle()->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window->windowHandle());
     }
     SimulationPage* simulation() const { return static_cast<SimulationPage*>(app->page("SimulationPage")); }
     TheoryPage* theory() const { return static_cast<TheoryPage*>(app->page("TheoryPage")); }
@@ -131,13 +139,13 @@ private slots:
         };
         for (const auto& [key, label] : steps) {
             press(key);
-            QCOMPARE(page->page_label->text(), label);
+            QCOMPARE(page->page_label_text(), label);
         }
         press(Qt::Key_Escape);
         QCOMPARE(front_name(), QStringLiteral("StartPage"));
         // Keys of a page in the back do nothing.
         press(Qt::Key_End);
-        QCOMPARE(page->page_label->text(), QStringLiteral("Стр. 1 - 2 из 5"));
+        QCOMPARE(page->page_label_text(), QStringLiteral("Стр. 1 - 2 из 5"));
     }
 
     void theory_end_key_with_an_even_page_count()
@@ -145,9 +153,9 @@ private slots:
         open_app(4);
         app->show_page(QStringLiteral("TheoryPage"));
         press(Qt::Key_End);  // the spread that shows the last page
-        QCOMPARE(theory()->page_label->text(), QStringLiteral("Стр. 3 - 4 из 4"));
+        QCOMPARE(theory()->page_label_text(), QStringLiteral("Стр. 3 - 4 из 4"));
         press(Qt::Key_Right);  // the stepping rules go on from there
-        QCOMPARE(theory()->page_label->text(), QStringLiteral("Стр. 4 из 4"));
+        QCOMPARE(theory()->page_label_text(), QStringLiteral("Стр. 4 из 4"));
     }
 
     void simulation_page_keys()
@@ -209,16 +217,73 @@ private slots:
     {
         app->show_page(QStringLiteral("SimulationPage"));
         SimulationPage* page = simulation();
+        // A walk with steps, paused, so that a Ctrl+R getting through would show.
+        page->toggle_simulation();
+        page->simulation_step();
+        page->toggle_simulation();
+        QCOMPARE(page->walk.steps(), 2LL);
         QMessageBox box(QMessageBox::Information, QStringLiteral("Правильно! 🎉"), QStringLiteral("…"),
                         QMessageBox::Ok, root.get());
         box.setWindowModality(Qt::ApplicationModal);
         box.show();
         QVERIFY(QTest::qWaitForWindowActive(&box));
+        // Typed at the box, and sent to the window behind it.
+        press(Qt::Key_R, Qt::ControlModifier);
         QTest::keyClick(root->windowHandle(), Qt::Key_Space);
         QTest::keyClick(root->windowHandle(), Qt::Key_R, Qt::ControlModifier);
         QTest::keyClick(root->windowHandle(), Qt::Key_Escape);
         QVERIFY(!page->running);
+        QCOMPARE(page->walk.steps(), 2LL);
         QCOMPARE(front_name(), QStringLiteral("SimulationPage"));
+    }
+
+    // A key that a drop-down's list or another window took is theirs alone: Esc closes the list
+    // (on the page, or in the ensemble window over it) and the page stays; keys typed in the
+    // ensemble window, its seed field among them, never act on the page behind it.
+    void keys_that_a_popup_or_another_window_took_stay_there()
+    {
+        app->show_page(QStringLiteral("SimulationPage"));
+        SimulationPage* page = simulation();
+        page->panel->mode_var->setFocus();
+        page->panel->mode_var->showPopup();
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        press(Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(front_name(), QStringLiteral("SimulationPage"));
+        activate(root.get());
+        press(Qt::Key_Escape);  // the page's own Esc keeps its meaning
+        QCOMPARE(front_name(), QStringLiteral("StartPage"));
+
+        app->show_page(QStringLiteral("SimulationPage"));
+        QPointer<QWidget> ensemble = page->open_ensemble_window();
+        QVERIFY(ensemble);
+        activate(ensemble);
+        QComboBox* walkers = ensemble->findChildren<QComboBox*>().value(0);
+        QVERIFY(walkers);
+        walkers->setFocus();
+        walkers->showPopup();
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        press(Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(front_name(), QStringLiteral("SimulationPage"));
+        QVERIFY(ensemble && ensemble->isVisible());
+        activate(ensemble);
+
+        for (int key : {int(Qt::Key_Space), int(Qt::Key_Escape)}) {
+            QLineEdit* seed = ensemble->findChild<QLineEdit*>();
+            QVERIFY(seed);
+            seed->setFocus();
+            const QString typed = seed->text();
+            press(key);
+            QCOMPARE(seed->text(), key == Qt::Key_Space ? typed + QLatin1Char(' ') : typed);
+            QVERIFY(!page->running);
+            QCOMPARE(front_name(), QStringLiteral("SimulationPage"));
+            QVERIFY(ensemble);
+            activate(ensemble);
+        }
+        press(Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(front_name(), QStringLiteral("SimulationPage"));
+        if (ensemble) ensemble->close();
     }
 
     void disabled_export_button_ignores_its_key()

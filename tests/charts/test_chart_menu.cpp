@@ -1,6 +1,7 @@
 // The charts' context menu on real widgets: the picture as seen (PNG at twice the resolution,
 // vector PDF), the clipboard, the CSV, and failures that keep an existing file.
 #include "charts/chart_menu.h"
+#include "charts/series_line.h"
 #include "charts/chart_style.h"
 #include "support/app_test_support.h"
 #include "walk/csv_writer.h"
@@ -10,7 +11,11 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
+#include <QBuffer>
+#include <QRegularExpression>
 #include <QtTest>
+
+#include <cmath>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -78,6 +83,7 @@ private slots:
     void right_click_opens_the_three_actions();
     void png_is_the_picture_at_twice_the_resolution();
     void pdf_is_one_vector_page_of_the_chart();
+    void pdf_draws_raster_lines_sharp_and_lossless();
     void copy_puts_the_picture_on_the_clipboard();
     void widget_outside_the_plotting_library();
     void csv_holds_what_the_chart_shows();
@@ -173,13 +179,45 @@ void TestChartMenu::pdf_is_one_vector_page_of_the_chart()
     QVERIFY2(!pdf.contains("/Subtype /Image"), "the plotting library's lines and texts are vectors");
 }
 
+// The lines drawn through a raster of our own (the trajectory, the squared displacement) go into
+// the PDF as pictures at 300 dpi at least, compressed without loss (no JPEG), never the screen's
+// 96 ppi.
+void TestChartMenu::pdf_draws_raster_lines_sharp_and_lossless()
+{
+    auto* line = new SeriesLine(fig->xAxis, fig->yAxis);
+    line->setPen(QPen(QColor(0, 0, 255, 178), fig->px(2)));
+    std::vector<double> t, v;
+    for (int k = 0; k < 2000; ++k) {
+        t.push_back(k * 0.01);
+        v.push_back(std::sin(k * 0.05));
+    }
+    line->sync_timed(t, v);
+    fig->xAxis->setRange(0, 20);
+    fig->yAxis->setRange(-1.2, 1.2);
+    fig->replot();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QCOMPARE(menu->write_pdf(buffer), QString());
+    const QByteArray pdf = buffer.data();
+    QVERIFY(pdf.contains("/Subtype /Image"));
+    QVERIFY2(!pdf.contains("/DCTDecode"), "no JPEG in the page");
+    // The widest picture covers the plotting area at 300 dpi or more.
+    static const QRegularExpression width(QStringLiteral("/Width (\\d+)"));
+    int widest = 0;
+    for (auto m = width.globalMatch(QString::fromLatin1(pdf)); m.hasNext();) widest = std::max(widest, m.next().captured(1).toInt());
+    const double area_inches = fig->axisRect()->rect().width() / double(fig->logicalDpiX());
+    QVERIFY2(widest >= 300 * area_inches, qPrintable(QStringLiteral("%1 px for %2 in").arg(widest).arg(area_inches)));
+}
+
 void TestChartMenu::copy_puts_the_picture_on_the_clipboard()
 {
     QGuiApplication::clipboard()->clear();
     menu->menu()->actions()[1]->trigger();
     const QImage copied = QGuiApplication::clipboard()->image();
-    QCOMPARE(copied.size(), fig->size() * fig->devicePixelRatioF());
-    QVERIFY(mean_difference(copied, fig->grab().toImage()) < 6.0);
+    // The pixels of the saved picture: twice the screen's.
+    QCOMPARE(copied.size(), fig->size() * 2 * fig->devicePixelRatioF());
+    const QImage seen = fig->grab().toImage();
+    QVERIFY(mean_difference(copied.scaled(seen.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation), seen) < 6.0);
 }
 
 void TestChartMenu::widget_outside_the_plotting_library()

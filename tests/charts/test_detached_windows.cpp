@@ -6,6 +6,9 @@
 #include "charts/series_line.h"
 #include "charts/statistics_panel.h"
 
+#include "walk/number_format.h"
+
+#include <QLabel>
 #include <QPushButton>
 #include <QtTest>
 
@@ -89,7 +92,7 @@ void TestDetachedWindows::speed_copy_keeps_bars_and_curve()
     Walk walk = walk_of(MovementMode::BROWNIAN_2D, 400);
     panel.update_velocity_plot(walk);
     ChartFigure& source = *panel.velocity_fig();
-    panel.velocity_button()->click();
+    panel.velocity_btn()->click();
     QWidget* window = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->windowTitle() == QStringLiteral("Распределение модуля скорости")) window = w;
@@ -128,10 +131,18 @@ void TestDetachedWindows::copy_is_a_snapshot_and_windows_are_independent()
     QWidget* second = panel.open_position_window();
     QVERIFY(first != second);
     QCOMPARE(first->windowTitle(), QStringLiteral("Распределение координаты"));
+    // Each copy says which moment of the walk it shows.
+    QLabel* moment = first->findChild<QLabel*>(QStringLiteral("moment"));
+    QVERIFY(moment);
+    QCOMPARE(moment->text(), QStringLiteral("Снимок на шаге 100 (t = %1 с)").arg(QString::fromStdString(format_fixed(walk.time(), 2))));
     const QCPBarsDataContainer before = *qobject_cast<QCPBars*>(figure_of(first)->plottable(0))->data();
     Rng rng(2);
     for (int k = 0; k < 500; ++k) walk.step(rng);
     panel.update_position_plot(walk);
+    QWidget* third = panel.open_position_window();
+    QCOMPARE(third->findChild<QLabel*>(QStringLiteral("moment"))->text(), QStringLiteral("Снимок на шаге 600 (t = 60.00 с)"));
+    third->close();
+    QCOMPARE(moment->text(), QStringLiteral("Снимок на шаге 100 (t = 10.00 с)"));
     const auto* after = qobject_cast<QCPBars*>(figure_of(first)->plottable(0))->data().data();
     for (int k = 0; k < before.size(); ++k) QCOMPARE(after->at(k)->value, before.at(k)->value);
     first->close();

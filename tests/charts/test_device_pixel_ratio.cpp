@@ -41,7 +41,8 @@ void TestDevicePixelRatio::plot_rasters_have_the_screens_pixels()
     fig.replot();
 
     const QSize device_area = fig.axisRect()->rect().size() * 2;
-    QCOMPARE(line->raster_size(), device_area);
+    // The line's raster reaches 2 logical pixels past the area (half its 2.2 px width, and one).
+    QCOMPARE(line->raster_size(), device_area + QSize(8, 8));
     QCOMPARE(path->raster_size(), device_area);
     QCOMPARE(bars->layer_size(), device_area);
 }

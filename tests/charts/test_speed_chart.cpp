@@ -1,6 +1,7 @@
 // The speed distribution chart: which picture each situation gets, and the scaling of bars and
 // curve within it, read back from the plot objects.
 #include "charts/chart_style.h"
+#include "support/chart_probes.h"
 #include "support/chart_test_walks.h"
 #include "support/movement_mode_metatype.h"
 #include "ui/screen.h"
@@ -38,15 +39,6 @@ Walk speed_walk(MovementMode mode, int steps, bool drawn, Setup setup)
     for (int k = 0; k < steps; ++k) walk.step(rng);
     walk.set_mode(mode);  // the speed histogram follows the mode's range
     return walk;
-}
-
-QStringList legend_texts(ChartFigure& fig)
-{
-    QStringList texts;
-    if (!fig.legend->visible()) return texts;
-    for (int i = 0; i < fig.legend->itemCount(); ++i)
-        if (auto* item = qobject_cast<QCPPlottableLegendItem*>(fig.legend->item(i))) texts << item->plottable()->name();
-    return texts;
 }
 
 QCPBars* bars_of(ChartFigure& fig)

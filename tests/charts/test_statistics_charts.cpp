@@ -1,6 +1,7 @@
 // The coordinate histogram and the squared-displacement chart: bars, fit, estimate, ranges and
 // legend, read back from the plot objects.
 #include "charts/chart_style.h"
+#include "support/chart_probes.h"
 #include "support/chart_test_walks.h"
 #include "charts/msd_chart.h"
 #include "charts/rounded_text_item.h"
@@ -10,19 +11,6 @@
 
 #include <QLabel>
 #include <QtTest>
-
-namespace {
-
-QStringList legend_texts(ChartFigure& fig)
-{
-    QStringList texts;
-    if (!fig.legend->visible()) return texts;
-    for (int i = 0; i < fig.legend->itemCount(); ++i)
-        if (auto* item = qobject_cast<QCPPlottableLegendItem*>(fig.legend->item(i))) texts << item->plottable()->name();
-    return texts;
-}
-
-}  // namespace
 
 class TestStatisticsCharts : public QObject {
     Q_OBJECT

@@ -151,6 +151,8 @@ private slots:
     void stretched_picture_shows_the_path_data();
     void stretched_picture_shows_the_path();
     void rebuild_interrupted_safely();
+    void rebuild_finishes_on_its_own_data();
+    void rebuild_finishes_on_its_own();
     void view_survives_redraws();
     void dense_series_equals_line_through_every_record_data();
     void dense_series_equals_line_through_every_record();
@@ -691,6 +693,50 @@ void TestTrajectoryChart::rebuild_interrupted_safely()
         shown.reset();
         QTest::qWait(50);
     }
+}
+
+void TestTrajectoryChart::rebuild_finishes_on_its_own_data()
+{
+    QTest::addColumn<MovementMode>("mode");
+    QTest::newRow("2D") << MovementMode::BROWNIAN_2D;
+    QTest::newRow("3D") << MovementMode::BROWNIAN_3D;
+}
+
+// Under the default slice, new limits over more records than one redraw can take in are rebuilt
+// a frame at a time with no redraw asked for from outside, and the picture then swaps to the
+// rebuilt raster: the one drawn at once, after a single rebuild.
+void TestTrajectoryChart::rebuild_finishes_on_its_own()
+{
+    QFETCH(MovementMode, mode);
+    Walk walk = walk_of(mode, 1000000);
+    Rng rng(31);
+    ShownChart growing;
+    const auto redraw = [&] {
+        growing.draw(walk);
+        growing.chart.space_view()->repaint();
+    };
+    const auto stretched = [&] {
+        return growing.chart.path()->shows_stretched() || growing.chart.space_view()->shows_stretched();
+    };
+    const auto rebuilds = [&] {
+        return growing.chart.path()->rebuild_count() + growing.chart.space_view()->rebuild_count();
+    };
+    redraw();
+    QVERIFY(!stretched());
+    const long long before = rebuilds();
+    const double dt = walk.dt();
+    walk.set_dt(5000 * dt);  // far beyond the walk so far
+    walk.step(rng);
+    walk.set_dt(dt);
+    redraw();
+    QVERIFY(stretched());
+    QTRY_VERIFY_WITH_TIMEOUT(!stretched(), 20000);
+    QCOMPARE(rebuilds(), before + 1);
+    ShownChart at_once;
+    at_once.draw(walk);
+    at_once.chart.space_view()->repaint();
+    const QImage a = growing.image(), b = at_once.image();
+    QVERIFY2(differing_share(a, b) < 0.002, qPrintable(QString::number(differing_share(a, b))));
 }
 
 void TestTrajectoryChart::view_survives_redraws()

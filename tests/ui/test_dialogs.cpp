@@ -1,11 +1,14 @@
 // The real save dialog behind the seam: the type chosen decides the extension of a bare name, and
-// the dialog starts in the folder last used for the same kind of file.
+// the dialog starts in the folder last used for the same kind of file. Questions: what the hooks
+// record and answer, and the real box's "Да" and "Нет".
 #include "ui/dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -13,11 +16,19 @@
 class TestDialogs : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { set_save_dialog_hook({}); }
+    void cleanup()
+    {
+        set_save_dialog_hook({});
+        set_message_hook({});
+        set_question_hook({});
+    }
     void chosen_type_gives_the_default_suffix_data();
     void chosen_type_gives_the_default_suffix();
     void each_kind_of_file_keeps_its_last_folder();
     void the_real_dialog_opens_in_the_remembered_folder();
+    void a_question_goes_to_the_hooks();
+    void the_real_question_box_data();
+    void the_real_question_box();
 };
 
 void TestDialogs::chosen_type_gives_the_default_suffix_data()
@@ -111,6 +122,56 @@ void TestDialogs::the_real_dialog_opens_in_the_remembered_folder()
     answer(false);
     QCOMPARE(ask_save_file_name(nullptr, request), QString());
     QCOMPARE(opened_in, QDir(folder.path()).absolutePath());
+}
+
+void TestDialogs::a_question_goes_to_the_hooks()
+{
+    QList<ShownMessage> recorded;
+    set_message_hook([&](const ShownMessage& m) { recorded << m; });
+    // Recorded like every box, and answered "Нет": nothing a test did not ask for happens.
+    QVERIFY(!ask_question(nullptr, QStringLiteral("Вопрос"), QStringLiteral("Открыть?")));
+    QCOMPARE(recorded.size(), 1);
+    QCOMPARE(recorded[0].kind, MessageKind::QUESTION);
+    QCOMPARE(recorded[0].title, QStringLiteral("Вопрос"));
+    QCOMPARE(recorded[0].text, QStringLiteral("Открыть?"));
+    // A question hook answers in its place.
+    QList<ShownMessage> asked;
+    set_question_hook([&](const ShownMessage& m) {
+        asked << m;
+        return true;
+    });
+    QVERIFY(ask_question(nullptr, QStringLiteral("Вопрос"), QStringLiteral("Ещё раз?")));
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].text, QStringLiteral("Ещё раз?"));
+    QCOMPARE(recorded.size(), 1);
+}
+
+void TestDialogs::the_real_question_box_data()
+{
+    QTest::addColumn<int>("press");  // a QMessageBox button, or 0 for Esc
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("Да") << int(QMessageBox::Yes) << true;
+    QTest::newRow("Нет") << int(QMessageBox::No) << false;
+    QTest::newRow("Esc") << 0 << false;
+    QTest::newRow("Enter takes the default, Нет") << -1 << false;
+}
+
+void TestDialogs::the_real_question_box()
+{
+    QFETCH(int, press);
+    QFETCH(bool, answer);
+    QString seen;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        seen = box->text();
+        if (press > 0)
+            box->button(QMessageBox::StandardButton(press))->click();
+        else
+            QTest::keyClick(box, press == 0 ? Qt::Key_Escape : Qt::Key_Return);
+    });
+    QCOMPARE(ask_question(nullptr, QStringLiteral("Вопрос"), QStringLiteral("Открыть ссылку?")), answer);
+    QCOMPARE(seen, QStringLiteral("Открыть ссылку?"));
 }
 
 QTEST_MAIN(TestDialogs)

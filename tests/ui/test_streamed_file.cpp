@@ -71,15 +71,20 @@ void TestStreamedFile::failures_keep_the_old_file_data()
 {
     QTest::addColumn<QString>("where");  // "target" or a path relative to the folder
     QTest::addColumn<bool>("producer_fails");
-    QTest::newRow("the producer gives up half way") << QStringLiteral("target") << true;
-    QTest::newRow("a folder that does not exist") << QStringLiteral("нет/такой/папки.csv") << false;
-    QTest::newRow("a folder that is a file") << QStringLiteral("данные.csv/внутри.csv") << false;
+    QTest::addColumn<QString>("why");  // the Russian reason after the file's path
+    QTest::newRow("the producer gives up half way") << QStringLiteral("target") << true << QStringLiteral("неизвестная ошибка");
+    QTest::newRow("a folder that does not exist") << QStringLiteral("нет/такой/папки.csv") << false
+                                                  << QStringLiteral("такой папки нет");
+    QTest::newRow("a folder that is a file") << QStringLiteral("данные.csv/внутри.csv") << false
+                                             << QStringLiteral("в пути к файлу стоит файл, а не папка");
+    QTest::newRow("a name too long") << QString(300, QLatin1Char('x')) << false << QStringLiteral("слишком длинное имя файла");
 }
 
 void TestStreamedFile::failures_keep_the_old_file()
 {
     QFETCH(QString, where);
     QFETCH(bool, producer_fails);
+    QFETCH(QString, why);
     const QByteArray old("старое содержимое\n");
     QVERIFY(write_file_streamed(target, [&old](const auto& sink) { return sink(old.toStdString()); }).isEmpty());
 
@@ -87,7 +92,8 @@ void TestStreamedFile::failures_keep_the_old_file()
     const QString reason = write_file_streamed(path, [producer_fails](const auto& sink) {
         return sink(std::string(1000, 'n')) && !producer_fails;
     });
-    QVERIFY(!reason.isEmpty());
+    // The file named, the reason in Russian: never the system's English.
+    QCOMPARE(reason, path + QLatin1Char('\n') + why);
     QCOMPARE(read(target), old);
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("данные.csv")});
 }
@@ -109,7 +115,8 @@ void TestStreamedFile::full_disk_keeps_the_old_file()
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous_handler);
 
-    QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(EFBIG)));  // the system's reason, not a guess
+    // The file and the system's reason, in Russian.
+    QCOMPARE(reason, target + QStringLiteral("\nфайл слишком велик для этого диска"));
     QCOMPARE(read(target), old);
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("данные.csv")});
 #else

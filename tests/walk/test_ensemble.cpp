@@ -1,8 +1,9 @@
 // The ensemble: exact second moments of every sampler's law against large samples, the kernel's
 // draws and laws against Philox's published values and the page's samplers, the directions'
 // moments, the vector path against the scalar one, the ensemble's mean squared distance against
-// its exact expectation, the slope's 95 % interval, bit-identical results for any number of
-// threads, and stopping.
+// its exact expectation, the slope's 95 % interval, the sums, paths and histogram spans against the
+// walkers recomputed one by one, merging and the log-log exponent against hand-filled fixtures,
+// bit-identical results for any number of threads, and stopping.
 #include "walk/csv_writer.h"
 #include "walk/ensemble_draws.h"
 #include "walk/ensemble_kernel.h"
@@ -14,6 +15,7 @@
 #include "walk/speed_sampler.h"
 #include "walk_test_support.h"
 
+#include <QDeadlineTimer>
 #include <QtTest>
 
 #include <algorithm>
@@ -87,6 +89,95 @@ EnsembleStatistics run(MovementMode mode, const std::vector<SpeedPoint>& points,
     s.seed = seed;
     s.threads = threads;
     return run_ensemble(s);
+}
+
+// The walkers of a run recomputed here one by one, straight from their generators: the sums at
+// every step in long double, the first coordinate at a few steps, and the first kept paths.
+struct Recomputed {
+    std::vector<long double> r2, r4, x1, x2, x3, x4;  // per step
+    std::vector<long double> abs_x1, abs_x3;           // Σ |x|, Σ |x|³: the scale of the signed sums
+    std::vector<std::vector<double>> x_at;             // per chosen step: every walker's x
+    std::vector<std::vector<double>> paths;            // walker by walker: (x, y) per step
+};
+
+Recomputed recompute(MovementMode mode, int dimension, std::uint64_t walkers, int steps, std::uint64_t seed,
+                     const std::vector<int>& chosen_steps)
+{
+    Recomputed r;
+    for (auto* v : {&r.r2, &r.r4, &r.x1, &r.x2, &r.x3, &r.x4, &r.abs_x1, &r.abs_x3}) v->assign(std::size_t(steps), 0.0L);
+    r.x_at.resize(chosen_steps.size());
+    const CustomDistribution none;
+    for (std::uint64_t w = 0; w < walkers; ++w) {
+        std::vector<double> position(std::size_t(dimension), 0.0);
+        std::vector<double> step(std::size_t(dimension), 0.0);
+        std::vector<double> path;
+        for (int k = 0; k < steps; ++k) {
+            ensemble_draws::StepDraws draws(seed, w, std::uint32_t(k));
+            const double v =
+                ensemble_draws::speed_from(mode, 1.0, none, draws, ensemble_draws::direction_draws(dimension));
+            switch (dimension) {
+            case 1: ensemble_draws::direction_from<1>(draws, v * 0.1, step.data()); break;
+            case 2: ensemble_draws::direction_from<2>(draws, v * 0.1, step.data()); break;
+            case 3: ensemble_draws::direction_from<3>(draws, v * 0.1, step.data()); break;
+            default: ensemble_draws::direction_from<8>(draws, v * 0.1, step.data()); break;
+            }
+            long double d2 = 0.0L;
+            for (int i = 0; i < dimension; ++i) {
+                position[std::size_t(i)] += step[std::size_t(i)];
+                d2 += (long double)position[std::size_t(i)] * position[std::size_t(i)];
+            }
+            const long double x = position[0];
+            const std::size_t s = std::size_t(k);
+            r.r2[s] += d2;
+            r.r4[s] += d2 * d2;
+            r.x1[s] += x;
+            r.x2[s] += x * x;
+            r.x3[s] += x * x * x;
+            r.x4[s] += x * x * x * x;
+            r.abs_x1[s] += std::fabs(x);
+            r.abs_x3[s] += std::fabs(x * x * x);
+            for (std::size_t c = 0; c < chosen_steps.size(); ++c)
+                if (chosen_steps[c] == k) r.x_at[c].push_back(position[0]);
+            if (w < std::uint64_t(EnsembleStatistics::kept_paths)) {
+                path.push_back(position[0]);
+                path.push_back(dimension >= 2 ? position[1] : 0.0);
+            }
+        }
+        if (w < std::uint64_t(EnsembleStatistics::kept_paths)) r.paths.push_back(std::move(path));
+    }
+    return r;
+}
+
+// The excess kurtosis of a sample from its central moments, taken about the sample's mean.
+double sample_excess_kurtosis(const std::vector<double>& xs)
+{
+    long double mean = 0.0L;
+    for (double x : xs) mean += x;
+    mean /= xs.size();
+    long double m2 = 0.0L, m4 = 0.0L;
+    for (double x : xs) {
+        const long double d = x - mean;
+        m2 += d * d;
+        m4 += d * d * d * d;
+    }
+    m2 /= xs.size();
+    m4 /= xs.size();
+    return double(m4 / (m2 * m2)) - 3.0;
+}
+
+bool close(long double value, long double reference, long double scale, long double relative = 1e-10L)
+{
+    return std::fabs(value - reference) <= relative * scale;
+}
+
+void add_dimensions()
+{
+    QTest::addColumn<MovementMode>("mode");
+    QTest::addColumn<int>("dimension");
+    QTest::newRow("1D") << MovementMode::BROWNIAN_1D << 1;
+    QTest::newRow("2D") << MovementMode::BROWNIAN_2D << 2;
+    QTest::newRow("3D") << MovementMode::BROWNIAN_3D << 3;
+    QTest::newRow("8D") << MovementMode::BROWNIAN_8D << 8;
 }
 
 }  // namespace
@@ -409,6 +500,162 @@ private slots:
         QVERIFY(!stats.slope());  // one step: no line
     }
 
+    // Parts merged hold the sums of all their walkers. Five walkers of two steps, at x and 2x for
+    // x = 1, 2, 3, 4, 10 (1D, so r² = x²), are filled as two parts and merged into an empty
+    // statistics, as the run merges its blocks; every sum is checked against its value written
+    // out by hand and against the same walkers filled at once.
+    void merge_keeps_every_sum()
+    {
+        const double xs[] = {1.0, 2.0, 3.0, 4.0, 10.0};
+        const auto fill = [&](EnsembleStatistics& stats, int first, int end) {
+            for (int w = first; w < end; ++w) {
+                for (int k = 0; k < 2; ++k) {
+                    const double x = xs[w] * (k + 1);
+                    stats.record(k, x * x, x);
+                }
+                stats.end_walker();
+            }
+        };
+        EnsembleStatistics merged(2, 0.5, 1, 4.0, 5), first(2, 0.5, 1, 4.0, 5), second(2, 0.5, 1, 4.0, 5),
+            at_once(2, 0.5, 1, 4.0, 5);
+        fill(first, 0, 2);
+        fill(second, 2, 5);
+        fill(at_once, 0, 5);
+        merged.merge(std::move(first));
+        merged.merge(std::move(second));
+
+        QCOMPARE(merged.walkers(), std::uint64_t(5));
+        // Step 0: Σx = 20, Σx² = 130, Σx³ = 1100, Σx⁴ = 10354; step 1 scales them by 2, 4, 8, 16.
+        for (int k = 0; k < 2; ++k) {
+            const double s = k + 1.0;
+            const StepSums& sums = merged.sums(k);
+            QCOMPARE(sums.x1, 20.0 * s);
+            QCOMPARE(sums.x2, 130.0 * s * s);
+            QCOMPARE(sums.x3, 1100.0 * s * s * s);
+            QCOMPARE(sums.x4, 10354.0 * s * s * s * s);
+            QCOMPARE(sums.r2, 130.0 * s * s);
+            QCOMPARE(sums.r4, 10354.0 * s * s * s * s);
+            // Deviations from the mean 4 s: m2 = 10 s², m4 = 278.8 s⁴, whatever the scale.
+            QVERIFY(std::fabs(*merged.excess_kurtosis(k) - (278.8 / 100.0 - 3.0)) < 1e-12);
+            QVERIFY(std::memcmp(merged.histogram(k), at_once.histogram(k),
+                                sizeof(std::uint32_t) * EnsembleStatistics::histogram_bins) == 0);
+        }
+        // Each walker's slope: r² from x² at t = 0 to 4 x² at t = 0.5, so 6 x²; their mean 6 · 26.
+        QCOMPARE(merged.slope_sum(), 6.0 * 130.0);
+        QCOMPARE(merged.slope_square_sum(), 36.0 * 10354.0);
+        QCOMPARE(merged.slope()->slope, 156.0);
+        QCOMPARE(merged.slope()->standard_error, at_once.slope()->standard_error);
+        // 1, 2, 3 and 4 in bins 30, 35, 40 and 45 of step 0 (bins of 0.2 from -5); 10 outside.
+        QCOMPARE(merged.histogram(0)[30] + merged.histogram(0)[35] + merged.histogram(0)[40] + merged.histogram(0)[45], 4u);
+    }
+
+    void log_log_exponent_of_a_power_law_data()
+    {
+        QTest::addColumn<double>("power");
+        QTest::newRow("ballistic, t²") << 2.0;
+        QTest::newRow("diffusive, t") << 1.0;
+        QTest::newRow("subdiffusive, √t") << 0.5;
+    }
+    // A mean r² ∝ t^p gives α = p. The first record, after the first step but at t = 0, has a
+    // positive r² and no logarithm of its time: it is left out, not allowed to spoil the fit.
+    void log_log_exponent_of_a_power_law()
+    {
+        QFETCH(double, power);
+        EnsembleStatistics stats(50, 0.1, 2, 1.0, 2);
+        for (int walker = 0; walker < 2; ++walker) {
+            stats.record(0, 0.01, 0.1);
+            for (int k = 1; k < 50; ++k) {
+                const double r2 = (walker + 1) * 3.0 * std::pow(k * 0.1, power);
+                stats.record(k, r2, std::sqrt(r2));
+            }
+            stats.end_walker();
+        }
+        const std::optional<double> alpha = stats.log_log_exponent();
+        QVERIFY(alpha);
+        QVERIFY2(std::fabs(*alpha - power) < 1e-12, qPrintable(QString::number(*alpha, 'g', 17)));
+        // Two steps leave one record with t > 0: no line.
+        EnsembleStatistics two(2, 0.1, 2, 1.0, 1);
+        two.record(0, 0.01, 0.1);
+        two.record(1, 0.04, 0.2);
+        two.end_walker();
+        QVERIFY(!two.log_log_exponent());
+    }
+
+    void walkers_recomputed_data() { add_dimensions(); }
+    // The run against its walkers recomputed one by one from their own draws: the sums at every
+    // step, the first coordinate's kurtosis, and the kept paths, which hold positions (not steps).
+    // Blocks of 128 walkers make the 300 here three blocks, the last one short, merged from two
+    // threads.
+    void walkers_recomputed()
+    {
+        QFETCH(MovementMode, mode);
+        QFETCH(int, dimension);
+        constexpr std::uint64_t walkers = 300;
+        constexpr int steps = 1000;
+        const std::vector<int> chosen{0, 99, 999};
+        const EnsembleStatistics stats = run(mode, {}, walkers, steps, 4242, 2, dimension);
+        const Recomputed r = recompute(mode, dimension, walkers, steps, 4242, chosen);
+        QCOMPARE(stats.walkers(), walkers);
+        for (int k = 0; k < steps; ++k) {
+            const StepSums& s = stats.sums(k);
+            const std::size_t i = std::size_t(k);
+            const bool all = close(s.r2, r.r2[i], r.r2[i]) && close(s.r4, r.r4[i], r.r4[i]) &&
+                             close(s.x1, r.x1[i], r.abs_x1[i]) && close(s.x2, r.x2[i], r.x2[i]) &&
+                             close(s.x3, r.x3[i], r.abs_x3[i]) && close(s.x4, r.x4[i], r.x4[i]);
+            if (!all)
+                QFAIL(qPrintable(QStringLiteral("step %1: Σr² %2 / %3, Σr⁴ %4 / %5, Σx %6 / %7, Σx² %8 / %9, Σx³ %10 / %11, Σx⁴ %12 / %13")
+                                     .arg(k)
+                                     .arg(s.r2, 0, 'g', 17).arg(double(r.r2[i]), 0, 'g', 17)
+                                     .arg(s.r4, 0, 'g', 17).arg(double(r.r4[i]), 0, 'g', 17)
+                                     .arg(s.x1, 0, 'g', 17).arg(double(r.x1[i]), 0, 'g', 17)
+                                     .arg(s.x2, 0, 'g', 17).arg(double(r.x2[i]), 0, 'g', 17)
+                                     .arg(s.x3, 0, 'g', 17).arg(double(r.x3[i]), 0, 'g', 17)
+                                     .arg(s.x4, 0, 'g', 17).arg(double(r.x4[i]), 0, 'g', 17)));
+        }
+        for (std::size_t c = 0; c < chosen.size(); ++c) {
+            const double reference = sample_excess_kurtosis(r.x_at[c]);
+            const std::optional<double> kurtosis = stats.excess_kurtosis(chosen[c]);
+            QVERIFY(kurtosis);
+            QVERIFY2(std::fabs(*kurtosis - reference) < 1e-9,
+                     qPrintable(QStringLiteral("step %1: kurtosis %2, of the walkers themselves %3")
+                                    .arg(chosen[c]).arg(*kurtosis, 0, 'g', 17).arg(reference, 0, 'g', 17)));
+        }
+        // The run's vector path takes Highway's logarithm: the paths agree to rounding.
+        QCOMPARE(stats.paths().size(), r.paths.size());
+        for (std::size_t w = 0; w < r.paths.size(); ++w) {
+            const std::vector<double>&a = stats.paths()[w], &b = r.paths[w];
+            QCOMPARE(a.size(), b.size());
+            double scale = 0.0;
+            for (double x : b) scale = std::max(scale, std::fabs(x));
+            for (std::size_t i = 0; i < a.size(); ++i)
+                QVERIFY2(close(a[i], b[i], scale), qPrintable(QStringLiteral("path of walker %1, entry %2").arg(w).arg(i)));
+        }
+    }
+
+    void histogram_spans_the_first_coordinate_data() { add_dimensions(); }
+    // Each step's histogram spans ±5 standard deviations of the first coordinate in every
+    // dimension: its width against the spread of the walkers' own x (in 1D r² and x² agree, and
+    // the row is the control).
+    void histogram_spans_the_first_coordinate()
+    {
+        QFETCH(MovementMode, mode);
+        QFETCH(int, dimension);
+        constexpr std::uint64_t walkers = 4000;
+        const std::vector<int> chosen{0, 9, 99};
+        const EnsembleStatistics stats = run(mode, {}, walkers, 100, 11, 2, dimension);
+        const Recomputed r = recompute(mode, dimension, walkers, 100, 11, chosen);
+        for (std::size_t c = 0; c < chosen.size(); ++c) {
+            const int k = chosen[c];
+            long double sum = 0.0L, sum2 = 0.0L;
+            for (double x : r.x_at[c]) sum += x, sum2 += (long double)x * x;
+            const double sd = double(std::sqrt(sum2 / walkers - (sum / walkers) * (sum / walkers)));
+            const double span = stats.histogram_width(k) * EnsembleStatistics::histogram_bins;
+            const double reach = span / 2.0 / sd;
+            QVERIFY2(std::fabs(reach / EnsembleStatistics::histogram_reach - 1.0) < 0.1,
+                     qPrintable(QStringLiteral("step %1: the histogram reaches %2 standard deviations of x").arg(k).arg(reach)));
+        }
+    }
+
     // The same seed gives bit-identical statistics and paths with 1, 2 and 3 threads; another seed
     // does not.
     void same_seed_same_result_data()
@@ -461,7 +708,10 @@ private slots:
         s.threads = 2;
         {
             EnsembleRun run(s);
-            while (run.walkers_done() == 0) std::this_thread::yield();
+            // A block takes well under a second; the limit only keeps a broken run from hanging.
+            const QDeadlineTimer limit(60000);
+            while (run.walkers_done() == 0 && !limit.hasExpired()) std::this_thread::yield();
+            QVERIFY2(run.walkers_done() > 0, "no block merged within a minute");
             run.stop();
             QVERIFY(run.finished());
             const EnsembleStatistics kept = run.snapshot();
@@ -494,7 +744,7 @@ private slots:
         QVERIFY(csv.finish());
         const QStringList lines = QString::fromStdString(text).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 4);
-        QCOMPARE(lines[0], QStringLiteral("t,mean_r2,standard_error,expected_r2"));
+        QCOMPARE(lines[0], QStringLiteral("t [с],mean_r2 [ед.²],standard_error [ед.²],expected_r2 [ед.²]"));
         const QStringList row = lines[3].split(',');
         QCOMPARE(row.size(), 4);
         QCOMPARE(row[0].toDouble(), stats.time(2));

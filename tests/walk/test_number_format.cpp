@@ -43,6 +43,17 @@ void TestNumberFormat::rounding_table_data()
     QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity() << 2 << "-inf";
     QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << 2 << "nan";
     QTest::newRow("decimals clamped below") << 2.75 << -3 << "3";
+    // Beyond 10^8 and up to the largest double, and more decimals than a double holds.
+    QTest::newRow("10^15 and a quarter") << 1e15 + 0.25 << 2 << "1000000000000000.25";
+    QTest::newRow("2^70") << std::ldexp(1.0, 70) << 1 << "1180591620717411303424.0";
+    QTest::newRow("17 decimals") << 0.1 << 17 << "0.10000000000000001";
+    QTest::newRow("decimals clamped above") << 0.1 << 25 << "0.10000000000000001";
+    QTest::newRow("largest double, whole")
+        << std::numeric_limits<double>::max() << 0
+        << QString("17976931348623157081452742373170435679807056752584499659891747680315726078002853876058955"
+                   "86327668781715404589535143824642343213268894641827684675467035375169860499105765512820762"
+                   "45490090389328944075868508455133942304583236903222948165808559332123348274797826204144723"
+                   "168738177180919299881250404026184124858368");
 }
 
 void TestNumberFormat::rounding_table()
@@ -54,7 +65,8 @@ void TestNumberFormat::rounding_table()
 }
 
 // Random doubles of every magnitude the interface shows, and values on exact halves of the last
-// digit, against the C library itself.
+// digit, against the C library itself; then every magnitude a double has, with up to 17 decimals,
+// and more decimals asked for than 17 (written as 17).
 void TestNumberFormat::agrees_with_printf()
 {
     std::setlocale(LC_NUMERIC, "C");
@@ -68,6 +80,15 @@ void TestNumberFormat::agrees_with_printf()
         if (i % 2 == 0) v = (std::round(v * std::pow(10.0, d) * 2.0) + 1.0) / 2.0 / std::pow(10.0, d);
         std::snprintf(expected, sizeof expected, "%.*f", d, v);
         QCOMPARE(format_fixed(v, d), std::string(expected));
+    }
+    std::uniform_int_distribution<int> any_exponent(-30, 308), any_digits(0, 17), beyond(18, 40);
+    for (int i = 0; i < 5000; ++i) {
+        const int d = any_digits(gen);
+        const double v = mantissa(gen) * std::pow(10.0, any_exponent(gen));
+        std::snprintf(expected, sizeof expected, "%.*f", d, v);
+        QCOMPARE(format_fixed(v, d), std::string(expected));
+        std::snprintf(expected, sizeof expected, "%.*f", 17, v);
+        QCOMPARE(format_fixed(v, beyond(gen)), std::string(expected));
     }
 }
 

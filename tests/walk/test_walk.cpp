@@ -99,6 +99,7 @@ private slots:
     void first_steps();
     void long_walk_with_changes_stays_consistent();
     void speed_histogram_range_follows_mode_and_drawing();
+    void reset_gives_a_long_walks_memory_back();
     void reset_keeps_the_settings();
 };
 
@@ -407,6 +408,35 @@ void TestWalk::speed_histogram_range_follows_mode_and_drawing()
     QCOMPARE(walk.speed_histogram().hi(), 5.0);
     walk.set_mode(MovementMode::CUSTOM);
     QCOMPARE(walk.speed_histogram().hi(), 2.5);
+    check_consistent(walk);
+}
+
+// A reset after a long walk gives its records' memory back, keeping a short walk's worth of room;
+// after a short one the room stays.
+void TestWalk::reset_gives_a_long_walks_memory_back()
+{
+    Rng rng(47);
+    Walk walk;
+    walk.set_mode(MovementMode::BROWNIAN_3D);
+    walk.set_dimension(3);
+    walk.advance(rng, 4 * records_kept_on_reset);
+    QVERIFY(walk.velocities().capacity() >= 4 * records_kept_on_reset);
+    walk.reset();
+    const auto room = [&walk] {
+        return std::vector<std::size_t>{walk.trajectory_flat().capacity(), walk.velocities().capacity(),
+                                        walk.positions().capacity(), walk.msd_times().capacity(),
+                                        walk.msd_values().capacity()};
+    };
+    const std::vector<std::size_t> kept{3 * records_kept_on_reset, records_kept_on_reset, records_kept_on_reset,
+                                        records_kept_on_reset, records_kept_on_reset};
+    for (std::size_t r = 0; r < kept.size(); ++r) QVERIFY2(room()[r] <= kept[r], qPrintable(QString::number(r)));
+    QCOMPARE(walk.record_count(), std::size_t(0));
+
+    walk.advance(rng, 1000);
+    const std::vector<std::size_t> short_walk = room();
+    walk.reset();
+    QCOMPARE(room(), short_walk);
+    walk.advance(rng, 10);
     check_consistent(walk);
 }
 

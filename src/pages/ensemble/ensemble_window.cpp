@@ -1,5 +1,6 @@
 #include "pages/ensemble/ensemble_window.h"
 
+#include "charts/chart_menu.h"
 #include "charts/chart_style.h"
 #include "charts/displacement_chart.h"
 #include "charts/ensemble_msd_chart.h"
@@ -25,6 +26,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -52,6 +55,22 @@ void choose_value(QComboBox* combo, int value)
     combo->setCurrentIndex(combo->findData(value));
 }
 
+// Wide enough for any seed: 20 digits of the widest digit, with the field's frame and margins.
+void fit_seed_width(QLineEdit* entry)
+{
+    const QFontMetrics metrics = entry->fontMetrics();
+    int widest = 0;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        widest = std::max(widest, metrics.horizontalAdvance(QString(20, QLatin1Char(digit))));
+    QStyleOptionFrame option;
+    option.initFrom(entry);
+    option.lineWidth = entry->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, entry);
+    const QMargins text = entry->textMargins();
+    // QLineEdit keeps 2 px of its own on either side of the text.
+    const QSize contents(widest + 4 + text.left() + text.right() + 2, metrics.height());
+    entry->setMinimumWidth(entry->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, entry).width());
+}
+
 std::uint64_t fresh_seed()
 {
     std::random_device device;
@@ -75,7 +94,7 @@ EnsembleWindow::EnsembleWindow(QWidget* parent, EnsembleSettings base)
     steps_var_ = make_choice({{"100", 100}, {"1 000", 1000}, {"10 000", 10000}}, 1000, this);
     dt_label_ = new QLabel(QStringLiteral("dt = %1 с").arg(fixed(base_.dt, 2)), this);
     seed_entry_ = new QLineEdit(QString::number(fresh_seed()), this);
-    seed_entry_->setMinimumWidth(seed_entry_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 21);
+    fit_seed_width(seed_entry_);
     seed_btn_ = new QPushButton(QStringLiteral("🎲"), this);
     seed_btn_->setToolTip(QStringLiteral("Новое зерно"));
     run_btn_ = make_button(QStringLiteral("▶️ Рассчитать"), this);
@@ -144,6 +163,14 @@ EnsembleWindow::EnsembleWindow(QWidget* parent, EnsembleSettings base)
     connect(log_axes_check_, &QCheckBox::toggled, this, &EnsembleWindow::redraw);
     connect(step_var_, &QSlider::valueChanged, this, &EnsembleWindow::redraw_step);
     connect(timer_, &QTimer::timeout, this, &EnsembleWindow::poll);
+    // Every chart has the charts' menu: its picture and, as CSV, what it shows now.
+    install_chart_menu(msd_fig_, {QStringLiteral("Средний квадрат смещения"),
+                                  [this](CsvWriter& csv) { write_ensemble_table(statistics_, csv); }});
+    install_chart_menu(displacement_fig_, {QStringLiteral("Распределение смещения"), [this](CsvWriter& csv) {
+                                               write_displacement_table(statistics_, chosen_step(), csv);
+                                           }});
+    install_chart_menu(paths_fig_,
+                       {QStringLiteral("Траектории"), [this](CsvWriter& csv) { write_paths_table(statistics_, csv); }});
     // The plane keeps equal scales at any size.
     paths_fig_->after_resize = [this] { paths_chart_->update(statistics_, chosen_step()); };
 

@@ -256,6 +256,7 @@ void ControlPanel::setup_projection_controls()
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         row_layout->addWidget(combo);
         layout->addWidget(row);
+        connect(combo, &QComboBox::activated, this, &ControlPanel::projection_chosen);
         return combo;
     };
     x_axis_var = axis_row(QStringLiteral("Ось X:"), 0);

@@ -91,6 +91,8 @@ signals:
     void fast_forward_stop_requested();
     // A choice from the coordinate-axis drop-down's list (typed text does nothing).
     void hist_axis_chosen();
+    // A choice from one of the projection's two drop-down lists.
+    void projection_chosen();
 
 private:
     void setup_scrollable_control_panel(QGroupBox* panel);

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 GameGroup::GameGroup(QFrame* content, QObject* parent) : QObject(parent), content_(content) {}
 
 void GameGroup::setup_guessing_controls()
@@ -42,6 +44,12 @@ void GameGroup::setup_guessing_controls()
     guess_buttons.clear();
     for (int i = 0; i < int(guess_option_count); ++i) {
         auto* button = make_button(QStringLiteral("Вариант %1").arg(i + 1), choice_group);
+        // As wide as the longest option text, so that the panel keeps its width from game to game.
+        for (MovementMode option : option_pool()) {
+            button->setText(to_qstring(traits(option).option_text));
+            button->setMinimumWidth(std::max(button->minimumWidth(), button->sizeHint().width()));
+        }
+        button->setText(QStringLiteral("Вариант %1").arg(i + 1));
         connect(button, &QPushButton::clicked, this, [this, i] { emit option_chosen(i); });
         choice_layout->addWidget(button);
         guess_buttons.append(button);
@@ -110,7 +118,10 @@ QLabel* GameGroup::add_line()
 {
     QLabel* label = make_label(QString(), arial(12), guessing_frame);
     label->setContentsMargins(5, 2, 5, 2);
+    // The panel is as wide as its controls; a long line (the computer's answer) wraps within it
+    // instead of widening the panel.
+    label->setWordWrap(true);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     guessing_frame->layout()->addWidget(label);
-    static_cast<QVBoxLayout*>(guessing_frame->layout())->setAlignment(label, Qt::AlignLeft);
     return label;
 }

@@ -117,6 +117,8 @@ void SimulationPage::connect_controls()
     connect(panel->ensemble_btn, &QPushButton::clicked, this, [this] { open_ensemble_window(); });
     connect(panel->back_btn, &QPushButton::clicked, this, &SimulationPage::return_to_menu);
     connect(panel, &ControlPanel::hist_axis_chosen, this, &SimulationPage::on_hist_axis_change);
+    // The trajectory shows the chosen coordinates at once, paused or not.
+    connect(panel, &ControlPanel::projection_chosen, this, &SimulationPage::update_plots);
     connect(panel->custom_group, &CustomGroup::draw_requested, this, [this] { draw_distribution(); });
     connect(panel->custom_group, &CustomGroup::dimension_chosen, this, &SimulationPage::on_dimension_change);
     connect(panel->game_group, &GameGroup::option_chosen, this, &SimulationPage::check_guess);

@@ -12,6 +12,25 @@ namespace {
 constexpr int max_render_side = 16384;
 
 QString caught_message(fz_context* ctx) { return QString::fromUtf8(fz_caught_message(ctx)); }
+
+// Where `uri` leads inside `doc`: the page (from 0, or -1) and the point in MuPDF's page space.
+struct Resolved {
+    int page = -1;
+    float x = NAN, y = NAN;
+};
+
+Resolved resolve(fz_context* ctx, fz_document* doc, const char* uri)
+{
+    Resolved r;
+    fz_var(r);
+    fz_try(ctx)
+    {
+        const fz_location location = fz_resolve_link(ctx, doc, uri, &r.x, &r.y);
+        r.page = location.page < 0 ? -1 : fz_page_number_from_location(ctx, doc, location);
+    }
+    fz_catch(ctx) { r.page = -1; }
+    return r;
+}
 }  // namespace
 
 struct PdfDocument::Impl {
@@ -24,6 +43,25 @@ struct PdfDocument::Impl {
     static void on_warning(void* user, const char* message)
     {
         if (std::strstr(message, "repair")) static_cast<Impl*>(user)->repaired = true;
+    }
+
+    // The target of `uri`, its point measured from the target page's top-left corner.
+    PdfTarget target(const char* uri, const PdfDocument& owner) const
+    {
+        PdfTarget t;
+        t.uri = QString::fromUtf8(uri ? uri : "");
+        t.point = QPointF(NAN, NAN);
+        if (!uri) return t;
+        if (fz_is_external_link(ctx, uri)) {
+            t.external = true;
+            return t;
+        }
+        const Resolved r = resolve(ctx, doc, uri);
+        if (r.page < 0 || r.page >= pages) return t;
+        t.page = r.page;
+        const QPointF origin = owner.page_bounds(r.page).value_or(QRectF()).topLeft();
+        t.point = QPointF(r.x - origin.x(), r.y - origin.y());
+        return t;
     }
 
     void close()
@@ -112,24 +150,9 @@ int PdfDocument::page_count() const { return impl_->pages; }
 
 std::optional<QSizeF> PdfDocument::page_size(int index) const
 {
-    if (!impl_->doc || index < 0 || index >= impl_->pages) return std::nullopt;
-    fz_context* ctx = impl_->ctx;
-    fz_page* page = nullptr;
-    fz_rect bounds{};
-    bool ok = true;
-    fz_var(page);
-    fz_var(bounds);
-    fz_var(ok);
-    fz_try(ctx)
-    {
-        page = fz_load_page(ctx, impl_->doc, index);
-        bounds = fz_bound_page(ctx, page);
-    }
-    fz_always(ctx) { fz_drop_page(ctx, page); }
-    fz_catch(ctx) { ok = false; }
-    const double w = bounds.x1 - bounds.x0, h = bounds.y1 - bounds.y0;
-    if (!ok || !(w > 0) || !(h > 0)) return std::nullopt;
-    return QSizeF(w, h);
+    const std::optional<QRectF> bounds = page_bounds(index);
+    if (!bounds) return std::nullopt;
+    return bounds->size();
 }
 
 QImage PdfDocument::render_page(int index, double zoom, QString* error) const
@@ -198,4 +221,144 @@ QImage PdfDocument::render_page(int index, double zoom, QString* error) const
     fz_catch(ctx) { ok = false; }
     if (!ok) return fail(caught_message(ctx));
     return image;
+}
+
+std::optional<QRectF> PdfDocument::page_bounds(int index) const
+{
+    if (!impl_->doc || index < 0 || index >= impl_->pages) return std::nullopt;
+    fz_context* ctx = impl_->ctx;
+    fz_page* page = nullptr;
+    fz_rect bounds{};
+    bool ok = true;
+    fz_var(page);
+    fz_var(bounds);
+    fz_var(ok);
+    fz_try(ctx)
+    {
+        page = fz_load_page(ctx, impl_->doc, index);
+        bounds = fz_bound_page(ctx, page);
+    }
+    fz_always(ctx) { fz_drop_page(ctx, page); }
+    fz_catch(ctx) { ok = false; }
+    const double w = bounds.x1 - bounds.x0, h = bounds.y1 - bounds.y0;
+    if (!ok || !(w > 0) || !(h > 0)) return std::nullopt;
+    return QRectF(bounds.x0, bounds.y0, w, h);
+}
+
+std::vector<PdfOutlineEntry> PdfDocument::outline() const
+{
+    std::vector<PdfOutlineEntry> entries;
+    if (!impl_->doc) return entries;
+    fz_context* ctx = impl_->ctx;
+    fz_outline* root = nullptr;
+    fz_var(root);
+    fz_try(ctx) { root = fz_load_outline(ctx, impl_->doc); }
+    fz_catch(ctx) { root = nullptr; }
+    // Depth first, without recursion: a damaged outline may nest deeply.
+    std::vector<std::pair<fz_outline*, int>> stack;
+    if (root) stack.emplace_back(root, 0);
+    while (!stack.empty()) {
+        auto [item, depth] = stack.back();
+        stack.pop_back();
+        if (item->next) stack.emplace_back(item->next, depth);
+        if (item->down) stack.emplace_back(item->down, depth + 1);
+        PdfOutlineEntry entry;
+        entry.title = QString::fromUtf8(item->title ? item->title : "").simplified();
+        entry.depth = depth;
+        entry.target = impl_->target(item->uri, *this);
+        entries.push_back(std::move(entry));
+    }
+    fz_drop_outline(ctx, root);
+    return entries;
+}
+
+std::vector<PdfLink> PdfDocument::links(int index) const
+{
+    std::vector<PdfLink> result;
+    if (!impl_->doc || index < 0 || index >= impl_->pages) return result;
+    fz_context* ctx = impl_->ctx;
+    fz_page* page = nullptr;
+    fz_link* head = nullptr;
+    fz_rect bounds{};
+    fz_var(page);
+    fz_var(head);
+    fz_var(bounds);
+    fz_try(ctx)
+    {
+        page = fz_load_page(ctx, impl_->doc, index);
+        bounds = fz_bound_page(ctx, page);
+        head = fz_load_links(ctx, page);
+    }
+    fz_catch(ctx) { head = nullptr; }
+    for (fz_link* link = head; link; link = link->next) {
+        if (fz_is_empty_rect(link->rect)) continue;
+        PdfLink out;
+        out.area = QRectF(link->rect.x0 - bounds.x0, link->rect.y0 - bounds.y0, link->rect.x1 - link->rect.x0,
+                          link->rect.y1 - link->rect.y0);
+        out.target = impl_->target(link->uri, *this);
+        result.push_back(std::move(out));
+    }
+    fz_drop_link(ctx, head);
+    fz_drop_page(ctx, page);
+    return result;
+}
+
+PdfPageText PdfDocument::page_text(int index, QString* error) const
+{
+    PdfPageText result;
+    if (!impl_->doc || index < 0 || index >= impl_->pages) {
+        if (error) *error = QStringLiteral("нет страницы %1").arg(index + 1);
+        return result;
+    }
+    fz_context* ctx = impl_->ctx;
+    fz_page* page = nullptr;
+    fz_stext_page* text = nullptr;
+    fz_rect bounds{};
+    fz_var(page);
+    fz_var(text);
+    fz_var(bounds);
+    fz_try(ctx)
+    {
+        page = fz_load_page(ctx, impl_->doc, index);
+        bounds = fz_bound_page(ctx, page);
+        // Hyphenated words are joined as they would be read, so that search finds them.
+        fz_stext_options options{};
+        options.flags = FZ_STEXT_DEHYPHENATE;
+        text = fz_new_stext_page_from_page(ctx, page, &options);
+    }
+    fz_catch(ctx)
+    {
+        if (error) *error = caught_message(ctx);
+        fz_drop_page(ctx, page);
+        return result;
+    }
+    int line_number = 0;
+    auto add = [&](char32_t c, QRectF box, double size) {
+        result.text.push_back(c);
+        result.boxes.push_back(box);
+        result.lines.push_back(line_number);
+        result.sizes.push_back(size);
+    };
+    for (fz_stext_block* block = text->first_block; block; block = block->next) {
+        if (block->type != FZ_STEXT_BLOCK_TEXT) continue;
+        for (fz_stext_line* line = block->u.t.first_line; line; line = line->next) {
+            if (!line->first_char) continue;
+            if (!result.text.empty()) add(U' ', QRectF(), 0.0);
+            float baseline = line->first_char->origin.y;
+            for (fz_stext_char* ch = line->first_char; ch; ch = ch->next) {
+                // A hyphenated word joins the next line into this one; its letters there start
+                // a line of their own for the boxes.
+                if (std::abs(ch->origin.y - baseline) > 0.5f * ch->size) {
+                    ++line_number;
+                    baseline = ch->origin.y;
+                }
+                const fz_rect r = fz_rect_from_quad(ch->quad);
+                add(char32_t(ch->c), QRectF(r.x0 - bounds.x0, r.y0 - bounds.y0, r.x1 - r.x0, r.y1 - r.y0), ch->size);
+            }
+            ++line_number;
+        }
+    }
+    fz_drop_stext_page(ctx, text);
+    fz_drop_page(ctx, page);
+    return result;
 }

@@ -1,9 +1,14 @@
 #include "pages/theory/spread_canvas.h"
 
+#include <QApplication>
+#include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cstdlib>
 
 SpreadCanvas::SpreadCanvas(QWidget* parent) : QAbstractScrollArea(parent)
 {
@@ -17,6 +22,7 @@ SpreadCanvas::SpreadCanvas(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setPalette(palette);
     horizontalScrollBar()->setSingleStep(20);
     verticalScrollBar()->setSingleStep(20);
+    viewport()->setMouseTracking(true);
 }
 
 QSize SpreadCanvas::canvas_size() const
@@ -27,6 +33,8 @@ QSize SpreadCanvas::canvas_size() const
 void SpreadCanvas::clear()
 {
     items_.clear();
+    marks_.clear();
+    zones_.clear();
     region_ = QRect();
     update_scroll_bars();
     viewport()->update();
@@ -62,6 +70,44 @@ std::vector<QRect> SpreadCanvas::image_boxes() const
     return boxes;
 }
 
+void SpreadCanvas::set_marks(std::vector<Mark> marks)
+{
+    marks_ = std::move(marks);
+    viewport()->update();
+}
+
+void SpreadCanvas::set_zones(std::vector<Zone> zones)
+{
+    zones_ = std::move(zones);
+    update_cursor(viewport()->mapFromGlobal(QCursor::pos()));
+}
+
+int SpreadCanvas::zone_at(QPoint point) const
+{
+    const QPoint on_canvas = point + scroll_position();
+    for (std::size_t i = 0; i < zones_.size(); ++i)
+        if (zones_[i].box.contains(on_canvas)) return int(i);
+    return -1;
+}
+
+bool SpreadCanvas::scrollable() const
+{
+    return horizontalScrollBar()->maximum() > horizontalScrollBar()->minimum() ||
+           verticalScrollBar()->maximum() > verticalScrollBar()->minimum();
+}
+
+void SpreadCanvas::update_cursor(QPoint point)
+{
+    if (dragging_)
+        viewport()->setCursor(Qt::ClosedHandCursor);
+    else if (zone_at(point) >= 0)
+        viewport()->setCursor(Qt::PointingHandCursor);
+    else if (scrollable())
+        viewport()->setCursor(Qt::OpenHandCursor);
+    else
+        viewport()->unsetCursor();
+}
+
 void SpreadCanvas::update_scroll_bars()
 {
     const QSize view = viewport()->size();
@@ -89,6 +135,8 @@ void SpreadCanvas::paintEvent(QPaintEvent*)
             painter.drawText(box, Qt::AlignCenter, item.note);
         }
     }
+    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+    for (const Mark& mark : marks_) painter.fillRect(mark.box, mark.colour);
 }
 
 void SpreadCanvas::resizeEvent(QResizeEvent* event)
@@ -117,10 +165,28 @@ void SpreadCanvas::scroll_to(QPoint position)
     verticalScrollBar()->setValue(position.y());
 }
 
+void SpreadCanvas::scroll_by(QPoint delta) { scroll_to(scroll_position() + delta); }
+
+QRect SpreadCanvas::visible_rect() const { return QRect(scroll_position(), viewport()->size()); }
+
 void SpreadCanvas::wheelEvent(QWheelEvent* event)
 {
     if (!(event->modifiers() & Qt::ControlModifier)) {
         zoom_wheel_delta_ = 0;
+        const int dy = event->angleDelta().y();
+        const QScrollBar* bar = verticalScrollBar();
+        const bool at_end = dy < 0 ? bar->value() >= bar->maximum() : bar->value() <= bar->minimum();
+        if (dy == 0 || !at_end || (end_wheel_delta_ != 0 && (dy < 0) != (end_wheel_delta_ < 0))) end_wheel_delta_ = 0;
+        if (dy != 0 && at_end) {
+            end_wheel_delta_ += dy;
+            if (std::abs(end_wheel_delta_) >= 120) {
+                const int direction = end_wheel_delta_ < 0 ? 1 : -1;
+                end_wheel_delta_ = 0;
+                event->accept();
+                emit pushed_past_end(direction);
+                return;
+            }
+        }
         QAbstractScrollArea::wheelEvent(event);
         return;
     }
@@ -129,6 +195,61 @@ void SpreadCanvas::wheelEvent(QWheelEvent* event)
     const int steps = zoom_wheel_delta_ / 120;  // whole steps; the rest waits for more
     zoom_wheel_delta_ -= steps * 120;
     if (steps != 0) emit zoom_requested(steps, event->position().toPoint());
+}
+
+bool SpreadCanvas::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int zone = zone_at(help->pos());
+        if (zone >= 0 && !zones_[std::size_t(zone)].tooltip.isEmpty()) {
+            QToolTip::showText(help->globalPos(), zones_[std::size_t(zone)].tooltip, viewport());
+            return true;
+        }
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void SpreadCanvas::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    pressed_ = true;
+    dragging_ = false;
+    press_point_ = event->position().toPoint();
+    press_scroll_ = scroll_position();
+    press_zone_ = zone_at(press_point_);
+    event->accept();
+}
+
+void SpreadCanvas::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    if (pressed_ && (event->buttons() & Qt::LeftButton)) {
+        if (!dragging_ && (point - press_point_).manhattanLength() >= QApplication::startDragDistance() &&
+            scrollable())
+            dragging_ = true;
+        // The page follows the pointer, as if held by it.
+        if (dragging_) scroll_to(press_scroll_ - (point - press_point_));
+    }
+    update_cursor(point);
+    event->accept();
+}
+
+void SpreadCanvas::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !pressed_) {
+        QAbstractScrollArea::mouseReleaseEvent(event);
+        return;
+    }
+    const QPoint point = event->position().toPoint();
+    const bool click = !dragging_;
+    pressed_ = dragging_ = false;
+    update_cursor(point);
+    event->accept();
+    if (click && press_zone_ >= 0 && zone_at(point) == press_zone_) emit zone_clicked(press_zone_);
 }
 
 QSize logical_size(const QPixmap& image)

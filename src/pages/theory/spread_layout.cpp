@@ -18,6 +18,14 @@ double fit_zoom(QSize box, QSizeF points)
     return std::min(box.width() / points.width(), box.height() / points.height());
 }
 
+double fit_width_zoom(QSize canvas, QSizeF points)
+{
+    const int width = canvas.width() - 2 * width_view_margin;
+    if (width <= 0 || canvas.height() <= 2 * width_view_margin || points.width() <= 0 || points.height() <= 0)
+        return 0.0;
+    return width / points.width();
+}
+
 SpreadLayout layout_spread(QSize canvas, QSizeF left_points, std::optional<QSizeF> right_points)
 {
     const int cw = canvas.width(), ch = canvas.height();

@@ -32,6 +32,13 @@ SpreadLayout magnified(SpreadLayout layout, double factor);
 // The zoom that fits a page of `points` into `box`; 0 when either has no area.
 double fit_zoom(QSize box, QSizeF points);
 
+// One page at the width of the view: its left and right edges 10 pixels from the canvas's, its top
+// 10 pixels below the canvas's top, the rest reached by scrolling.
+inline constexpr int width_view_margin = 10;
+// The zoom of that page; 0 when the canvas leaves it no width (20 pixels or less) or no height
+// (20 or less), or the page has no area.
+double fit_width_zoom(QSize canvas, QSizeF points);
+
 // An image of `size` pixels placed with its centre at `centre`.
 struct PlacedImage {
     QPoint centre;

@@ -1,6 +1,8 @@
 // The ensemble button on the control panel and the ensemble window: when the button may act and
 // where it stands, what the window takes from the page, a complete run with its charts, box and
 // table, refused seeds, and stopping or closing while the workers compute.
+#include "charts/chart_menu.h"
+#include "charts/chart_style.h"
 #include "support/page_fixture.h"
 #include "charts/chart_style.h"
 #include "charts/displacement_chart.h"
@@ -18,9 +20,12 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QStyleOptionFrame>
 #include <QtTest>
 
 #include <cmath>
@@ -40,6 +45,33 @@ void run_to_end(EnsembleWindow* window, int walkers, int steps, const QString& s
     QVERIFY(finished.wait(60000));
     QVERIFY(!window->running());
     QCOMPARE(window->button(EnsembleWindow::Button::RUN)->text(), QStringLiteral("▶️ Рассчитать"));
+}
+
+// The number in `box` that `pattern` captures as its group `group`; NaN when the box lacks it.
+double box_number(const QString& box, const QString& pattern, int group = 1)
+{
+    const QRegularExpressionMatch match = QRegularExpression(pattern).match(box);
+    return match.hasMatch() ? match.captured(group).toDouble() : std::nan("");
+}
+
+// Least squares of y on x, written out: the slope.
+double least_squares_slope(const std::vector<double>& x, const std::vector<double>& y)
+{
+    const double n = double(x.size());
+    double sx = 0.0, sy = 0.0;
+    for (std::size_t i = 0; i < x.size(); ++i) sx += x[i], sy += y[i];
+    double sxx = 0.0, sxy = 0.0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        sxx += (x[i] - sx / n) * (x[i] - sx / n);
+        sxy += (x[i] - sx / n) * (y[i] - sy / n);
+    }
+    return sxy / sxx;
+}
+
+// Whether a number the box shows with `decimals` decimals is `reference` rounded.
+bool shown_as(double shown, double reference, int decimals)
+{
+    return std::fabs(shown - reference) <= 0.5 * std::pow(10.0, -decimals) * (1.0 + 1e-9) + 1e-12;
 }
 
 }  // namespace
@@ -145,6 +177,110 @@ private slots:
         QVERIFY(page->running);
     }
 
+    // Each of the three charts has the charts' menu; its CSV holds what it shows: the histogram at
+    // the chosen step (counts summing to the walkers inside it, densities of total mass near 1, the
+    // normal curve of variance ⟨r²⟩/d), and every kept path, step by step.
+    void charts_have_the_chart_menu()
+    {
+        EnsembleWindow* window = open_window();
+        run_to_end(window, 1000, 50, QStringLiteral("77"));
+        const EnsembleStatistics& stats = window->statistics();
+        QTemporaryDir dir;
+        const auto saved = [&](QWidget* chart, const QString& name) {
+            ChartMenu* menu = chart_menu_of(chart);
+            [&] { QVERIFY(menu); }();
+            if (!menu) return QList<QStringList>();
+            dialogs.save_answer = dir.filePath(name);
+            menu->save_data();
+            QFile file(dialogs.save_answer);
+            [&] { QVERIFY(file.open(QIODevice::ReadOnly)); }();
+            QList<QStringList> rows;
+            for (const QByteArray& line : file.readAll().split('\n'))
+                if (!line.isEmpty()) rows.append(QString::fromUtf8(line).split(QLatin1Char(',')));
+            return rows;
+        };
+        const QList<QStringList> msd = saved(window->msd_figure(), QStringLiteral("r2.csv"));
+        QCOMPARE(msd.size(), 51);
+        QCOMPARE(msd[50][1].toDouble(), stats.mean_r2(49));
+
+        window->set_chosen_step(29);
+        const QList<QStringList> bins = saved(&window->displacement_chart()->figure(), QStringLiteral("x.csv"));
+        QCOMPARE(bins.value(0), (QStringList{"left [ед.]", "right [ед.]", "count", "density [1/ед.]", "normal [1/ед.]"}));
+        QCOMPARE(bins.size(), 1 + EnsembleStatistics::histogram_bins);
+        double walkers = 0, mass = 0;
+        for (int i = 1; i < bins.size(); ++i) {
+            const double width = bins[i][1].toDouble() - bins[i][0].toDouble();
+            walkers += bins[i][2].toDouble();
+            mass += bins[i][3].toDouble() * width;
+            const double centre = (bins[i][0].toDouble() + bins[i][1].toDouble()) / 2;
+            const double variance = stats.mean_r2(29) / stats.dimension();
+            const double normal = std::exp(-centre * centre / (2 * variance)) / std::sqrt(2 * M_PI * variance);
+            QVERIFY(std::fabs(bins[i][4].toDouble() - normal) <= 1e-12 * std::max(1.0, normal));
+        }
+        QVERIFY(walkers <= 1000 && walkers >= 990);
+        QVERIFY(std::fabs(mass - walkers / 1000) < 1e-9);
+
+        const QList<QStringList> paths = saved(&window->paths_chart()->figure(), QStringLiteral("paths.csv"));
+        QCOMPARE(paths.value(0), (QStringList{"walker", "step", "t [с]", "x [ед.]", "y [ед.]"}));
+        QCOMPARE(paths.size(), 1 + EnsembleStatistics::kept_paths * 50);
+        QCOMPARE(paths[1][3].toDouble(), stats.paths()[0][0]);
+        QCOMPARE(paths[50][4].toDouble(), stats.paths()[0][2 * 49 + 1]);
+        QCOMPARE(paths[51][0], QStringLiteral("2"));
+        QCOMPARE(paths[3][2], QStringLiteral("0.2"));
+    }
+
+    // The charts' texts in the page's sizes for the tier: titles, axis labels and tick labels.
+    void chart_texts_follow_the_tier_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("narrow") << QSize(1366, 768);
+        QTest::newRow("medium") << QSize(1920, 1080);
+    }
+    void chart_texts_follow_the_tier()
+    {
+        QFETCH(QSize, screen);
+        set_screen_size_override(screen);
+        EnsembleWindow* window = open_window();
+        for (ChartFigure* fig : {window->msd_figure(), &window->displacement_chart()->figure(), &window->paths_chart()->figure()}) {
+            QCOMPARE(fig->xAxis->tickLabelFont().pixelSize(), fig->font_pt(tick_label_pt()).pixelSize());
+            QCOMPARE(fig->xAxis->labelFont().pixelSize(), fig->font_pt(axis_label_pt).pixelSize());
+            QVERIFY(fig->xAxis->tickLabelFont().pixelSize() >= 9);
+        }
+        set_screen_size_override(QSize(1920, 1080));
+        window->close();
+    }
+
+    // The seed field shows every digit of any seed "🎲" makes, 20 at the most, at every tier.
+    void the_seed_field_shows_the_whole_seed_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("wide") << QSize(2560, 1440);
+        QTest::newRow("medium") << QSize(1920, 1080);
+        QTest::newRow("narrow") << QSize(1366, 768);
+    }
+    void the_seed_field_shows_the_whole_seed()
+    {
+        QFETCH(QSize, screen);
+        set_screen_size_override(screen);
+        EnsembleWindow* window = open_window();
+        QLineEdit* seed = window->findChild<QLineEdit*>();
+        QVERIFY(seed);
+        for (const QString& text : {QStringLiteral("18446744073709551615"), QStringLiteral("88888888888888888888")}) {
+            window->set_seed_text(text);
+            QCoreApplication::processEvents();
+            QStyleOptionFrame option;
+            option.initFrom(seed);
+            option.lineWidth = seed->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, seed);
+            const QRect inner = seed->style()->subElementRect(QStyle::SE_LineEditContents, &option, seed)
+                                    .marginsRemoved(seed->textMargins());
+            // QLineEdit keeps 2 px of its own on either side of the text.
+            QVERIFY2(seed->fontMetrics().horizontalAdvance(text) <= inner.width() - 4,
+                     qPrintable(QStringLiteral("%1 px of text in %2 px").arg(seed->fontMetrics().horizontalAdvance(text)).arg(inner.width() - 4)));
+        }
+        set_screen_size_override(QSize(1920, 1080));
+        window->close();
+    }
+
     // A whole run: the mean line, its band and the dashed theory; the histogram as a density with
     // its normal curve; 20 paths and the circle; the box; log axes with the exponent; the same seed
     // again gives the same numbers; the table is saved.
@@ -208,7 +344,7 @@ private slots:
         QFile file(dialogs.save_answer);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');
-        QCOMPARE(lines[0], QByteArray("t,mean_r2,standard_error,expected_r2"));
+        QCOMPARE(lines[0], QStringLiteral("t [с],mean_r2 [ед.²],standard_error [ед.²],expected_r2 [ед.²]").toUtf8());
         QCOMPARE(lines.size(), 102);  // header, 100 rows, the empty rest after the last line end
         QVERIFY(dialogs.messages.isEmpty());
 
@@ -217,6 +353,107 @@ private slots:
         QTest::mouseClick(window->button(EnsembleWindow::Button::SAVE), Qt::LeftButton);
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(dialogs.messages[0].title, QStringLiteral("Ошибка сохранения"));
+    }
+
+    void box_reads_the_run_data()
+    {
+        QTest::addColumn<MovementMode>("mode");
+        QTest::addColumn<int>("dimension");
+        QTest::addColumn<double>("v2");  // ⟨v²⟩ of the mode's law at σ = 1
+        QTest::newRow("1D, |Laplace|: 2") << MovementMode::BROWNIAN_1D << 1 << 2.0;
+        QTest::newRow("2D, gamma(2, 1): 6") << MovementMode::BROWNIAN_2D << 2 << 6.0;
+        QTest::newRow("3D, χ² of 3: 3") << MovementMode::BROWNIAN_3D << 3 << 3.0;
+        QTest::newRow("8D, χ² of 8: 8") << MovementMode::BROWNIAN_8D << 8 << 8.0;
+    }
+    // The box against the run's mean curve, fitted here: the slope, D = slope ÷ 2d inside its 95 %
+    // interval (lower end first, D in the middle, the exact D within two widths of it), the exact
+    // D = ⟨v²⟩ dt ÷ 2d from the law's closed form, the page's slope ÷ 2, and with log axes the
+    // exponent α of ln ⟨r²⟩ against ln t over the records with t > 0.
+    void box_reads_the_run()
+    {
+        QFETCH(MovementMode, mode);
+        QFETCH(int, dimension);
+        QFETCH(double, v2);
+        choose(page->panel->mode_var, display_text(mode));
+        EnsembleWindow* window = open_window();
+        run_to_end(window, 2000, 100, QStringLiteral("2718"));
+        const EnsembleStatistics& stats = window->statistics();
+        QCOMPARE(stats.dimension(), dimension);
+        std::vector<double> t, r2, log_t, log_r2;
+        for (int k = 0; k < stats.steps(); ++k) {
+            t.push_back(k * 0.1);
+            r2.push_back(stats.mean_r2(k));
+            if (k > 0) log_t.push_back(std::log(k * 0.1)), log_r2.push_back(std::log(stats.mean_r2(k)));
+        }
+        const double slope = least_squares_slope(t, r2), D = slope / (2.0 * dimension);
+        const double exact = v2 * 0.1 / (2.0 * dimension);
+
+        const QString box = window->result_text();
+        const QString number = QStringLiteral("(-?[0-9]+\\.[0-9]+)");
+        const double shown_slope = box_number(box, QStringLiteral("Наклон: ") + number);
+        const QString d_line = QStringLiteral("D = наклон ÷ %1 = %2, 95 %: \\[%2; %2\\]").arg(2 * dimension).arg(number);
+        const double shown_D = box_number(box, d_line, 1), lower = box_number(box, d_line, 2),
+                     upper = box_number(box, d_line, 3);
+        const double shown_exact = box_number(box, QStringLiteral("D точное = ⟨v²⟩·dt ÷ %1 = ").arg(2 * dimension) + number);
+        const double shown_half = box_number(box, QStringLiteral("Наклон ÷ 2 \\(как «D ≈» на странице\\): ") + number);
+        const QString expected = QStringLiteral("slope %1, D %2, exact D %3 in\n").arg(slope, 0, 'f', 6).arg(D, 0, 'f', 6).arg(exact, 0, 'f', 6) + box;
+        QVERIFY2(shown_as(shown_slope, slope, 4), qPrintable(expected));
+        QVERIFY2(shown_as(shown_D, D, 4), qPrintable(expected));
+        QVERIFY2(lower < shown_D && shown_D < upper, qPrintable(expected));
+        QVERIFY2(std::fabs((upper - shown_D) - (shown_D - lower)) <= 2e-4, qPrintable(expected));
+        QVERIFY2(std::fabs(shown_D - exact) < 2.0 * (upper - lower), qPrintable(expected));
+        QVERIFY2(shown_as(shown_exact, exact, 4), qPrintable(expected));
+        QVERIFY2(shown_as(shown_half, slope / 2.0, 4), qPrintable(expected));
+
+        window->set_log_axes(true);
+        const QString log_box = window->result_text();
+        const double alpha = least_squares_slope(log_t, log_r2);
+        const double shown_alpha = box_number(log_box, QStringLiteral("Показатель α \\(r² ∝ t\\^α\\): ") + number);
+        QVERIFY2(shown_as(shown_alpha, alpha, 3), qPrintable(QStringLiteral("α %1 in\n").arg(alpha) + log_box));
+        // ⟨r²⟩ ∝ t + dt bends below a straight line in t at small t: the exact curve's exponent over
+        // the same records, within the run's scatter.
+        std::vector<double> log_exact;
+        for (double lt : log_t) log_exact.push_back(std::log(std::exp(lt) + 0.1));
+        const double exact_alpha = least_squares_slope(log_t, log_exact);
+        QVERIFY2(std::fabs(shown_alpha - exact_alpha) < 0.05, qPrintable(QStringLiteral("α %1, of the exact curve %2").arg(shown_alpha).arg(exact_alpha)));
+        window->close();
+    }
+
+    void custom_mode_hands_over_the_drawing_data()
+    {
+        QTest::addColumn<int>("dimension");
+        QTest::newRow("1D") << 1;
+        QTest::newRow("2D") << 2;
+    }
+    // In CUSTOM the window walks with the drawn law in the dimension chosen in the custom group:
+    // a flat drawing from 2 to 4 is the uniform law there, ⟨v²⟩ = 28 / 3, against which the run's
+    // mean squared distance and the box's exact D are checked.
+    void custom_mode_hands_over_the_drawing()
+    {
+        QFETCH(int, dimension);
+        choose(page->panel->mode_var, display_text(MovementMode::CUSTOM));
+        page->walk.set_custom_distribution(CustomDistribution({{2.0, 0.5}, {4.0, 0.5}}));
+        page->update_ensemble_button_state();
+        QRadioButton* radio = nullptr;
+        for (QRadioButton* button : page->panel->custom_frame->findChildren<QRadioButton*>())
+            if (button->text() == QStringLiteral("%1D").arg(dimension)) radio = button;
+        QVERIFY(radio);
+        radio->click();
+        QCOMPARE(page->walk.dimension(), dimension);
+        EnsembleWindow* window = open_window();
+        run_to_end(window, 2000, 100, QStringLiteral("31"));
+        const EnsembleStatistics& stats = window->statistics();
+        QCOMPARE(stats.dimension(), dimension);
+        const double v2 = 28.0 / 3.0;
+        QVERIFY2(std::fabs(stats.expected_v2() - v2) < 1e-12, qPrintable(QString::number(stats.expected_v2())));
+        // ⟨v²⟩ dt (t + dt) at the last record: 28 / 3 · 0.1 · 10.
+        const double expected_r2 = v2 * 0.1 * 10.0;
+        QVERIFY2(std::fabs(stats.mean_r2(99) - expected_r2) < 4.0 * stats.standard_error_r2(99),
+                 qPrintable(QStringLiteral("mean r² %1, exact %2").arg(stats.mean_r2(99)).arg(expected_r2)));
+        const QString exact_D = QString::number(v2 * 0.1 / (2.0 * dimension), 'f', 4);
+        QVERIFY2(window->result_text().contains(QStringLiteral("D точное = ⟨v²⟩·dt ÷ %1 = %2").arg(2 * dimension).arg(exact_D)),
+                 qPrintable(window->result_text()));
+        window->close();
     }
 
     void refused_seed()
@@ -246,8 +483,11 @@ private slots:
         window->set_walkers(100000);
         window->set_steps(10000);
         QTest::mouseClick(window->button(EnsembleWindow::Button::RUN), Qt::LeftButton);
-        QVERIFY(live_ensemble_workers() > 0);
-        QTRY_VERIFY_WITH_TIMEOUT(window->statistics().walkers() > 0, 60000);
+        // The click returns at once and the walkers come in while the window's loop runs.
+        QVERIFY(window->running());
+        QCOMPARE(window->statistics().walkers(), std::uint64_t(0));
+        QTRY_VERIFY_WITH_TIMEOUT(window->progress_value() > 0, 60000);
+        QVERIFY(window->running());
         QTest::mouseClick(window->button(EnsembleWindow::Button::RUN), Qt::LeftButton);
         QVERIFY(!window->running());
         QCOMPARE(live_ensemble_workers(), 0);
@@ -259,7 +499,10 @@ private slots:
 
         QTest::mouseClick(window->button(EnsembleWindow::Button::RUN), Qt::LeftButton);
         QVERIFY(window->running());
-        QVERIFY(live_ensemble_workers() > 0);
+        // Closed while the workers are in the middle of the run, not after it.
+        QTRY_VERIFY_WITH_TIMEOUT(window->progress_value() > 0, 60000);
+        QVERIFY(window->running());
+        QVERIFY(window->statistics().walkers() < 100000);
         window->close();
         QTRY_VERIFY(window.isNull());
         QCOMPARE(live_ensemble_workers(), 0);

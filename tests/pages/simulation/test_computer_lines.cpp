@@ -74,6 +74,50 @@ private slots:
         }
     }
 
+    // The lines wrap within the panel's width: a guess neither widens the panel nor hides a line's
+    // end, in both guessing modes and at every screen tier.
+    void the_panel_keeps_its_width_and_the_lines_wrap_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<M>("mode");
+        QTest::newRow("1920, easy") << QSize(1920, 1080) << M::GUESSING_EASY;
+        QTest::newRow("1366, easy") << QSize(1366, 768) << M::GUESSING_EASY;
+        QTest::newRow("1366, hard") << QSize(1366, 768) << M::GUESSING_HARD;
+        QTest::newRow("2560, hard") << QSize(2560, 1440) << M::GUESSING_HARD;
+    }
+    void the_panel_keeps_its_width_and_the_lines_wrap()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(M, mode);
+        drop_page();
+        set_screen_size_override(screen);
+        rebuild_page(QSize(screen.width() * 9 / 10, screen.height() * 85 / 100));
+        root->show();
+        choose(page->panel->mode_var, display_text(mode));
+        steps(40);
+        QCoreApplication::processEvents();
+        const int column = page->panel->control_container_frame->width();
+        const int inner = page->panel->scrollable_frame->width();
+        for (int game = 0; game < 6; ++game) {
+            if (game > 0) QTest::mouseClick(group()->new_game_btn, Qt::LeftButton);
+            steps(40);
+            guess(game % 4);
+            QCOMPARE(shown_lines().size(), 3);
+            QCoreApplication::processEvents();
+            QCOMPARE(page->panel->control_container_frame->width(), column);
+            QCOMPARE(page->panel->scrollable_frame->width(), inner);
+            for (QLabel* label : group()->computer_labels) {
+                const QRect on_panel(label->mapTo(page->panel->scrollable_frame, QPoint(0, 0)), label->size());
+                QVERIFY2(on_panel.right() < inner, qPrintable(label->text()));
+                const QRect needed = label->fontMetrics().boundingRect(
+                    label->contentsRect(), Qt::TextWordWrap | int(label->alignment()), label->text());
+                QVERIFY2(needed.height() <= label->contentsRect().height() && needed.width() <= label->contentsRect().width(),
+                         qPrintable(label->text()));
+            }
+        }
+        set_screen_size_override(QSize(1920, 1080));
+    }
+
     void lines_follow_the_walk_and_its_reset()
     {
         steps(5);

@@ -5,6 +5,10 @@
 #include "support/page_fixture.h"
 #include "walk_consistency.h"
 #include "walk/random_source.h"
+#include "charts/path_plot.h"
+#include "charts/space_view.h"
+#include "charts/trajectory_chart.h"
+#include "charts/chart_style.h"
 
 #include <QAction>
 #include <QLabel>
@@ -13,6 +17,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -42,6 +47,23 @@ void finish(SimulationPage* page)
     QTRY_VERIFY_WITH_TIMEOUT(!page->fast_forwarding(), 120000);
 }
 
+// Whether the picture has the path's blue within a pixel of `at` (the path is translucent blue over
+// white or grey; grid lines and frames are grey or black), or the red end point over it. `faint`:
+// the blue of a picture shrunk to new limits, its thin lines averaged with their surroundings.
+bool inked_near(const QImage& picture, QPointF at, bool faint)
+{
+    const int x0 = int(std::floor(at.x())), y0 = int(std::floor(at.y()));
+    for (int y = y0 - 1; y <= y0 + 1; ++y)
+        for (int x = x0 - 1; x <= x0 + 1; ++x) {
+            if (!picture.rect().contains(x, y)) continue;
+            const QColor c = picture.pixelColor(x, y);
+            const int margin = faint ? 8 : 40;
+            if (c.blue() > c.red() + margin && c.blue() > c.green() + margin) return true;
+            if (c.red() > 200 && c.green() < 90 && c.blue() < 90) return true;  // under the end point
+        }
+    return false;
+}
+
 QAction* menu_entry(SimulationPage* page, const QString& text)
 {
     for (QAction* action : page->panel->fast_forward_menu->actions())
@@ -64,6 +86,55 @@ private slots:
     }
     void cleanup() { drop_page(); }
 
+    // The picture right after a fast-forward holds every record, new ones included, although the
+    // walk's new extent has the chart still rebuilding (held here at one record a paint): the
+    // stretched old picture and every record it lacks.
+    void the_picture_after_it_holds_the_whole_walk_data()
+    {
+        QTest::addColumn<M>("mode");
+        QTest::newRow("2D") << M::BROWNIAN_2D;
+        QTest::newRow("8D") << M::BROWNIAN_8D;
+        QTest::newRow("drawn distribution") << M::CUSTOM;
+        QTest::newRow("3D") << M::BROWNIAN_3D;
+    }
+    void the_picture_after_it_holds_the_whole_walk()
+    {
+        QFETCH(M, mode);
+        root->show();
+        QVERIFY(QTest::qWaitForWindowExposed(root.get()));
+        choose(page->panel->mode_var, display_text(mode));
+        if (mode == M::CUSTOM)
+            page->walk.set_custom_distribution(CustomDistribution({{0.0, 0.2}, {2.0, 1.0}, {5.0, 0.0}}));
+        process_rng().seed(2024);
+        page->fast_forward(500);
+        finish(page);
+        QCoreApplication::processEvents();
+        TrajectoryChart* chart = page->trajectory_chart;
+        const bool space = mode == M::BROWNIAN_3D;
+        if (space) chart->space_view()->set_rebuild_slice(1, 1e-6);
+        else chart->path()->set_rebuild_slice(1, 1e-6);
+
+        const std::size_t before = page->walk.record_count();
+        page->fast_forward(100000);
+        finish(page);
+        QCoreApplication::processEvents();
+        QWidget* drawn = space ? static_cast<QWidget*>(chart->space_view()) : static_cast<QWidget*>(chart->figure());
+        const QImage picture = drawn->grab().toImage();
+        QVERIFY(space ? chart->space_view()->shows_stretched() : chart->path()->shows_stretched());
+        const int i = mode == M::BROWNIAN_8D ? page->panel->x_axis_var->currentIndex() : 0;
+        const int j = mode == M::BROWNIAN_8D ? page->panel->y_axis_var->currentIndex() : 1;
+        std::size_t missing = 0, first_missing = 0;
+        for (std::size_t k = 0; k < page->walk.record_count(); ++k) {
+            const auto r = page->walk.trajectory(k);
+            const QPointF at = space ? chart->space_view()->project({r[0], r[1], r[2]})
+                                     : QPointF(chart->figure()->xAxis->coordToPixel(r[std::size_t(i)]),
+                                               chart->figure()->yAxis->coordToPixel(r[std::size_t(j)]));
+            if (!inked_near(picture, at, k < before) && missing++ == 0) first_missing = k;
+        }
+        QVERIFY2(missing == 0, qPrintable(QStringLiteral("%1 of %2 records not drawn, the first %3")
+                                              .arg(missing).arg(page->walk.record_count()).arg(first_missing)));
+    }
+
     void button_and_menu()
     {
         QPushButton* button = page->panel->fast_forward_btn;
@@ -80,6 +151,54 @@ private slots:
         QCOMPARE(page->walk.steps(), 1000LL);
         QCOMPARE(page->panel->steps_label->text(), QString("Количество шагов: 1000"));
         QCOMPARE(page->panel->time_label->text(), QString("Текущее время: 100.00 с"));
+        QCOMPARE(walk_inconsistency(page->walk), QString());
+    }
+
+    void each_entry_adds_its_steps_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<long long>("added");
+        QTest::newRow("1 000") << QStringLiteral("+1 000 шагов") << 1'000LL;
+        QTest::newRow("10 000") << QStringLiteral("+10 000 шагов") << 10'000LL;
+        QTest::newRow("100 000") << QStringLiteral("+100 000 шагов") << 100'000LL;
+        QTest::newRow("1 000 000") << QStringLiteral("+1 000 000 шагов") << 1'000'000LL;
+    }
+    // Each entry of the menu adds the steps its text promises to a walk under way; between slices
+    // the progress bar shows the share done, in thousandths, and it is hidden again at the end.
+    void each_entry_adds_its_steps()
+    {
+        QFETCH(QString, entry);
+        QFETCH(long long, added);
+        root->show();
+        page->toggle_simulation();
+        for (int i = 1; i < 7; ++i) page->simulation_step();
+        page->toggle_simulation();
+        QCOMPARE(page->walk.steps(), 7LL);
+        QAction* action = menu_entry(page, entry);
+        QVERIFY(action);
+        QProgressBar* progress = page->panel->fast_forward_progress;
+        int slices = 0;
+        QString wrong;
+        // Between two slices, a fast-forward under way shows its share done; a finished one, none.
+        const auto read_bar = [&] {
+            const long long done = page->walk.steps() - 7;
+            const bool shown = page->fast_forwarding();
+            if (progress->isVisible() != shown || (shown && progress->value() != int(1000 * done / added)))
+                wrong = QStringLiteral("%1 of %2 steps done, the bar at %3 of %4 (visible: %5)")
+                            .arg(done).arg(added).arg(progress->value()).arg(progress->maximum()).arg(progress->isVisible());
+        };
+        connect(page->fast_forward_timer(), &QTimer::timeout, page, [&] {
+            ++slices;
+            read_bar();
+        });
+        action->trigger();
+        read_bar();
+        finish(page);
+        QCOMPARE(page->walk.steps(), 7 + added);
+        QCOMPARE(page->panel->steps_label->text(), QStringLiteral("Количество шагов: %1").arg(7 + added));
+        QCOMPARE(wrong, QString());
+        QVERIFY(progress->isHidden());
+        if (added >= 100'000) QVERIFY(slices >= 1);
         QCOMPARE(walk_inconsistency(page->walk), QString());
     }
 

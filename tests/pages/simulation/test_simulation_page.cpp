@@ -242,16 +242,21 @@ private slots:
         QCOMPARE(page->panel->x_axis_var->currentText(), QString("0"));
         QCOMPARE(page->panel->y_axis_var->currentText(), QString("1"));
 
-        // Axes chosen while the walk is paused show at the next redraw, in the chosen coordinates.
+        // Axes chosen while the walk is paused show at once, in the chosen coordinates, and the
+        // next step goes on in them.
         TrajectoryChart* chart = page->trajectory_chart;
         for (int i = 0; i < 12; ++i) {
             page->toggle_simulation();
             page->toggle_simulation();
         }
         choose(page->panel->x_axis_var, "3");
-        choose(page->panel->y_axis_var, "7");
-        QCOMPARE(chart->figure()->xAxis->label(), QString("X0"));
+        QCOMPARE(chart->figure()->xAxis->label(), QString("X3"));
         QCOMPARE(chart->figure()->yAxis->label(), QString("X1"));
+        QCOMPARE(chart->path()->point(11), QPointF(page->walk.trajectory(11)[3], page->walk.trajectory(11)[1]));
+        choose(page->panel->y_axis_var, "7");
+        QCOMPARE(page->walk.record_count(), std::size_t(12));
+        QCOMPARE(chart->figure()->yAxis->label(), QString("X7"));
+        QCOMPARE(chart->path()->point(11), QPointF(page->walk.trajectory(11)[3], page->walk.trajectory(11)[7]));
         page->toggle_simulation();
         page->toggle_simulation();
         const std::size_t n = page->walk.record_count();

@@ -1,4 +1,5 @@
-// Opening documents of every kind, page bounds and rendering through the MuPDF wrapper.
+// Opening documents of every kind, page bounds, rendering, the outline, links and text through the
+// MuPDF wrapper.
 #include "pages/theory/pdf_document.h"
 #include "pdf_fixtures.h"
 
@@ -24,6 +25,7 @@ private slots:
         const QByteArray whole = read_bytes(path("two.pdf"));
         QVERIFY(write_bytes(path("truncated.pdf"), whole.left(whole.size() / 2)));
         QVERIFY(QDir(dir.path()).mkdir("folder.pdf"));
+        QVERIFY(write_reader_pdf(path("reader.pdf")));
     }
 
     void refuses_what_it_cannot_show_data()
@@ -152,6 +154,96 @@ private slots:
         QCOMPARE(doc.open(path("two.pdf")), QString());
         QString error;
         QVERIFY(doc.render_page(0, zoom, &error).isNull());
+        QVERIFY(!error.isEmpty());
+    }
+
+    void reads_the_outline()
+    {
+        PdfDocument doc;
+        QCOMPARE(doc.open(path("reader.pdf")), QString());
+        const std::vector<PdfOutlineEntry> outline = doc.outline();
+        QCOMPARE(outline.size(), std::size_t(3));
+        const struct {
+            const char* title;
+            int depth, page;
+            double y;
+        } expected[] = {{"Ёлки", 0, 2, 300}, {"Подраздел", 1, 3, 100}, {"Ежи", 0, 4, 500}};
+        for (std::size_t i = 0; i < outline.size(); ++i) {
+            QCOMPARE(outline[i].title, QString::fromUtf8(expected[i].title));
+            QCOMPARE(outline[i].depth, expected[i].depth);
+            QCOMPARE(outline[i].target.page, expected[i].page);
+            QVERIFY(!outline[i].target.external);
+            QVERIFY2(qAbs(outline[i].target.point.y() - expected[i].y) < 1.0,
+                     qPrintable(QString::number(outline[i].target.point.y())));
+        }
+    }
+
+    // Areas measured from the page's top-left corner, as drawn; targets inside the document
+    // resolved to their page and place, outside addresses kept as written.
+    void reads_a_pages_links()
+    {
+        PdfDocument doc;
+        QCOMPARE(doc.open(path("reader.pdf")), QString());
+        std::vector<PdfLink> links = doc.links(0);
+        QCOMPARE(links.size(), std::size_t(reader_links().size()));
+        std::sort(links.begin(), links.end(), [](const PdfLink& a, const PdfLink& b) { return a.area.top() < b.area.top(); });
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            const FixtureLink& drawn = reader_links()[qsizetype(i)];
+            const QRectF& area = links[i].area;
+            QVERIFY2(qAbs(area.left() - drawn.area.left()) < 0.5 && qAbs(area.top() - drawn.area.top()) < 0.5 &&
+                         qAbs(area.width() - drawn.area.width()) < 0.5 && qAbs(area.height() - drawn.area.height()) < 0.5,
+                     qPrintable(QString("%1 %2 %3 %4").arg(area.left()).arg(area.top()).arg(area.width()).arg(area.height())));
+            if (drawn.uri.isEmpty()) {
+                QVERIFY(!links[i].target.external);
+                QCOMPARE(links[i].target.page, drawn.target_page);
+                QVERIFY(qAbs(links[i].target.point.y() - drawn.target_y) < 1.0);
+            } else {
+                QVERIFY(links[i].target.external);
+                QCOMPARE(links[i].target.page, -1);
+                QCOMPARE(links[i].target.uri, QString::fromLatin1(drawn.uri));
+            }
+        }
+        QVERIFY(doc.links(1).empty());
+        QVERIFY(doc.links(6).empty());
+    }
+
+    void a_document_without_outline_or_links()
+    {
+        PdfDocument doc;
+        QCOMPARE(doc.open(path("two.pdf")), QString());
+        QVERIFY(doc.outline().empty());
+        QVERIFY(doc.links(0).empty());
+    }
+
+    // Characters in reading order, each with its box on its line and its size.
+    void reads_a_pages_text()
+    {
+        PdfDocument doc;
+        QCOMPARE(doc.open(path("reader.pdf")), QString());
+        const PdfPageText text = doc.page_text(1);
+        const std::u32string line = U"Зелёная ёлка стоит в лесу.";
+        QVERIFY(text.text.starts_with(line));
+        QCOMPARE(text.boxes.size(), text.text.size());
+        QCOMPARE(text.lines.size(), text.text.size());
+        QCOMPARE(text.sizes.size(), text.text.size());
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const QRectF& box = text.boxes[i];
+            QVERIFY2(box.top() > reader_line_y(0) - 16 && box.bottom() < reader_line_y(0) + 6,
+                     qPrintable(QString("%1: %2..%3").arg(i).arg(box.top()).arg(box.bottom())));
+            if (i > 0) QVERIFY(box.left() >= text.boxes[i - 1].left());
+            QCOMPARE(text.lines[i], 0);
+            QVERIFY(qAbs(text.sizes[i] - 12.0) < 0.5);
+        }
+        QVERIFY(qAbs(text.boxes[0].left() - reader_line_x) < 1.5);
+        // The next line follows after one joining space that has no box.
+        QCOMPARE(text.text[line.size()], U' ');
+        QVERIFY(text.boxes[line.size()].isEmpty());
+        QCOMPARE(text.lines[line.size() + 1], 1);
+
+        QString error;
+        QVERIFY(write_bytes(path("broken_second.pdf"), pdf_with_missing_second_page()));
+        QCOMPARE(doc.open(path("broken_second.pdf")), QString());
+        QVERIFY(doc.page_text(1, &error).text.empty());
         QVERIFY(!error.isEmpty());
     }
 };

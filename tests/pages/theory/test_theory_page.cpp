@@ -5,72 +5,23 @@
 #include "pages/theory/spread_canvas.h"
 #include "pages/theory/theory_page.h"
 #include "pdf_fixtures.h"
+#include "theory_page_fixture.h"
 #include "ui/screen.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QWheelEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
-namespace {
-// Runs the page's lookup in a fresh directory holding `images/theory.pdf` as `make` writes it.
-struct ShippedDocument {
-    QTemporaryDir dir;
-    QString previous = QDir::currentPath();
-    explicit ShippedDocument(const std::function<bool(const QString&)>& make)
-    {
-        QDir(dir.path()).mkdir("images");
-        if (make) make(dir.filePath("images/theory.pdf"));
-        QDir::setCurrent(dir.path());
-    }
-    ~ShippedDocument() { QDir::setCurrent(previous); }
-};
-}  // namespace
-
 class TheoryPageTest : public QObject {
     Q_OBJECT
     QList<ShownMessage> messages;
-
-    void show_at(TheoryPage& page, QSize size)
-    {
-        page.resize(size);
-        page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
-        QTRY_COMPARE(page.canvas->canvas_size(), page.canvas->viewport()->size());
-        QTRY_VERIFY(!page.page_image_tk.isNull());
-    }
-
-    // The page's size that gives its canvas exactly `canvas` pixels, scroll bars left out.
-    static QSize page_size_for(TheoryPage& page, QSize canvas)
-    {
-        const QSize chrome = page.canvas->size() - page.canvas->viewport()->size();
-        return page.size() + canvas + chrome - page.canvas->size();
-    }
-
-    // Shown with a canvas of exactly `canvas` pixels, and its spread drawn at that size.
-    void show_with_canvas(TheoryPage& page, QSize canvas)
-    {
-        page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
-        page.resize(page_size_for(page, canvas));
-        QTRY_COMPARE(page.canvas->canvas_size(), canvas);
-        wait_past_the_redraw_delay();
-        QVERIFY(!page.page_image_tk.isNull());
-    }
-
-    // Returns once a timer armed now has fired: every redraw the page armed before it, with its
-    // far shorter delay, has run by then, however slowly the test runs.
-    static void wait_past_the_redraw_delay()
-    {
-        bool fired = false;
-        QTimer::singleShot(50, [&fired] { fired = true; });
-        QTRY_VERIFY(fired);
-    }
 
 private slots:
     void init()
@@ -214,7 +165,7 @@ private slots:
         show_at(page, QSize(1000, 700));
 
         auto check = [&](int i) {
-            QCOMPARE(page.page_label->text(), labels[i]);
+            QCOMPARE(page.page_label_text(), labels[i]);
             QCOMPARE(page.prev_btn->isEnabled(), prev_enabled[i] == '1');
             QCOMPARE(page.next_btn->isEnabled(), next_enabled[i] == '1');
             // The spread drawn matches the label: a right page exactly when two are named.
@@ -315,7 +266,7 @@ private slots:
         QVERIFY(page.page_image_tk2.isNull());
         QCOMPARE(page.canvas->image_boxes().size(), std::size_t(1));
         QTest::mouseClick(page.next_btn, Qt::LeftButton);
-        QCOMPARE(page.page_label->text(), QString("Стр. 2 из 2"));
+        QCOMPARE(page.page_label_text(), QString("Стр. 2 из 2"));
         QVERIFY(page.page_image_tk.isNull());
         QVERIFY(page.canvas->image_boxes().empty());
     }
@@ -365,7 +316,7 @@ private slots:
         // Paging keeps the zoom and shows the new spread from its top.
         page.canvas->verticalScrollBar()->setValue(page.canvas->verticalScrollBar()->maximum());
         QTest::mouseClick(page.next_btn, Qt::LeftButton);
-        QCOMPARE(page.page_label->text(), QString("Стр. 3 - 4 из 5"));
+        QCOMPARE(page.page_label_text(), QString("Стр. 3 - 4 из 5"));
         expect(400);
         QCOMPARE(page.canvas->verticalScrollBar()->value(), page.canvas->verticalScrollBar()->minimum());
         // Without Ctrl the wheel scrolls.
@@ -416,14 +367,20 @@ private slots:
         set_screen_size_override(screen);
         ShippedDocument shipped([](const QString& path) { return write_pdf(path, 1); });
         TheoryPage page(nullptr, nullptr);
-        for (QWidget* w : {static_cast<QWidget*>(page.prev_btn), static_cast<QWidget*>(page.next_btn),
-                           static_cast<QWidget*>(page.page_label)}) {
+        // The three buttons of the bar, the page label (with its number field) and every control
+        // of the reading tools: the theory page's one style.
+        QStringList texts;
+        for (QPushButton* b : page.findChildren<QPushButton*>()) texts << b->text();
+        for (const QString text : {"◀ Предыдущие 2", "Следующие 2 ▶", "🔙 Назад в меню"})
+            QVERIFY2(texts.contains(text), qPrintable(texts.join(", ")));
+        QList<QWidget*> controls;
+        for (QWidget* w : page.findChildren<QWidget*>())
+            if (qobject_cast<QPushButton*>(w) || qobject_cast<QLabel*>(w) || qobject_cast<QLineEdit*>(w)) controls << w;
+        QVERIFY(controls.size() >= 6);
+        for (QWidget* w : controls) {
             QCOMPARE(w->font().family(), QString("Arial"));
             QCOMPARE(w->font().pointSize(), points);
         }
-        const QList<QPushButton*> buttons = page.findChildren<QPushButton*>();
-        QCOMPARE(buttons.size(), 3);
-        for (QPushButton* b : buttons) QCOMPARE(b->font().pointSize(), points);
     }
 };
 
