@@ -321,10 +321,7 @@ PdfPageText PdfDocument::page_text(int index, QString* error) const
     {
         page = fz_load_page(ctx, impl_->doc, index);
         bounds = fz_bound_page(ctx, page);
-        // Hyphenated words are joined as they would be read, so that search finds them.
-        fz_stext_options options{};
-        options.flags = FZ_STEXT_DEHYPHENATE;
-        text = fz_new_stext_page_from_page(ctx, page, &options);
+        text = fz_new_stext_page_from_page(ctx, page, nullptr);
     }
     fz_catch(ctx)
     {
@@ -339,19 +336,28 @@ PdfPageText PdfDocument::page_text(int index, QString* error) const
         result.lines.push_back(line_number);
         result.sizes.push_back(size);
     };
+    // A word hyphenated at a line's end (a letter, then a hyphen) is joined again without the
+    // hyphen when the next line goes on with a letter, as it is read, so that search finds it.
+    // Done here rather than by MuPDF's own option, which leaks the line's font in this version.
+    const auto ends_hyphenated = [&] {
+        const std::size_t n = result.text.size();
+        if (n < 2 || !QChar::isLetter(result.text[n - 2])) return false;
+        const char32_t last = result.text[n - 1];
+        return last == U'-' || last == U'\u00AD' || last == U'\u2010';
+    };
     for (fz_stext_block* block = text->first_block; block; block = block->next) {
         if (block->type != FZ_STEXT_BLOCK_TEXT) continue;
         for (fz_stext_line* line = block->u.t.first_line; line; line = line->next) {
             if (!line->first_char) continue;
-            if (!result.text.empty()) add(U' ', QRectF(), 0.0);
-            float baseline = line->first_char->origin.y;
+            if (ends_hyphenated() && QChar::isLetter(char32_t(line->first_char->c))) {
+                result.text.pop_back();
+                result.boxes.pop_back();
+                result.lines.pop_back();
+                result.sizes.pop_back();
+            } else if (!result.text.empty()) {
+                add(U' ', QRectF(), 0.0);
+            }
             for (fz_stext_char* ch = line->first_char; ch; ch = ch->next) {
-                // A hyphenated word joins the next line into this one; its letters there start
-                // a line of their own for the boxes.
-                if (std::abs(ch->origin.y - baseline) > 0.5f * ch->size) {
-                    ++line_number;
-                    baseline = ch->origin.y;
-                }
                 const fz_rect r = fz_rect_from_quad(ch->quad);
                 add(char32_t(ch->c), QRectF(r.x0 - bounds.x0, r.y0 - bounds.y0, r.x1 - r.x0, r.y1 - r.y0), ch->size);
             }
