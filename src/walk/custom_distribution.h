@@ -49,6 +49,9 @@ public:
     double max_speed() const;
     // Trapezoid area A under the drawn points.
     double area() const { return area_; }
+    // The cumulative areas C_i under the normalised heights, one per point (C_0 = 0, never
+    // decreasing), as sample_from_uniform searches them.
+    const std::vector<double>& cumulative() const { return cumulative_; }
 
     // The density at v: 0 for v < 0, when empty, and for v >= the last speed; the first normalised
     // height for v <= the first speed; linear interpolation of normalised heights in between.

@@ -1,38 +1,24 @@
 // An ensemble of independent walks computed on a pool of worker threads, never on the caller's.
-// Each walker has its own generator, derived from the run's seed and the walker's index; walkers are
-// taken in fixed blocks whose sums are merged in block order, so the result is bit-identical for
-// any number of threads.
+// The walkers are cut into fixed blocks of kernel_block_walkers, which the ensemble kernel
+// computes each into a part of its own (no lock while computing); the parts are merged in block
+// order by whichever worker finishes the block that is due, so no worker waits for another and the
+// result is bit-identical for any number of threads.
 #pragma once
 
-#include "walk/custom_distribution.h"
+#include "walk/ensemble_kernel.h"
+#include "walk/ensemble_settings.h"
 #include "walk/ensemble_statistics.h"
-#include "walk/movement_mode.h"
-#include "walk/random_source.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-struct EnsembleSettings {
-    MovementMode mode = MovementMode::BROWNIAN_2D;  // the law of the speeds (an effective mode)
-    int dimension = 2;                              // 1, 2, 3 or 8
-    double dt = 0.1;                                // seconds
-    double sigma = 1.0;
-    CustomDistribution custom;                      // for CUSTOM
-    std::uint64_t walkers = 1000;                   // >= 1
-    int steps = 1000;                               // >= 1
-    std::uint64_t seed = 1;
-    int threads = 0;                                // worker threads; 0: one per core
-};
-
-// The generator of walker `index` in a run seeded with `seed` (a SplitMix64 mix of both).
-Rng walker_rng(std::uint64_t seed, std::uint64_t index);
-
-// Walkers per block for walks of `steps` steps: about 2^17 steps per block, at least one walker.
+// Walkers per block (the same for any number of steps).
 std::uint64_t block_walkers(int steps);
 
 // The exact ⟨v²⟩ of the settings' law and the empty statistics shaped for them.
@@ -47,8 +33,9 @@ public:
     EnsembleRun(const EnsembleRun&) = delete;
     EnsembleRun& operator=(const EnsembleRun&) = delete;
 
-    // Asks the workers to stop and waits until every one has ended. The blocks merged so far stay
-    // (a leading run of walkers by index); a block in progress is dropped.
+    // Asks the workers to stop and waits until every one has ended (within 64 steps of a block).
+    // The blocks merged so far stay (a leading run of walkers by index); blocks in progress or
+    // done but not yet due are dropped.
     void stop();
     // Waits until every worker has ended (all walkers done, or stopped).
     void wait();
@@ -58,13 +45,18 @@ public:
     const EnsembleSettings& settings() const { return settings_; }
     // A copy of the statistics merged so far (safe while the workers run).
     EnsembleStatistics snapshot() const;
+    // Copies the statistics merged so far into `out` if more walkers are merged than `out` holds
+    // (reusing its storage); returns whether it copied.
+    bool snapshot_if_newer(EnsembleStatistics& out) const;
 
 private:
     void work();
 
     const EnsembleSettings settings_;
+    const EnsembleKernel kernel_;
     const std::uint64_t block_size_;
     const std::uint64_t block_count_;
+    std::uint64_t ahead_limit_ = 1;  // how far past the due block a worker may start one
     std::atomic<std::uint64_t> next_block_{0};
     std::atomic<bool> stop_{false};
     std::atomic<int> running_workers_{0};
@@ -74,6 +66,9 @@ private:
     std::condition_variable merged_;
     std::uint64_t merged_blocks_ = 0;  // under mutex_
     EnsembleStatistics total_;         // under mutex_
+    // Under mutex_: blocks done before the one that is due, and parts to reuse.
+    std::map<std::uint64_t, std::unique_ptr<EnsembleStatistics>> waiting_;
+    std::vector<std::unique_ptr<EnsembleStatistics>> spare_;
 
     std::vector<std::jthread> workers_;  // last: joined before the members above are destroyed
 };

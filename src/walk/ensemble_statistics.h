@@ -69,6 +69,21 @@ public:
     }
     // Ends the current walker (all `steps` records made).
     void end_walker();
+
+    // --- filling: many walkers at once (the ensemble kernel) -------------------------------
+    // The same sums as record() and end_walker() keep, written directly: per step the sums and
+    // the histogram's counts (steps x histogram_bins), with the scales record() uses.
+    StepSums* step_sums() { return sums_.data(); }
+    std::uint32_t* histogram_counts() { return counts_.data(); }
+    const double* inverse_widths() const { return inverse_width_.data(); }
+    const double* slope_weights() const { return slope_weight_.data(); }
+    // Ends a walker whose slope Σ_k w_k r²_k (w_k from slope_weights()) is `slope`.
+    void end_walker(double slope)
+    {
+        ++walkers_;
+        slope_sum_ += slope;
+        slope_square_sum_ += slope * slope;
+    }
     // The path of walker `index` (< kept_paths) to keep: per step (x, y), or (x, 0) in 1D.
     std::vector<double>& path_storage(std::uint64_t index);
 

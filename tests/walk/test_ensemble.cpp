@@ -1,9 +1,12 @@
-// The ensemble: exact second moments of every sampler's law against large samples, the ensemble's
-// mean squared distance against its exact expectation, the slope's 95 % interval, the sums, paths
-// and histogram spans against the walkers recomputed one by one, merging and the log-log exponent
-// against hand-filled fixtures, bit-identical results for any number of threads, and stopping.
+// The ensemble: exact second moments of every sampler's law against large samples, the kernel's
+// draws and laws against Philox's published values and the page's samplers, the directions'
+// moments, the vector path against the scalar one, the ensemble's mean squared distance against
+// its exact expectation, the slope's 95 % interval, the sums, paths and histogram spans against the
+// walkers recomputed one by one, merging and the log-log exponent against hand-filled fixtures,
+// bit-identical results for any number of threads, and stopping.
 #include "walk/csv_writer.h"
-#include "walk/displacement.h"
+#include "walk/ensemble_draws.h"
+#include "walk/ensemble_kernel.h"
 #include "walk/ensemble_run.h"
 #include "walk/ensemble_statistics.h"
 #include "walk/ensemble_tables.h"
@@ -15,9 +18,13 @@
 #include <QDeadlineTimer>
 #include <QtTest>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
+
+Q_DECLARE_METATYPE(KernelPath)
 
 namespace {
 
@@ -39,10 +46,40 @@ void add_fixed_modes()
     QTest::newRow("drawn with a gap") << MovementMode::CUSTOM << drawn_gap;
 }
 
+// sup |F - G| of two samples' empirical distribution functions; equal values (the floors' atoms)
+// are passed together.
+double ks_two_sample(std::vector<double> a, std::vector<double> b)
+{
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    std::size_t i = 0, j = 0;
+    double d = 0.0;
+    while (i < a.size() && j < b.size()) {
+        const double x = std::min(a[i], b[j]);
+        while (i < a.size() && a[i] == x) ++i;
+        while (j < b.size() && b[j] == x) ++j;
+        d = std::max(d, std::fabs(double(i) / double(a.size()) - double(j) / double(b.size())));
+    }
+    return d;
+}
+
+// The kernel's statistics of walkers first .. first + count - 1 on one path.
+EnsembleStatistics kernel_run(EnsembleSettings s, KernelPath path, std::uint64_t first, std::uint64_t count)
+{
+    s.kernel = path;
+    EnsembleStatistics part = empty_statistics(s);
+    const EnsembleKernel kernel(s);
+    const std::atomic<bool> stop{false};
+    for (std::uint64_t w = first; w < first + count; w += kernel_block_walkers)
+        if (!kernel.run(w, std::min(kernel_block_walkers, first + count - w), part, stop)) return {};
+    return part;
+}
+
 EnsembleStatistics run(MovementMode mode, const std::vector<SpeedPoint>& points, std::uint64_t walkers, int steps,
-                       std::uint64_t seed, int threads = 2, int dimension = 0)
+                       std::uint64_t seed, int threads = 2, int dimension = 0, KernelPath kernel = KernelPath::VECTOR)
 {
     EnsembleSettings s;
+    s.kernel = kernel;
     s.mode = mode;
     s.dimension = dimension ? dimension : mode_dimension(mode);
     s.dt = 0.1;
@@ -71,13 +108,19 @@ Recomputed recompute(MovementMode mode, int dimension, std::uint64_t walkers, in
     r.x_at.resize(chosen_steps.size());
     const CustomDistribution none;
     for (std::uint64_t w = 0; w < walkers; ++w) {
-        Rng rng = walker_rng(seed, w);
         std::vector<double> position(std::size_t(dimension), 0.0);
         std::vector<double> step(std::size_t(dimension), 0.0);
         std::vector<double> path;
         for (int k = 0; k < steps; ++k) {
-            const double v = generate_velocity(mode, 1.0, none, rng);
-            generate_displacement(dimension, v * 0.1, rng, step);
+            ensemble_draws::StepDraws draws(seed, w, std::uint32_t(k));
+            const double v =
+                ensemble_draws::speed_from(mode, 1.0, none, draws, ensemble_draws::direction_draws(dimension));
+            switch (dimension) {
+            case 1: ensemble_draws::direction_from<1>(draws, v * 0.1, step.data()); break;
+            case 2: ensemble_draws::direction_from<2>(draws, v * 0.1, step.data()); break;
+            case 3: ensemble_draws::direction_from<3>(draws, v * 0.1, step.data()); break;
+            default: ensemble_draws::direction_from<8>(draws, v * 0.1, step.data()); break;
+            }
             long double d2 = 0.0L;
             for (int i = 0; i < dimension; ++i) {
                 position[std::size_t(i)] += step[std::size_t(i)];
@@ -192,6 +235,174 @@ private slots:
         const CustomDistribution flat_zero({{1.0, 0.0}, {2.0, 0.0}, {3.0, 0.0}});
         QCOMPARE(speed_second_moment(MovementMode::CUSTOM, 1.0, flat_zero), 4.0);
         QCOMPARE(speed_second_moment(MovementMode::GUESSING_HARD, 1.0, {}), 1.0);
+    }
+
+    // The draws are Philox4x32-10 in the documented layout: Random123's known-answer vectors
+    // (kat_vectors in its distribution; the same values in Salmon et al., SC 2011) with the counter
+    // (walker low, walker high, step, block) and the key (seed low, seed high).
+    void draws_are_philox()
+    {
+        using ensemble_draws::block_draws;
+        const auto zero = block_draws(0, 0, 0, 0);
+        QCOMPARE(zero[0], 0xe169c58d6627e8d5ull);
+        QCOMPARE(zero[1], 0x9b00dbd8bc57ac4cull);
+        const auto ones = block_draws(~0ull, ~0ull, 0xffffffffu, 0xffffffffu);
+        QCOMPARE(ones[0], 0x41c83b0e408f276dull);
+        QCOMPARE(ones[1], 0x6d5451fda20bc7c6ull);
+        const auto pi = block_draws(0x299f31d0a4093822ull, 0x85a308d3243f6a88ull, 0x13198a2eu, 0x03707344u);
+        QCOMPARE(pi[0], 0x94fdccebd16cfe09ull);
+        QCOMPARE(pi[1], 0x24126ea15001e420ull);
+        ensemble_draws::StepDraws draws(0x299f31d0a4093822ull, 0x85a308d3243f6a88ull, 0x13198a2eu);
+        QCOMPARE(draws[2 * 0x03707344u + 1], pi[1]);
+        QCOMPARE(draws[2 * 0x03707344u], pi[0]);
+    }
+
+    void kernel_speed_laws_data()
+    {
+        QTest::addColumn<MovementMode>("mode");
+        QTest::addColumn<std::vector<SpeedPoint>>("points");
+        add_fixed_modes();
+        QTest::newRow("nothing drawn") << MovementMode::CUSTOM << std::vector<SpeedPoint>{};
+    }
+    // The kernel draws each law by other variates than the page's sampler (Box-Muller for the
+    // ziggurat, exponentials for Laplace and chi-square): its speeds have the exact ⟨v²⟩ (within 5
+    // standard errors of 10^6 draws) and the page sampler's distribution (two-sample
+    // Kolmogorov-Smirnov distance of 2 · 10^5 draws each below 1.95 √(2 / n), the 0.1 % level).
+    void kernel_speed_laws()
+    {
+        QFETCH(MovementMode, mode);
+        QFETCH(std::vector<SpeedPoint>, points);
+        const CustomDistribution custom(points);
+        const int n = 1000000, compared = 200000;
+        std::vector<double> kernel_speeds, page_speeds;
+        double sum = 0.0, sum2 = 0.0;
+        for (int i = 0; i < n; ++i) {
+            // Walker i's step i % 7, its speed taken after a 2D direction's draw.
+            ensemble_draws::StepDraws draws(31337, std::uint64_t(i), std::uint32_t(i % 7));
+            const double v = ensemble_draws::speed_from(mode, 1.0, custom, draws, 1);
+            sum += v * v;
+            sum2 += v * v * v * v;
+            if (i < compared) kernel_speeds.push_back(v);
+        }
+        Rng rng(4242);
+        for (int i = 0; i < compared; ++i) page_speeds.push_back(generate_velocity(mode, 1.0, custom, rng));
+        const double exact = speed_second_moment(mode, 1.0, custom);
+        const double mean = sum / n, se = std::sqrt((sum2 / n - mean * mean) / n);
+        QVERIFY2(std::fabs(mean - exact) <= 5.0 * se,
+                 qPrintable(QStringLiteral("exact %1, kernel's %2, standard error %3").arg(exact).arg(mean).arg(se)));
+        const double distance = ks_two_sample(kernel_speeds, page_speeds);
+        QVERIFY2(distance < 1.95 * std::sqrt(2.0 / compared), qPrintable(QStringLiteral("distance %1").arg(distance)));
+    }
+
+    void one_step_direction_data()
+    {
+        QTest::addColumn<MovementMode>("mode");
+        QTest::addColumn<std::vector<SpeedPoint>>("points");
+        QTest::addColumn<int>("dimension");
+        QTest::newRow("1D") << MovementMode::BROWNIAN_1D << std::vector<SpeedPoint>{} << 1;
+        QTest::newRow("2D") << MovementMode::BROWNIAN_2D << std::vector<SpeedPoint>{} << 2;
+        QTest::newRow("3D") << MovementMode::BROWNIAN_3D << std::vector<SpeedPoint>{} << 3;
+        QTest::newRow("8D") << MovementMode::BROWNIAN_8D << std::vector<SpeedPoint>{} << 8;
+        QTest::newRow("cheetah in 2D") << MovementMode::CHEETAH << std::vector<SpeedPoint>{} << 2;
+        QTest::newRow("drawn hump in 3D") << MovementMode::CUSTOM << drawn_hump << 3;
+        QTest::newRow("mouse in 8D") << MovementMode::MOUSE << std::vector<SpeedPoint>{} << 8;
+    }
+    // The direction is uniform whatever the law: after one step x = v e_x with e uniform on the
+    // sphere of d dimensions, independent of v, so E x = 0, E x² / E r² = E e_x² = 1 / d and
+    // E x⁴ / E r⁴ = E e_x⁴ = 3 / (d (d + 2)) (e = g / |g| for a standard normal vector g, whose
+    // length and direction are independent: E g_x⁴ = 3 = E e_x⁴ E |g|⁴ and E |g|⁴ = d (d + 2)).
+    // Each ratio's mean over 20 seeds of 5 000 walkers lies within 5 standard errors of the seeds'
+    // spread.
+    void one_step_direction()
+    {
+        QFETCH(MovementMode, mode);
+        QFETCH(std::vector<SpeedPoint>, points);
+        QFETCH(int, dimension);
+        const int seeds = 20;
+        std::vector<double> mean_x, second, fourth;
+        for (int seed = 1; seed <= seeds; ++seed) {
+            const EnsembleStatistics stats = run(mode, points, 5000, 1, std::uint64_t(seed), 2, dimension);
+            const StepSums& sums = stats.sums(0);
+            mean_x.push_back(sums.x1 / double(stats.walkers()));
+            second.push_back(sums.x2 / sums.r2);
+            fourth.push_back(sums.x4 / sums.r4);
+        }
+        const double d = dimension;
+        for (auto [values, exact] : {std::pair{&mean_x, 0.0}, {&second, 1.0 / d}, {&fourth, 3.0 / (d * (d + 2.0))}}) {
+            double m = 0.0, m2 = 0.0;
+            for (double x : *values) m += x / seeds;
+            for (double x : *values) m2 += (x - m) * (x - m);
+            const double se = std::sqrt(m2 / (seeds - 1) / seeds);
+            QVERIFY2(std::fabs(m - exact) <= 5.0 * se + 1e-12,
+                     qPrintable(QStringLiteral("mean %1, exact %2, standard error %3").arg(m).arg(exact).arg(se)));
+        }
+    }
+
+    void vector_and_scalar_paths_agree_data()
+    {
+        QTest::addColumn<MovementMode>("mode");
+        QTest::addColumn<std::vector<SpeedPoint>>("points");
+        QTest::addColumn<int>("dimension");
+        QTest::addColumn<quint64>("first");
+        for (MovementMode mode : all_movement_modes())
+            if (traits(mode).speed_source == SpeedSource::OWN_SAMPLER)
+                QTest::newRow(std::string(display_name(mode)).c_str())
+                    << mode << std::vector<SpeedPoint>{} << traits(mode).dimension << quint64(0);
+        QTest::newRow("drawn hump") << MovementMode::CUSTOM << drawn_hump << 2 << quint64(0);
+        QTest::newRow("drawn from zero") << MovementMode::CUSTOM << drawn_from_zero << 1 << quint64(0);
+        QTest::newRow("drawn with a gap in 3D") << MovementMode::CUSTOM << drawn_gap << 3 << quint64(0);
+        QTest::newRow("nothing drawn in 8D") << MovementMode::CUSTOM << std::vector<SpeedPoint>{} << 8 << quint64(0);
+        QTest::newRow("walkers across 2^32") << MovementMode::BROWNIAN_2D << std::vector<SpeedPoint>{} << 2
+                                             << quint64((1ull << 32) - 150);
+    }
+    // Both paths take the same draws and the same operations, the vector path with Highway's
+    // logarithm (at most 4 ulp off) and the scalar one with the C library's, each displacement
+    // thus within about 10 ulp (1e-15 relative) of the other's, and the sums over walkers added in
+    // another order. Over 200 steps of 300 walkers (two whole blocks and a short one) the per-step
+    // sums and the paths agree within 1e-10 relative to their scale, where one wrong draw, lane or
+    // branch would differ in the first digits; a histogram count moves only when a coordinate lies
+    // within those ulps of a bin's edge.
+    void vector_and_scalar_paths_agree()
+    {
+        QFETCH(MovementMode, mode);
+        QFETCH(std::vector<SpeedPoint>, points);
+        QFETCH(int, dimension);
+        QFETCH(quint64, first);
+        EnsembleSettings s;
+        s.mode = mode;
+        s.dimension = dimension;
+        s.custom = CustomDistribution(points);
+        s.walkers = first + 300;
+        s.steps = 200;
+        s.seed = 77;
+        const EnsembleStatistics vec = kernel_run(s, KernelPath::VECTOR, first, 300);
+        const EnsembleStatistics sca = kernel_run(s, KernelPath::SCALAR, first, 300);
+        QCOMPARE(vec.walkers(), std::uint64_t(300));
+        QCOMPARE(sca.walkers(), std::uint64_t(300));
+        const double tolerance = 1e-10, n = 300.0;
+        const auto close = [&](double a, double b, double scale) { return std::fabs(a - b) <= tolerance * scale; };
+        long long moved = 0;
+        for (int k = 0; k < s.steps; ++k) {
+            const StepSums &a = vec.sums(k), &b = sca.sums(k);
+            QVERIFY2(b.r2 > 0.0 || mode == MovementMode::GUESSING_EASY, qPrintable(QString::number(k)));
+            QVERIFY2(close(a.r2, b.r2, b.r2) && close(a.r4, b.r4, b.r4) && close(a.x2, b.x2, b.x2)
+                         && close(a.x4, b.x4, b.x4) && close(a.x1, b.x1, std::sqrt(n * b.x2))
+                         && close(a.x3, b.x3, std::sqrt(n * b.x2 * b.x4)),
+                     qPrintable(QStringLiteral("step %1: r² sums %2 and %3").arg(k).arg(a.r2, 0, 'g', 17).arg(b.r2, 0, 'g', 17)));
+            for (int i = 0; i < EnsembleStatistics::histogram_bins; ++i)
+                moved += std::llabs((long long)(vec.histogram(k)[i]) - (long long)(sca.histogram(k)[i]));
+        }
+        QVERIFY2(moved <= 2, qPrintable(QStringLiteral("%1 counts moved").arg(moved)));
+        QVERIFY(close(vec.slope_sum(), sca.slope_sum(), std::sqrt(n * sca.slope_square_sum())));
+        QVERIFY(close(vec.slope_square_sum(), sca.slope_square_sum(), sca.slope_square_sum()));
+        QCOMPARE(vec.paths().size(), sca.paths().size());
+        for (std::size_t w = 0; w < vec.paths().size(); ++w) {
+            const std::vector<double>&a = vec.paths()[w], &b = sca.paths()[w];
+            QCOMPARE(a.size(), b.size());
+            double scale = 0.0;
+            for (double x : b) scale = std::max(scale, std::fabs(x));
+            for (std::size_t i = 0; i < a.size(); ++i) QVERIFY(close(a[i], b[i], scale));
+        }
     }
 
     void mean_matches_expectation_data()
@@ -371,10 +582,10 @@ private slots:
     }
 
     void walkers_recomputed_data() { add_dimensions(); }
-    // The run against its walkers recomputed one by one from their own generators: the sums at
-    // every step, the first coordinate's kurtosis, and the kept paths, which hold positions (not
-    // steps). 1000 steps make blocks of 131 walkers, so the 300 here are three blocks, the last
-    // one short, merged from two threads.
+    // The run against its walkers recomputed one by one from their own draws: the sums at every
+    // step, the first coordinate's kurtosis, and the kept paths, which hold positions (not steps).
+    // Blocks of 128 walkers make the 300 here three blocks, the last one short, merged from two
+    // threads.
     void walkers_recomputed()
     {
         QFETCH(MovementMode, mode);
@@ -409,9 +620,16 @@ private slots:
                      qPrintable(QStringLiteral("step %1: kurtosis %2, of the walkers themselves %3")
                                     .arg(chosen[c]).arg(*kurtosis, 0, 'g', 17).arg(reference, 0, 'g', 17)));
         }
+        // The run's vector path takes Highway's logarithm: the paths agree to rounding.
         QCOMPARE(stats.paths().size(), r.paths.size());
-        for (std::size_t w = 0; w < r.paths.size(); ++w)
-            QVERIFY2(stats.paths()[w] == r.paths[w], qPrintable(QStringLiteral("path of walker %1").arg(w)));
+        for (std::size_t w = 0; w < r.paths.size(); ++w) {
+            const std::vector<double>&a = stats.paths()[w], &b = r.paths[w];
+            QCOMPARE(a.size(), b.size());
+            double scale = 0.0;
+            for (double x : b) scale = std::max(scale, std::fabs(x));
+            for (std::size_t i = 0; i < a.size(); ++i)
+                QVERIFY2(close(a[i], b[i], scale), qPrintable(QStringLiteral("path of walker %1, entry %2").arg(w).arg(i)));
+        }
     }
 
     void histogram_spans_the_first_coordinate_data() { add_dimensions(); }
@@ -444,19 +662,28 @@ private slots:
     {
         QTest::addColumn<MovementMode>("mode");
         QTest::addColumn<int>("dimension");
-        QTest::newRow("1D") << MovementMode::BROWNIAN_1D << 1;
-        QTest::newRow("2D") << MovementMode::BROWNIAN_2D << 2;
-        QTest::newRow("3D") << MovementMode::BROWNIAN_3D << 3;
-        QTest::newRow("8D") << MovementMode::BROWNIAN_8D << 8;
+        QTest::addColumn<std::vector<SpeedPoint>>("points");
+        QTest::addColumn<KernelPath>("kernel");
+        QTest::newRow("1D") << MovementMode::BROWNIAN_1D << 1 << std::vector<SpeedPoint>{} << KernelPath::VECTOR;
+        QTest::newRow("2D") << MovementMode::BROWNIAN_2D << 2 << std::vector<SpeedPoint>{} << KernelPath::VECTOR;
+        QTest::newRow("3D") << MovementMode::BROWNIAN_3D << 3 << std::vector<SpeedPoint>{} << KernelPath::VECTOR;
+        QTest::newRow("8D") << MovementMode::BROWNIAN_8D << 8 << std::vector<SpeedPoint>{} << KernelPath::VECTOR;
+        // Lanes that leave the vectors for the scalar rejection loop, and the drawn law's search.
+        QTest::newRow("crawling fly") << MovementMode::CRAWLING_FLY << 2 << std::vector<SpeedPoint>{} << KernelPath::VECTOR;
+        QTest::newRow("drawn hump") << MovementMode::CUSTOM << 2 << drawn_hump << KernelPath::VECTOR;
+        QTest::newRow("2D, scalar path") << MovementMode::BROWNIAN_2D << 2 << std::vector<SpeedPoint>{} << KernelPath::SCALAR;
     }
     void same_seed_same_result()
     {
         QFETCH(MovementMode, mode);
         QFETCH(int, dimension);
-        // 1000 steps make blocks of 131 walkers: 700 walkers are 6 blocks, the last one short.
-        const EnsembleStatistics one = run(mode, {}, 700, 1000, 99, 1, dimension);
+        QFETCH(std::vector<SpeedPoint>, points);
+        QFETCH(KernelPath, kernel);
+        // Blocks of 128 walkers: 700 walkers are 6 blocks, the last one short (and its last
+        // vector partly empty).
+        const EnsembleStatistics one = run(mode, points, 700, 1000, 99, 1, dimension, kernel);
         for (int threads : {2, 3}) {
-            const EnsembleStatistics many = run(mode, {}, 700, 1000, 99, threads, dimension);
+            const EnsembleStatistics many = run(mode, points, 700, 1000, 99, threads, dimension, kernel);
             QCOMPARE(many.walkers(), one.walkers());
             QVERIFY(std::memcmp(&one.sums(0), &many.sums(0), sizeof(StepSums) * 1000) == 0);
             QVERIFY(std::memcmp(one.histogram(0), many.histogram(0),
@@ -467,7 +694,7 @@ private slots:
         }
         QCOMPARE(one.paths().size(), std::size_t(EnsembleStatistics::kept_paths));
         for (const auto& path : one.paths()) QCOMPARE(path.size(), std::size_t(2000));
-        const EnsembleStatistics other = run(mode, {}, 700, 1000, 100, 2, dimension);
+        const EnsembleStatistics other = run(mode, points, 700, 1000, 100, 2, dimension, kernel);
         QVERIFY(other.slope_sum() != one.slope_sum());
     }
 

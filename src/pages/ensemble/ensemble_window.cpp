@@ -231,11 +231,13 @@ void EnsembleWindow::poll()
 {
     if (!run_) return;
     const bool done = run_->finished();
-    statistics_ = run_->snapshot();
+    // Into the same storage, and only when more walkers are done: a copy of 10^4 steps' sums and
+    // histograms is megabytes.
+    const bool grew = run_->snapshot_if_newer(statistics_);
     progress_->setValue(int(statistics_.walkers()));
     if (done)
         finish_run();
-    else
+    else if (grew)
         redraw();
 }
 
