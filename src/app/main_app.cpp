@@ -4,7 +4,10 @@
 #include "pages/ensemble/ensemble_window.h"
 #include "pages/start_page.h"
 #include "pages/theory/theory_page.h"
+#include "app/lesson_file.h"
+#include "ui/dialogs.h"
 #include "ui/screen.h"
+#include "ui/text.h"
 #include "pages/simulation/simulation_page.h"
 
 #include <QStackedLayout>
@@ -45,9 +48,16 @@ MainApp::MainApp(QWidget* root) : root_(root)
         pages_.insert(name, page);
         stack_->addWidget(page);
     };
-    add(QStringLiteral("StartPage"), new StartPage(container_, this));
+    auto* start = new StartPage(container_, this);
+    start->set_lesson_opener([this] { choose_lesson(); });
+    add(QStringLiteral("StartPage"), start);
     auto* simulation = new SimulationPage(container_, this);
-    simulation->set_ensemble_opener(&EnsembleWindow::open);
+    simulation->set_ensemble_opener([this](QWidget* parent, EnsembleSettings base) {
+        auto* window = new EnsembleWindow(parent, std::move(base));
+        if (lesson_) window->apply_lesson(*lesson_);
+        window->show();
+        return static_cast<QWidget*>(window);
+    });
     add(QStringLiteral("SimulationPage"), simulation);
     add(QStringLiteral("TheoryPage"), new TheoryPage(container_, this));
     add(QStringLiteral("AuthorsPage"), new AuthorsPage(container_, this));
@@ -55,6 +65,30 @@ MainApp::MainApp(QWidget* root) : root_(root)
 }
 
 MainApp::~MainApp() = default;
+
+bool MainApp::open_lesson(const QString& path)
+{
+    const LessonRead read = read_lesson_file(path);
+    if (!read.lesson) {
+        show_message(root_, MessageKind::ERROR, QStringLiteral("Задание не открыто"),
+                     QStringLiteral("Файл %1 не принят, ничего не изменено:\n%2").arg(path, read.error));
+        return false;
+    }
+    lesson_ = read.lesson;
+    static_cast<SimulationPage*>(pages_.value(QStringLiteral("SimulationPage")))->apply_lesson(*lesson_);
+    show_page(QStringLiteral("SimulationPage"));
+    const QString question = to_qstring(lesson_->question);
+    show_message(root_, MessageKind::INFORMATION, to_qstring(lesson_->title),
+                 question.isEmpty() ? QStringLiteral("Задание открыто.") : question);
+    return true;
+}
+
+void MainApp::choose_lesson()
+{
+    const QString path = ask_open_file_name(
+        root_, {QStringLiteral("json"), {QStringLiteral("Задания (*.json)"), QStringLiteral("Все файлы (*)")}, QString()});
+    if (!path.isEmpty()) open_lesson(path);
+}
 
 void MainApp::show_page(const QString& page_name)
 {

@@ -7,6 +7,9 @@
 #include <QWidget>
 
 #include "ui/page_controller.h"
+#include "walk/lesson.h"
+
+#include <optional>
 
 class QStackedLayout;
 
@@ -30,9 +33,19 @@ public:
     QWidget* page(const QString& page_name) const { return pages_.value(page_name); }
     const QMap<QString, QWidget*>& pages() const { return pages_; }
 
+    // Opens the lesson at `path`: a file refused (unreadable, damaged, foreign) is reported in a box
+    // naming the field and the reason, and nothing changes; a lesson read is applied whole (the
+    // simulation page's set-up, the ensemble window's for the windows opened from then on), the
+    // simulation page shown and the question put in a box. Returns whether it was applied.
+    bool open_lesson(const QString& path);
+    // "📂 Открыть задание…": asks for a file, then as open_lesson.
+    void choose_lesson();
+    const std::optional<Lesson>& lesson() const { return lesson_; }
+
 private:
     QWidget* root_;
     QWidget* container_ = nullptr;
     QStackedLayout* stack_ = nullptr;
     QMap<QString, QWidget*> pages_;  // owned through the container, which lives as long as root
+    std::optional<Lesson> lesson_;   // the lesson in force, if one was opened
 };

@@ -33,6 +33,17 @@ EnsembleMsdChart::EnsembleMsdChart(ChartFigure* fig)
     show_legend(*fig, legend_pt(), Qt::AlignTop | Qt::AlignLeft);
 }
 
+void EnsembleMsdChart::set_theory_shown(bool shown)
+{
+    if (shown == theory_shown_) return;
+    theory_shown_ = shown;
+    theory_->setVisible(shown);
+    if (shown)
+        theory_->addToLegend();
+    else
+        theory_->removeFromLegend();
+}
+
 void EnsembleMsdChart::update(const EnsembleStatistics& statistics, bool log_axes)
 {
     const int steps = statistics.walkers() ? statistics.steps() : 0;
@@ -48,7 +59,7 @@ void EnsembleMsdChart::update(const EnsembleStatistics& statistics, bool log_axe
         mean.push_back(m);
         lo.push_back(log_axes ? std::max(m - se, m * 1e-3) : m - se);
         hi.push_back(m + se);
-        theory.push_back(statistics.expected_r2(k));
+        if (theory_shown_) theory.push_back(statistics.expected_r2(k));
     }
     lower_->setData(t, lo, true);
     upper_->setData(t, hi, true);
@@ -68,8 +79,12 @@ void EnsembleMsdChart::update(const EnsembleStatistics& statistics, bool log_axe
         fig_->xAxis->setRange(log_axes ? QCPRange(0.1, 10.0) : empty_chart_range);
         fig_->yAxis->setRange(log_axes ? QCPRange(0.1, 10.0) : empty_chart_range);
     } else {
-        const double y_lo = std::min(*std::min_element(lo.begin(), lo.end()), *std::min_element(theory.begin(), theory.end()));
-        const double y_hi = std::max(*std::max_element(hi.begin(), hi.end()), *std::max_element(theory.begin(), theory.end()));
+        // A hidden line has no data, and its values take no part in the limits.
+        double y_lo = *std::min_element(lo.begin(), lo.end()), y_hi = *std::max_element(hi.begin(), hi.end());
+        if (!theory.isEmpty()) {
+            y_lo = std::min(y_lo, *std::min_element(theory.begin(), theory.end()));
+            y_hi = std::max(y_hi, *std::max_element(theory.begin(), theory.end()));
+        }
         if (log_axes) {
             fig_->xAxis->setRange(t.front() / 1.2, t.back() * 1.2);
             fig_->yAxis->setRange(y_lo / 1.5, y_hi * 1.5);

@@ -14,6 +14,10 @@ public:
     // Redraws from the walkers done so far (nothing while there are none). On logarithmic axes only
     // the records with t > 0 are drawn, and the band's lower edge is kept above 0.
     void update(const EnsembleStatistics& statistics, bool log_axes);
+    // Whether the exact line is drawn (with its legend entry); hidden, it has no data and takes no
+    // part in the limits, so nothing of it can be read off the chart. Taken by the next update.
+    void set_theory_shown(bool shown);
+    bool theory_shown() const { return theory_shown_; }
 
     ChartFigure& figure() const { return *fig_; }
     QCPGraph* mean_line() const { return mean_; }
@@ -27,4 +31,5 @@ private:
     QCPGraph* upper_;
     QCPGraph* mean_;
     QCPGraph* theory_;
+    bool theory_shown_ = true;
 };

@@ -110,6 +110,17 @@ StartPage::StartPage(QWidget* parent, PageController* controller) : QFrame(paren
     authors_button_ = add_button(QStringLiteral("Авторы"), &StartPage::open_authors);
     exit_button_ = add_button(QStringLiteral("Выход"), &StartPage::exit_app);
     buttons->addStretch(1);
+    // A secondary action: smaller, reached by the mouse or Ctrl+O, so that Tab keeps going round
+    // the four buttons above.
+    lesson_button_ = new QPushButton(QStringLiteral("📂 Открыть задание…"), outer);
+    lesson_button_->setFont(arial(year_size));
+    lesson_button_->setFocusPolicy(Qt::ClickFocus);
+    connect(lesson_button_, &QPushButton::clicked, this, [this] {
+        if (lesson_opener_) lesson_opener_();
+    });
+    buttons->addWidget(lesson_button_, 0, Qt::AlignHCenter);
+    install_page_shortcuts(this, {{{QKeySequence(Qt::CTRL | Qt::Key_O)}, QStringLiteral("Ctrl+O"), lesson_button_,
+                                   [this] { lesson_button_->click(); }}});
     outer_layout->addSpacing(30);
     outer_layout->addLayout(buttons, 1);
     outer_layout->addSpacing(30);

@@ -5,6 +5,8 @@
 
 #include <QFrame>
 
+#include <functional>
+
 class PageController;
 class QPushButton;
 
@@ -12,6 +14,11 @@ class StartPage : public QFrame {
     Q_OBJECT
 public:
     StartPage(QWidget* parent, PageController* controller);
+
+    // What "📂 Открыть задание…" (and Ctrl+O) does: the application installs it. The button stands
+    // apart below the four, out of their Tab order, in the year line's font.
+    void set_lesson_opener(std::function<void()> opener) { lesson_opener_ = std::move(opener); }
+    QPushButton* lesson_button() const { return lesson_button_; }
 
 public slots:
     void start_demo();    // shows "SimulationPage" as it was left, a running walk included
@@ -25,4 +32,6 @@ private:
     QPushButton* theory_button_ = nullptr;
     QPushButton* authors_button_ = nullptr;
     QPushButton* exit_button_ = nullptr;
+    QPushButton* lesson_button_ = nullptr;
+    std::function<void()> lesson_opener_;
 };

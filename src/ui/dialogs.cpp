@@ -22,6 +22,17 @@ QuestionHook& question_hook()
     static QuestionHook hook;
     return hook;
 }
+OpenDialogHook& open_dialog_hook()
+{
+    static OpenDialogHook hook;
+    return hook;
+}
+// The folder of the last path chosen per kind of file, for the program's lifetime.
+QHash<QString, QString>& last_folders()
+{
+    static QHash<QString, QString> folders;
+    return folders;
+}
 }  // namespace
 
 void show_message(QWidget* parent, MessageKind kind, const QString& title, const QString& text)
@@ -52,9 +63,7 @@ bool ask_question(QWidget* parent, const QString& title, const QString& text)
 
 QString ask_save_file_name(QWidget* parent, SaveDialogRequest request)
 {
-    // Remembered for the program's lifetime only: nothing is kept between runs.
-    static QHash<QString, QString> last_folders;
-    request.start_folder = last_folders.value(request.default_suffix);
+    request.start_folder = last_folders().value(request.default_suffix);
     QString path;
     if (save_dialog_hook()) {
         path = save_dialog_hook()(request);
@@ -76,10 +85,30 @@ QString ask_save_file_name(QWidget* parent, SaveDialogRequest request)
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             path = dialog.selectedFiles().constFirst();
     }
-    if (!path.isEmpty()) last_folders.insert(request.default_suffix, QFileInfo(path).absolutePath());
+    if (!path.isEmpty()) last_folders().insert(request.default_suffix, QFileInfo(path).absolutePath());
+    return path;
+}
+
+QString ask_open_file_name(QWidget* parent, SaveDialogRequest request)
+{
+    request.start_folder = last_folders().value(request.default_suffix);
+    QString path;
+    if (open_dialog_hook()) {
+        path = open_dialog_hook()(request);
+    } else {
+        QFileDialog dialog(parent);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilters(request.filters);
+        if (!request.start_folder.isEmpty()) dialog.setDirectory(request.start_folder);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            path = dialog.selectedFiles().constFirst();
+    }
+    if (!path.isEmpty()) last_folders().insert(request.default_suffix, QFileInfo(path).absolutePath());
     return path;
 }
 
 void set_message_hook(MessageHook hook) { message_hook() = std::move(hook); }
 void set_save_dialog_hook(SaveDialogHook hook) { save_dialog_hook() = std::move(hook); }
 void set_question_hook(QuestionHook hook) { question_hook() = std::move(hook); }
+void set_open_dialog_hook(OpenDialogHook hook) { open_dialog_hook() = std::move(hook); }

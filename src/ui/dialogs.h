@@ -38,11 +38,17 @@ struct SaveDialogRequest {
 // an empty string when cancelled.
 QString ask_save_file_name(QWidget* parent, SaveDialogRequest request);
 
+// Asks for an existing file to open, with the request's filters, starting in the folder last used
+// for its kind of file (shared with the save dialog); an empty string when cancelled.
+QString ask_open_file_name(QWidget* parent, SaveDialogRequest request);
+
 using MessageHook = std::function<void(const ShownMessage&)>;
 using SaveDialogHook = std::function<QString(const SaveDialogRequest&)>;
 using QuestionHook = std::function<bool(const ShownMessage&)>;
+using OpenDialogHook = std::function<QString(const SaveDialogRequest&)>;
 
 // Tests: replace the real boxes and dialog (an empty function restores them).
 void set_message_hook(MessageHook hook);
 void set_save_dialog_hook(SaveDialogHook hook);
 void set_question_hook(QuestionHook hook);
+void set_open_dialog_hook(OpenDialogHook hook);

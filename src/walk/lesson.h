@@ -24,7 +24,7 @@ struct Lesson {
     MovementMode mode = MovementMode::BROWNIAN_2D;
     double dt = 0.1;               // seconds, 0.01..1
     double animation_speed = 1.0;  // 0.1..5
-    int bins = 20;                 // 5..50
+    int bins = 50;                 // 5..50
     std::uint64_t walkers = 1000;  // 1..100 000
     int steps = 1000;              // 2..10 000
     std::uint64_t seed = 1;

@@ -15,6 +15,7 @@
 #include "walk/csv_writer.h"
 #include "walk/ensemble_tables.h"
 #include "walk/number_format.h"
+#include "walk/prediction.h"
 #include "walk/speed_moments.h"
 
 #include <QCheckBox>
@@ -119,6 +120,24 @@ EnsembleWindow::EnsembleWindow(QWidget* parent, EnsembleSettings base)
     controls->addWidget(progress_, 1);
     controls->addWidget(save_btn_);
 
+    // Predict first: the switch, the field for D and the reveal, on a row of their own.
+    auto* predict_row = new QHBoxLayout;
+    layout->addLayout(predict_row);
+    predict_check_ = new QCheckBox(QStringLiteral("Сначала прогноз"), this);
+    predict_check_->setToolTip(QStringLiteral("Запишите свой прогноз D до расчёта: точная линия, точное и "
+                                              "измеренное D будут скрыты до «Показать ответ»"));
+    prediction_label_ = new QLabel(QStringLiteral("Прогноз D:"), this);
+    prediction_entry_ = new QLineEdit(this);
+    prediction_entry_->setPlaceholderText(QStringLiteral("например, 0,05"));
+    reveal_btn_ = make_button(QStringLiteral("Показать ответ"), this);
+    predict_row->addWidget(predict_check_);
+    predict_row->addSpacing(10);
+    predict_row->addWidget(prediction_label_);
+    predict_row->addWidget(prediction_entry_);
+    predict_row->addWidget(reveal_btn_);
+    predict_row->addStretch(1);
+    set_predict_first(false);
+
     const double dpi = by_tier(96.0, 84.0, 72.0);
     msd_fig_ = new ChartFigure(dpi, this);
     displacement_fig_ = new ChartFigure(dpi, this);
@@ -160,6 +179,8 @@ EnsembleWindow::EnsembleWindow(QWidget* parent, EnsembleSettings base)
     connect(run_btn_, &QPushButton::clicked, this, &EnsembleWindow::toggle_run);
     connect(seed_btn_, &QPushButton::clicked, this, &EnsembleWindow::new_seed);
     connect(save_btn_, &QPushButton::clicked, this, &EnsembleWindow::save_table);
+    connect(predict_check_, &QCheckBox::toggled, this, &EnsembleWindow::set_predict_first);
+    connect(reveal_btn_, &QPushButton::clicked, this, &EnsembleWindow::reveal_answer);
     connect(log_axes_check_, &QCheckBox::toggled, this, &EnsembleWindow::redraw);
     connect(step_var_, &QSlider::valueChanged, this, &EnsembleWindow::redraw_step);
     connect(timer_, &QTimer::timeout, this, &EnsembleWindow::poll);
@@ -198,6 +219,17 @@ void EnsembleWindow::toggle_run()
         finish_run();
         return;
     }
+    std::optional<double> prediction;
+    if (predict_check_->isChecked()) {
+        prediction = parse_prediction(prediction_entry_->text().toStdString());
+        if (!prediction) {
+            show_message(this, MessageKind::WARNING, QStringLiteral("Сначала прогноз"),
+                         QStringLiteral("Запишите прогноз D в поле «Прогноз D:» — неотрицательное число, "
+                                        "например 0,05. Без прогноза расчёт не начнётся."));
+            prediction_entry_->setFocus();
+            return;
+        }
+    }
     bool ok = false;
     const std::uint64_t seed = seed_entry_->text().trimmed().toULongLong(&ok);
     if (!ok) {
@@ -212,10 +244,11 @@ void EnsembleWindow::toggle_run()
     statistics_ = empty_statistics(settings);
     run_ = std::make_unique<EnsembleRun>(settings);
     run_btn_->setText(QStringLiteral("⏹️ Стоп"));
-    for (QWidget* w : {static_cast<QWidget*>(walkers_var_), static_cast<QWidget*>(steps_var_),
-                       static_cast<QWidget*>(seed_entry_), static_cast<QWidget*>(seed_btn_),
-                       static_cast<QWidget*>(save_btn_)})
-        w->setEnabled(false);
+    prediction_ = prediction;
+    answer_hidden_ = prediction.has_value();
+    msd_chart_->set_theory_shown(!answer_hidden_);
+    enable_choices(false);
+    save_btn_->setEnabled(false);
     progress_->setRange(0, int(settings.walkers));
     progress_->setValue(0);
     {
@@ -251,12 +284,59 @@ void EnsembleWindow::finish_run()
     }
     progress_->setValue(int(statistics_.walkers()));
     run_btn_->setText(QStringLiteral("▶️ Рассчитать"));
-    for (QWidget* w : {static_cast<QWidget*>(walkers_var_), static_cast<QWidget*>(steps_var_),
-                       static_cast<QWidget*>(seed_entry_), static_cast<QWidget*>(seed_btn_)})
-        w->setEnabled(true);
-    save_btn_->setEnabled(statistics_.walkers() > 0);
+    enable_choices(true);
     redraw();
     emit run_finished();
+}
+
+void EnsembleWindow::enable_choices(bool on)
+{
+    const auto free = [&](LessonField field) { return on && !locked_.contains(field); };
+    walkers_var_->setEnabled(free(LessonField::WALKERS));
+    steps_var_->setEnabled(free(LessonField::STEPS));
+    seed_entry_->setEnabled(free(LessonField::SEED));
+    seed_btn_->setEnabled(free(LessonField::SEED));
+    predict_check_->setEnabled(free(LessonField::PREDICT_FIRST) && !answer_hidden_);
+    prediction_entry_->setEnabled(on && !answer_hidden_);
+    // The answer can be revealed during the run as well as after it.
+    reveal_btn_->setEnabled(answer_hidden_);
+    // The table holds the exact expectation: not before the reveal.
+    save_btn_->setEnabled(on && statistics_.walkers() > 0 && !answer_hidden_);
+}
+
+void EnsembleWindow::set_predict_first(bool on)
+{
+    if (predict_check_->isChecked() != on) {
+        predict_check_->setChecked(on);  // comes back here through the signal
+        return;
+    }
+    prediction_label_->setVisible(on);
+    prediction_entry_->setVisible(on);
+    reveal_btn_->setVisible(on);
+    if (!on && answer_hidden_) reveal_answer();
+}
+
+bool EnsembleWindow::predict_first() const { return predict_check_->isChecked(); }
+
+void EnsembleWindow::set_prediction_text(const QString& text) { prediction_entry_->setText(text); }
+
+void EnsembleWindow::reveal_answer()
+{
+    if (!answer_hidden_) return;
+    answer_hidden_ = false;
+    msd_chart_->set_theory_shown(true);
+    enable_choices(!run_);
+    redraw();
+}
+
+void EnsembleWindow::apply_lesson(const Lesson& lesson)
+{
+    set_walkers(lesson.walkers);
+    set_steps(lesson.steps);
+    set_seed_text(QString::number(lesson.seed));
+    set_predict_first(lesson.predict_first);
+    locked_ = lesson.locked;
+    enable_choices(!run_);
 }
 
 void EnsembleWindow::new_seed() { seed_entry_->setText(QString::number(fresh_seed())); }
@@ -306,6 +386,7 @@ QPushButton* EnsembleWindow::button(Button which) const
     case Button::RUN: return run_btn_;
     case Button::NEW_SEED: return seed_btn_;
     case Button::SAVE: return save_btn_;
+    case Button::REVEAL: return reveal_btn_;
     }
     return nullptr;
 }
@@ -317,6 +398,27 @@ QString EnsembleWindow::result_text() const
     const int d = statistics_.dimension();
     const double exact = exact_diffusion(statistics_.expected_v2(), statistics_.dt(), d);
     QStringList lines;
+    if (answer_hidden_) {
+        lines << QStringLiteral("Ваш прогноз: D = %1").arg(fixed(*prediction_, 4))
+              << QStringLiteral("Точное и измеренное D скрыты до «Показать ответ»")
+              << QStringLiteral("Частиц рассчитано: %1").arg(statistics_.walkers());
+        return lines.join(QLatin1Char('\n'));
+    }
+    if (prediction_) {
+        const auto slope = statistics_.slope();
+        const std::optional<double> error = prediction_relative_error(*prediction_, exact);
+        QString measured = QStringLiteral("—");
+        if (slope) {
+            const double D = slope->slope / (2.0 * d), half = slope->half_width_95 / (2.0 * d);
+            measured = QStringLiteral("%1, 95 %: [%2; %3]").arg(fixed(D, 4), fixed(D - half, 4), fixed(D + half, 4));
+        }
+        lines << QStringLiteral("Прогноз: %1 │ измерено: %2 │ точное: %3")
+                     .arg(fixed(*prediction_, 4), measured, fixed(exact, 4))
+              << QStringLiteral("Ошибка прогноза: %1")
+                     .arg(error ? QStringLiteral("%1%2 %").arg(*error >= 0 ? QStringLiteral("+") : QString(),
+                                                               fixed(100.0 * *error, 1))
+                                : QStringLiteral("—"));
+    }
     const auto slope = statistics_.slope();
     if (slope) {
         const double D = slope->slope / (2.0 * d), half = slope->half_width_95 / (2.0 * d);

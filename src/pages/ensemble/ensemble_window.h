@@ -7,10 +7,13 @@
 
 #include "walk/ensemble_run.h"
 #include "walk/ensemble_statistics.h"
+#include "walk/lesson.h"
 
 #include <QWidget>
 
 #include <memory>
+#include <optional>
+#include <set>
 
 class ChartFigure;
 class DisplacementChart;
@@ -51,6 +54,21 @@ public:
     void set_seed_text(const QString& text);
     QString seed_text() const;
     void set_log_axes(bool on);
+    // A lesson's part: walkers, steps, seed and the prediction switch; the choices it locks are
+    // disabled, also after every run.
+    void apply_lesson(const Lesson& lesson);
+
+    // --- predict first -------------------------------------------------------------------------
+    // With "Сначала прогноз" on, a run starts only with a prediction of D in its field (else a
+    // message, and no run); from the start of the run the exact line, the exact D and the measured
+    // slope and D stay hidden until "Показать ответ", which then shows the prediction, the
+    // measurement with its interval and the exact value side by side, with the prediction's
+    // relative error. A new run hides them again.
+    void set_predict_first(bool on);
+    bool predict_first() const;
+    void set_prediction_text(const QString& text);
+    void reveal_answer();
+    bool answer_hidden() const { return answer_hidden_; }
     // The step the displacement and paths charts show, 0-based (the slider's range).
     void set_chosen_step(int step);
     int chosen_step() const;
@@ -74,7 +92,7 @@ public:
     EnsemblePathsChart* paths_chart() const { return paths_chart_.get(); }
 
     // --- test seam: the buttons a user presses ----------------------------------------------
-    enum class Button { RUN, NEW_SEED, SAVE };
+    enum class Button { RUN, NEW_SEED, SAVE, REVEAL };
     QPushButton* button(Button which) const;
 
 signals:
@@ -86,6 +104,9 @@ private:
     void finish_run();
     void redraw();
     void redraw_step();
+    // Enables the choices a run may change (the walkers, steps and seed a lesson does not lock,
+    // the prediction while no answer is hidden), or disables them all while running.
+    void enable_choices(bool on);
 
     QComboBox* walkers_var_ = nullptr;
     QComboBox* steps_var_ = nullptr;
@@ -95,6 +116,10 @@ private:
     QPushButton* run_btn_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QPushButton* save_btn_ = nullptr;
+    QCheckBox* predict_check_ = nullptr;
+    QLabel* prediction_label_ = nullptr;
+    QLineEdit* prediction_entry_ = nullptr;
+    QPushButton* reveal_btn_ = nullptr;
     QCheckBox* log_axes_check_ = nullptr;
     QLabel* result_box_ = nullptr;
     QSlider* step_var_ = nullptr;  // the chosen step, 0-based
@@ -104,6 +129,9 @@ private:
     ChartFigure* paths_fig_ = nullptr;
 
     EnsembleSettings base_;
+    std::set<LessonField> locked_;
+    std::optional<double> prediction_;  // taken when the run started
+    bool answer_hidden_ = false;
     std::unique_ptr<EnsembleRun> run_;
     EnsembleStatistics statistics_;
     QTimer* timer_ = nullptr;

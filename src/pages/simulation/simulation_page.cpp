@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 SimulationPage::SimulationPage(QWidget* parent, PageController* controller)
     : QFrame(parent), controller_(controller)
@@ -199,6 +200,20 @@ void SimulationPage::toggle_simulation()
         step_timer_->stop();
         panel->start_btn->setText(QStringLiteral("▶️ Старт"));
     }
+}
+
+void SimulationPage::apply_lesson(const Lesson& lesson)
+{
+    panel->mode_var->setCurrentIndex(panel->mode_var->findText(to_qstring(display_name(lesson.mode))));
+    on_mode_change();
+    panel->dt_var->setValue(int(std::lround(lesson.dt * ControlPanel::dt_scale)));
+    panel->speed_var->setValue(int(std::lround(lesson.animation_speed * ControlPanel::speed_scale)));
+    panel->bin_var->setValue(lesson.bins * ControlPanel::bin_scale);
+    const auto free = [&lesson](LessonField field) { return !lesson.locked.contains(field); };
+    panel->mode_var->setEnabled(free(LessonField::MODE));
+    panel->dt_var->setEnabled(free(LessonField::DT));
+    panel->speed_var->setEnabled(free(LessonField::ANIMATION_SPEED));
+    panel->bin_var->setEnabled(free(LessonField::BINS));
 }
 
 void SimulationPage::reset_simulation()

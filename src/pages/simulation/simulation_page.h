@@ -7,6 +7,7 @@
 
 #include "walk/ensemble_run.h"
 #include "walk/guessing_game.h"
+#include "walk/lesson.h"
 #include "walk/walk.h"
 
 #include <QFrame>
@@ -45,6 +46,10 @@ public:
     void toggle_simulation();
     // Stops (disarming any armed step) and empties the walk; redraws labels and charts.
     void reset_simulation();
+    // A lesson's set-up: the mode (a new walk, as a choice from the list makes it), dt, the
+    // animation speed and the bins; the controls the lesson locks are disabled, the others enabled.
+    // The walk is left paused and any fast-forward stopped.
+    void apply_lesson(const Lesson& lesson);
     // The two information labels (and the computer's answer in a game); nothing else.
     void update_display();
     // Redraws the four charts, the only way they are redrawn.
