@@ -276,6 +276,8 @@ int main()
         print(("fit_sd_" + std::string(key) + "_percent").c_str(), 100.0 * fit.relative_sd, 0);
         print(("fit_naive_" + std::string(key) + "_percent").c_str(), 100.0 * fit.relative_naive_se, 1);
         print(("incr_half_" + std::string(key)).c_str(), 1.96 * cv / std::sqrt(1000.0) * m2 * dt / (2.0 * m.dimension), 4);
+        // After a fast-forward to 10^6 steps.
+        print(("incr_err_" + std::string(key) + "_1e6_percent").c_str(), 100.0 * cv / 1000.0, 2);
     }
 
     // --- ten runs of 300 steps: the spread of the mean of ten page readings ------------------
@@ -609,6 +611,7 @@ int main()
             print((std::string("sed_height_") + key).c_str(), height * 1e6, key == std::string("ps") ? 0 : 2);
             print((std::string("sed_speed_") + key).c_str(), weight / drag * 1e6, 3);  // µm/s
             print((std::string("sed_pe_") + key).c_str(), a / height, 2);
+            if (key == std::string("ps")) print("sed_ratio_30_ps", std::exp(30e-6 / height), 1);
         }
     }
 
