@@ -670,7 +670,7 @@ int main()
         // Continuous-time walk with waiting times of tail exponent α: EB = 2 Γ²(1 + α) / Γ(1 + 2α) − 1.
         const double al = 0.5;
         print("ctrw_eb", 2.0 * std::pow(std::tgamma(1.0 + al), 2) / std::tgamma(1.0 + 2.0 * al) - 1.0, 2);
-        // Lévy flight of index μ = 1.5: typical distance after 10^4 steps grows as n^(1/μ).
+        // Lévy flight of index β = 1.5: typical distance after 10^4 steps grows as n^(1/β)
         print("levy_spread", std::pow(1e4, 1.0 / 1.5), 0);
     }
     return 0;
