@@ -438,6 +438,10 @@ int main()
         print("runs_negative_percent", 100.0 * q, 1);
         print("runs_negative_se_percent", 100.0 * std::sqrt(q * (1.0 - q) / double(shown.size())), 1);
         print("runs_count", fit_runs, 0);
+        // The same spread from the exact covariance of the walk's r², as a check on the runs.
+        const double m2 = moment(MovementMode::BROWNIAN_2D, 2), m4 = moment(MovementMode::BROWNIAN_2D, 4);
+        const FitSpread exact = page_fit_spread(m2 * dt * dt, m4 * dt * dt * dt * dt, 2, 500, dt);
+        print("runs_sd_exact", exact.relative_sd * m2 * dt / 2.0, 3);
     }
 
     // --- an ensemble: 1000 walkers of 1000 steps, BROWNIAN_2DD, dt = 0.1, by the ensemble
@@ -494,18 +498,6 @@ int main()
     {
         // Kullback-Leibler divergence per step, in nats, of each ordered pair of the pool; the
         // smallest one is the pair that takes longest to tell apart.
-        double smallest = 1e300;
-        for (MovementMode a : option_pool())
-            for (MovementMode b : option_pool()) {
-                if (a == b) continue;
-                const double kl = law_integral(a, [a, b](double v) {
-                    const double la = speed_log_likelihood(a, v, sigma), lb = speed_log_likelihood(b, v, sigma);
-                    if (!std::isfinite(la)) return 0.0;
-                    return std::isfinite(lb) ? la - lb : 1e300;
-                }, 0.0, 60.0);
-                smallest = std::min(smallest, kl);
-            }
-        print("kl_smallest_steps", 1.0 / smallest, 0);
         const auto kl = [](MovementMode a, MovementMode b) {
             return law_integral(a, [a, b](double v) {
                 const double la = speed_log_likelihood(a, v, sigma), lb = speed_log_likelihood(b, v, sigma);
@@ -513,10 +505,11 @@ int main()
                 return std::isfinite(lb) ? la - lb : 1e300;
             }, 0.0, 60.0);
         };
-        // The Rayleigh law against gamma(2): closed form √(π/2) − 1; the reverse: exactly 1.
-        print("kl_b2dd_b2d", kl(MovementMode::BROWNIAN_2DD, MovementMode::BROWNIAN_2D), 3);
-        print("kl_b2d_b2dd", kl(MovementMode::BROWNIAN_2D, MovementMode::BROWNIAN_2DD), 3);
-        // The next smallest: every ordered pair but the two dry/viscous ones.
+        // Each ordered pair once: the dry/viscous pair both ways (the Rayleigh law against
+        // gamma(2) has the closed form √(π/2) − 1, the reverse exactly 1), then the smallest of
+        // all the other pairs.
+        const double viscous_hidden = kl(MovementMode::BROWNIAN_2DD, MovementMode::BROWNIAN_2D);
+        const double dry_hidden = kl(MovementMode::BROWNIAN_2D, MovementMode::BROWNIAN_2DD);
         double next = 1e300;
         for (MovementMode a : option_pool())
             for (MovementMode b : option_pool()) {
@@ -524,6 +517,10 @@ int main()
                                            (a == MovementMode::BROWNIAN_2DD && b == MovementMode::BROWNIAN_2D);
                 if (a != b && !brownian_pair) next = std::min(next, kl(a, b));
             }
+        const double smallest = std::min({viscous_hidden, dry_hidden, next});
+        print("kl_smallest_steps", 1.0 / smallest, 0);
+        print("kl_b2dd_b2d", viscous_hidden, 3);
+        print("kl_b2d_b2dd", dry_hidden, 3);
         print("kl_next", next, 2);
     }
 
