@@ -55,6 +55,9 @@ MainApp::MainApp(QWidget* root) : root_(root)
     simulation->set_ensemble_opener([this](QWidget* parent, EnsembleSettings base) {
         auto* window = new EnsembleWindow(parent, std::move(base));
         if (lesson_) window->apply_lesson(*lesson_);
+        const auto* page = static_cast<SimulationPage*>(pages_.value(QStringLiteral("SimulationPage")));
+        window->set_lesson_saver([this](QWidget* owner, const Lesson& lesson) { save_lesson(owner, lesson); },
+                                 page->lesson_setup());
         window->show();
         return static_cast<QWidget*>(window);
     });
@@ -81,6 +84,22 @@ bool MainApp::open_lesson(const QString& path)
     show_message(root_, MessageKind::INFORMATION, to_qstring(lesson_->title),
                  question.isEmpty() ? QStringLiteral("Задание открыто.") : question);
     return true;
+}
+
+void MainApp::save_lesson(QWidget* parent, const Lesson& lesson)
+{
+    if (const std::optional<LessonProblem> problem = check_lesson(lesson)) {
+        show_message(parent, MessageKind::ERROR, QStringLiteral("Задание не сохранено"),
+                     QStringLiteral("поле «%1»: %2").arg(to_qstring(problem->field), to_qstring(problem->reason)));
+        return;
+    }
+    const QString path = ask_save_file_name(
+        parent, {QStringLiteral("json"), {QStringLiteral("Задания (*.json)")}, QStringLiteral("задание.json")});
+    if (path.isEmpty()) return;
+    const QString reason = write_lesson_file(path, lesson);
+    if (!reason.isEmpty())
+        show_message(parent, MessageKind::ERROR, QStringLiteral("Ошибка сохранения"),
+                     QStringLiteral("Не удалось сохранить файл:\n") + reason);
 }
 
 void MainApp::choose_lesson()

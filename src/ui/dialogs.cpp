@@ -1,6 +1,12 @@
 #include "ui/dialogs.h"
 
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QFileInfo>
 #include <QHash>
 #include <QMessageBox>
@@ -25,6 +31,11 @@ QuestionHook& question_hook()
 OpenDialogHook& open_dialog_hook()
 {
     static OpenDialogHook hook;
+    return hook;
+}
+FormHook& form_hook()
+{
+    static FormHook hook;
     return hook;
 }
 // The folder of the last path chosen per kind of file, for the program's lifetime.
@@ -112,3 +123,26 @@ void set_message_hook(MessageHook hook) { message_hook() = std::move(hook); }
 void set_save_dialog_hook(SaveDialogHook hook) { save_dialog_hook() = std::move(hook); }
 void set_question_hook(QuestionHook hook) { question_hook() = std::move(hook); }
 void set_open_dialog_hook(OpenDialogHook hook) { open_dialog_hook() = std::move(hook); }
+void set_form_hook(FormHook hook) { form_hook() = std::move(hook); }
+
+std::optional<FormAnswer> ask_form(QWidget* parent, const FormRequest& request)
+{
+    if (form_hook()) return form_hook()(request);
+    QDialog dialog(parent);
+    dialog.setWindowTitle(request.title);
+    auto* layout = new QFormLayout(&dialog);
+    auto* line = new QLineEdit(&dialog);
+    auto* text = new QPlainTextEdit(&dialog);
+    auto* check = new QCheckBox(request.check_label, &dialog);
+    layout->addRow(request.line_label, line);
+    layout->addRow(request.text_label, text);
+    layout->addRow(check);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("Сохранить"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    layout->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return FormAnswer{line->text(), text->toPlainText(), check->isChecked()};
+}

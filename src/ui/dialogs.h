@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -42,13 +43,30 @@ QString ask_save_file_name(QWidget* parent, SaveDialogRequest request);
 // for its kind of file (shared with the save dialog); an empty string when cancelled.
 QString ask_open_file_name(QWidget* parent, SaveDialogRequest request);
 
+// A short form: a line, a longer text and a check box, under a title; "Сохранить" / "Отмена".
+struct FormRequest {
+    QString title;
+    QString line_label;   // e.g. "Название:"
+    QString text_label;   // e.g. "Вопрос для учеников:"
+    QString check_label;  // e.g. "Запретить менять настройки"
+};
+struct FormAnswer {
+    QString line;
+    QString text;
+    bool checked = false;
+};
+// Shows the form modally; none when cancelled.
+std::optional<FormAnswer> ask_form(QWidget* parent, const FormRequest& request);
+
 using MessageHook = std::function<void(const ShownMessage&)>;
 using SaveDialogHook = std::function<QString(const SaveDialogRequest&)>;
 using QuestionHook = std::function<bool(const ShownMessage&)>;
 using OpenDialogHook = std::function<QString(const SaveDialogRequest&)>;
+using FormHook = std::function<std::optional<FormAnswer>(const FormRequest&)>;
 
 // Tests: replace the real boxes and dialog (an empty function restores them).
 void set_message_hook(MessageHook hook);
 void set_save_dialog_hook(SaveDialogHook hook);
 void set_question_hook(QuestionHook hook);
 void set_open_dialog_hook(OpenDialogHook hook);
+void set_form_hook(FormHook hook);

@@ -2,6 +2,7 @@
 // refused whole with a message naming the field; a file that cannot be read or written reported.
 #include "app/lesson_file.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -107,6 +108,18 @@ private slots:
         const LessonRead read = parse_lesson(text);
         QVERIFY2(!read.lesson, qPrintable(text));
         QVERIFY2(read.error.contains(message), qPrintable(read.error));
+    }
+
+    // Every lesson shipped with the program reads.
+    void the_shipped_lessons_read()
+    {
+        const QDir dir(QStringLiteral(SKITALIYA_SOURCE_DIR "/images/lessons"));
+        const QStringList files = dir.entryList({QStringLiteral("*.json")}, QDir::Files);
+        QVERIFY(!files.isEmpty());
+        for (const QString& name : files) {
+            const LessonRead read = read_lesson_file(dir.filePath(name));
+            QVERIFY2(read.lesson, qPrintable(name + ": " + read.error));
+        }
     }
 
     void the_custom_mode_is_refused()

@@ -23,6 +23,9 @@ class LessonOpeningTest : public QObject {
     std::optional<ScratchWorkingDir> scratch;
     QList<ShownMessage> messages;
     QString open_answer;
+    QString save_answer;
+    std::optional<FormAnswer> form_answer;
+    int save_dialogs = 0;
 
 private slots:
     void init()
@@ -32,11 +35,19 @@ private slots:
         set_screen_size_override(QSize(1920, 1080));
         set_message_hook([this](const ShownMessage& m) { messages.append(m); });
         set_open_dialog_hook([this](const SaveDialogRequest&) { return open_answer; });
+        set_save_dialog_hook([this](const SaveDialogRequest&) {
+            ++save_dialogs;
+            return save_answer;
+        });
+        set_form_hook([this](const FormRequest&) { return form_answer; });
+        save_dialogs = 0;
     }
     void cleanup()
     {
         set_message_hook(nullptr);
         set_open_dialog_hook(nullptr);
+        set_save_dialog_hook(nullptr);
+        set_form_hook(nullptr);
         set_screen_size_override(std::nullopt);
         scratch.reset();
     }
@@ -106,6 +117,52 @@ private slots:
         QCOMPARE(page->walk.mode(), mode_before);
         QCOMPARE(page->panel->dt_var->value(), dt_before);
         QCOMPARE(static_cast<QStackedLayout*>(app.container()->layout())->currentWidget(), app.page("StartPage"));
+    }
+
+    // The teacher's way: the page's set-up and the window's choices saved as a lesson, which reads
+    // back to the same; a lesson without a title is refused before any dialog.
+    void the_ensemble_window_saves_a_lesson()
+    {
+        QWidget root;
+        MainApp app(&root);
+        auto* page = static_cast<SimulationPage*>(app.page("SimulationPage"));
+        page->panel->dt_var->setValue(200);
+        page->panel->bin_var->setValue(20 * ControlPanel::bin_scale);
+        QPointer<EnsembleWindow> window = qobject_cast<EnsembleWindow*>(page->open_ensemble_window());
+        QVERIFY(window);
+        QVERIFY(window->button(EnsembleWindow::Button::SAVE_LESSON)->isVisibleTo(window));
+        window->set_walkers(10000);
+        window->set_steps(100);
+        window->set_seed_text("12345678901234567890");
+        window->set_predict_first(true);
+        messages.clear();
+
+        form_answer = FormAnswer{" ", "Вопрос", false};
+        QTest::mouseClick(window->button(EnsembleWindow::Button::SAVE_LESSON), Qt::LeftButton);
+        QCOMPARE(save_dialogs, 0);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].text.startsWith("поле «title»"), qPrintable(messages[0].text));
+
+        save_answer = scratch->path("задание.json");
+        form_answer = FormAnswer{"Диффузия", "Каким будет D?", true};
+        QTest::mouseClick(window->button(EnsembleWindow::Button::SAVE_LESSON), Qt::LeftButton);
+        QCOMPARE(save_dialogs, 1);
+        QCOMPARE(messages.size(), 1);
+        const LessonRead read = read_lesson_file(save_answer);
+        QCOMPARE(read.error, QString());
+        Lesson expected;
+        expected.title = "Диффузия";
+        expected.question = "Каким будет D?";
+        expected.mode = page->walk.mode();
+        expected.dt = 0.2;
+        expected.bins = 20;
+        expected.walkers = 10000;
+        expected.steps = 100;
+        expected.seed = 12345678901234567890ull;
+        expected.predict_first = true;
+        for (int field = 0; field < lesson_field_count; ++field) expected.locked.insert(LessonField(field));
+        QVERIFY(*read.lesson == expected);
+        delete window;
     }
 };
 

@@ -136,6 +136,9 @@ EnsembleWindow::EnsembleWindow(QWidget* parent, EnsembleSettings base)
     predict_row->addWidget(prediction_entry_);
     predict_row->addWidget(reveal_btn_);
     predict_row->addStretch(1);
+    save_lesson_btn_ = make_button(QStringLiteral("💾 Сохранить как задание…"), this);
+    save_lesson_btn_->setVisible(false);
+    predict_row->addWidget(save_lesson_btn_);
     set_predict_first(false);
 
     const double dpi = by_tier(96.0, 84.0, 72.0);
@@ -181,6 +184,7 @@ EnsembleWindow::EnsembleWindow(QWidget* parent, EnsembleSettings base)
     connect(save_btn_, &QPushButton::clicked, this, &EnsembleWindow::save_table);
     connect(predict_check_, &QCheckBox::toggled, this, &EnsembleWindow::set_predict_first);
     connect(reveal_btn_, &QPushButton::clicked, this, &EnsembleWindow::reveal_answer);
+    connect(save_lesson_btn_, &QPushButton::clicked, this, &EnsembleWindow::save_lesson);
     connect(log_axes_check_, &QCheckBox::toggled, this, &EnsembleWindow::redraw);
     connect(step_var_, &QSlider::valueChanged, this, &EnsembleWindow::redraw_step);
     connect(timer_, &QTimer::timeout, this, &EnsembleWindow::poll);
@@ -339,6 +343,39 @@ void EnsembleWindow::apply_lesson(const Lesson& lesson)
     enable_choices(!run_);
 }
 
+void EnsembleWindow::set_lesson_saver(LessonSaver saver, Lesson page_setup)
+{
+    lesson_saver_ = std::move(saver);
+    page_setup_ = std::move(page_setup);
+    save_lesson_btn_->setVisible(bool(lesson_saver_));
+}
+
+void EnsembleWindow::save_lesson()
+{
+    if (!lesson_saver_) return;
+    bool ok = false;
+    const std::uint64_t seed = seed_entry_->text().trimmed().toULongLong(&ok);
+    if (!ok) {
+        show_message(this, MessageKind::ERROR, QStringLiteral("Ошибка"),
+                     QStringLiteral("Зерно должно быть целым числом от 0 до 18446744073709551615"));
+        return;
+    }
+    const std::optional<FormAnswer> answer =
+        ask_form(this, {QStringLiteral("Сохранить как задание"), QStringLiteral("Название:"),
+                        QStringLiteral("Вопрос для учеников:"), QStringLiteral("Запретить ученикам менять настройки")});
+    if (!answer) return;
+    Lesson lesson = page_setup_;
+    lesson.title = answer->line.trimmed().toStdString();
+    lesson.question = answer->text.trimmed().toStdString();
+    lesson.walkers = std::uint64_t(walkers_var_->currentData().toInt());
+    lesson.steps = steps_var_->currentData().toInt();
+    lesson.seed = seed;
+    lesson.predict_first = predict_check_->isChecked();
+    if (answer->checked)
+        for (int field = 0; field < lesson_field_count; ++field) lesson.locked.insert(LessonField(field));
+    lesson_saver_(this, lesson);
+}
+
 void EnsembleWindow::new_seed() { seed_entry_->setText(QString::number(fresh_seed())); }
 
 void EnsembleWindow::save_table()
@@ -387,6 +424,7 @@ QPushButton* EnsembleWindow::button(Button which) const
     case Button::NEW_SEED: return seed_btn_;
     case Button::SAVE: return save_btn_;
     case Button::REVEAL: return reveal_btn_;
+    case Button::SAVE_LESSON: return save_lesson_btn_;
     }
     return nullptr;
 }

@@ -11,6 +11,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -69,6 +70,17 @@ public:
     void set_prediction_text(const QString& text);
     void reveal_answer();
     bool answer_hidden() const { return answer_hidden_; }
+
+    // --- lessons ---------------------------------------------------------------------------------
+    // What "💾 Сохранить как задание…" hands its lesson to (the application checks and writes the
+    // file); the button is shown once a saver is set. `page_setup` is the simulation page's part
+    // (mode, dt, animation speed, bins) as the page stood when the window was opened.
+    using LessonSaver = std::function<void(QWidget* parent, const Lesson& lesson)>;
+    void set_lesson_saver(LessonSaver saver, Lesson page_setup);
+    // Asks for the title, the question and whether to lock the settings (through the dialog seam's
+    // form), then hands the lesson with the window's walkers, steps, seed and prediction switch to
+    // the saver; a seed that is not a whole number is refused with a message first.
+    void save_lesson();
     // The step the displacement and paths charts show, 0-based (the slider's range).
     void set_chosen_step(int step);
     int chosen_step() const;
@@ -92,7 +104,7 @@ public:
     EnsemblePathsChart* paths_chart() const { return paths_chart_.get(); }
 
     // --- test seam: the buttons a user presses ----------------------------------------------
-    enum class Button { RUN, NEW_SEED, SAVE, REVEAL };
+    enum class Button { RUN, NEW_SEED, SAVE, REVEAL, SAVE_LESSON };
     QPushButton* button(Button which) const;
 
 signals:
@@ -120,6 +132,9 @@ private:
     QLabel* prediction_label_ = nullptr;
     QLineEdit* prediction_entry_ = nullptr;
     QPushButton* reveal_btn_ = nullptr;
+    QPushButton* save_lesson_btn_ = nullptr;
+    LessonSaver lesson_saver_;
+    Lesson page_setup_;
     QCheckBox* log_axes_check_ = nullptr;
     QLabel* result_box_ = nullptr;
     QSlider* step_var_ = nullptr;  // the chosen step, 0-based

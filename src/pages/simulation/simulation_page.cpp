@@ -216,6 +216,16 @@ void SimulationPage::apply_lesson(const Lesson& lesson)
     panel->bin_var->setEnabled(free(LessonField::BINS));
 }
 
+Lesson SimulationPage::lesson_setup() const
+{
+    Lesson lesson;
+    lesson.mode = walk.mode();
+    lesson.dt = double(panel->dt_var->value()) / ControlPanel::dt_scale;
+    lesson.animation_speed = double(panel->speed_var->value()) / ControlPanel::speed_scale;
+    lesson.bins = panel->bin_var->value() / ControlPanel::bin_scale;
+    return lesson;
+}
+
 void SimulationPage::reset_simulation()
 {
     step_timer_->stop();

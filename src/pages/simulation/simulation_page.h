@@ -50,6 +50,9 @@ public:
     // animation speed and the bins; the controls the lesson locks are disabled, the others enabled.
     // The walk is left paused and any fast-forward stopped.
     void apply_lesson(const Lesson& lesson);
+    // The page's part of a lesson as the controls stand: the mode, dt, animation speed and bins
+    // (the rest at the lesson's defaults).
+    Lesson lesson_setup() const;
     // The two information labels (and the computer's answer in a game); nothing else.
     void update_display();
     // Redraws the four charts, the only way they are redrawn.
