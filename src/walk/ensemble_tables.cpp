@@ -4,6 +4,7 @@
 #include "walk/ensemble_statistics.h"
 #include "walk/number_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -47,14 +48,15 @@ void write_paths_table(const EnsembleStatistics& statistics, CsvWriter& csv)
     else csv.header({"walker", "step", "t [с]", "x [ед.]"});
     const int decimals = fixed_decimals(statistics.dt());
     const auto& paths = statistics.paths();
+    const std::size_t d = std::size_t(std::max(statistics.dimension(), 1));
     for (std::size_t w = 0; w < paths.size(); ++w) {
         const std::vector<double>& path = paths[w];
-        for (std::size_t s = 0; 2 * s + 1 < path.size(); ++s) {
+        for (std::size_t s = 0; (s + 1) * d <= path.size(); ++s) {
             csv.whole(std::int64_t(w) + 1);
             csv.whole(std::int64_t(s) + 1);
             csv.decimal(statistics.time(int(s)), decimals);
-            csv.number(path[2 * s]);
-            if (plane) csv.number(path[2 * s + 1]);
+            csv.number(path[s * d]);
+            if (plane) csv.number(path[s * d + 1]);
             csv.end_row();
         }
     }

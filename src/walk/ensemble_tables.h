@@ -15,6 +15,6 @@ void write_ensemble_table(const EnsembleStatistics& statistics, CsvWriter& csv);
 // the bin's centre. Only the header while no walker is done.
 void write_displacement_table(const EnsembleStatistics& statistics, int k, CsvWriter& csv);
 
-// The kept paths: "walker,step,t [с],x [ед.]" and ",y [ед.]" beyond one dimension; one row per
+// The kept paths' plotted plane: "walker,step,t [с],x [ед.]" and ",y [ед.]" beyond one dimension; one row per
 // walker (from 1) and step (from 1), at the step's time as the paths chart places it.
 void write_paths_table(const EnsembleStatistics& statistics, CsvWriter& csv);

@@ -97,7 +97,7 @@ struct Recomputed {
     std::vector<long double> r2, r4, x1, x2, x3, x4;  // per step
     std::vector<long double> abs_x1, abs_x3;           // Σ |x|, Σ |x|³: the scale of the signed sums
     std::vector<std::vector<double>> x_at;             // per chosen step: every walker's x
-    std::vector<std::vector<double>> paths;            // walker by walker: (x, y) per step
+    std::vector<std::vector<double>> paths;            // walker by walker: every coordinate per step
 };
 
 Recomputed recompute(MovementMode mode, int dimension, std::uint64_t walkers, int steps, std::uint64_t seed,
@@ -139,8 +139,7 @@ Recomputed recompute(MovementMode mode, int dimension, std::uint64_t walkers, in
             for (std::size_t c = 0; c < chosen_steps.size(); ++c)
                 if (chosen_steps[c] == k) r.x_at[c].push_back(position[0]);
             if (w < std::uint64_t(EnsembleStatistics::kept_paths)) {
-                path.push_back(position[0]);
-                path.push_back(dimension >= 2 ? position[1] : 0.0);
+                path.insert(path.end(), position.begin(), position.end());
             }
         }
         if (w < std::uint64_t(EnsembleStatistics::kept_paths)) r.paths.push_back(std::move(path));
@@ -693,7 +692,7 @@ private slots:
             QCOMPARE(many.paths(), one.paths());
         }
         QCOMPARE(one.paths().size(), std::size_t(EnsembleStatistics::kept_paths));
-        for (const auto& path : one.paths()) QCOMPARE(path.size(), std::size_t(2000));
+        for (const auto& path : one.paths()) QCOMPARE(path.size(), std::size_t(1000 * dimension));
         const EnsembleStatistics other = run(mode, points, 700, 1000, 100, 2, dimension, kernel);
         QVERIFY(other.slope_sum() != one.slope_sum());
     }
