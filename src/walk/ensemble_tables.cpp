@@ -1,12 +1,33 @@
 #include "walk/ensemble_tables.h"
 
 #include "walk/csv_writer.h"
+#include "walk/ensemble_settings.h"
 #include "walk/ensemble_statistics.h"
 #include "walk/number_format.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+
+namespace {
+
+// The fewest decimals that read back as the same double.
+std::string shortest(double value) { return format_decimal(value, fixed_decimals(value)); }
+
+}  // namespace
+
+std::string ensemble_settings_text(const EnsembleSettings& settings)
+{
+    std::string text = std::string(display_name(settings.mode)) + "; d = " + std::to_string(settings.dimension) +
+                       "; dt = " + shortest(settings.dt) +
+                       " с; sigma = " + shortest(settings.sigma) + "; частиц: " + std::to_string(settings.walkers) +
+                       "; шагов: " + std::to_string(settings.steps) + "; зерно: " + std::to_string(settings.seed);
+    if (settings.mode == MovementMode::CUSTOM && !settings.custom.empty()) {
+        text += "; точки (скорость:высота):";
+        for (const SpeedPoint& p : settings.custom.points()) text += " " + shortest(p.speed) + ":" + shortest(p.height);
+    }
+    return text;
+}
 
 void write_ensemble_table(const EnsembleStatistics& statistics, CsvWriter& csv)
 {

@@ -61,6 +61,20 @@ inline constexpr std::size_t velocity_lags = 10;
 
 TrajectoryAnalysis analyse_trajectory(std::span<const double> flat, int dimension, double dt, int threads = 0);
 
+// The time averages of an ensemble's kept walkers (EnsembleStatistics::paths, the first ones by
+// index): δ²(τ) of each walker finished so far at the log-spaced lags of its steps, and their mean.
+struct KeptTimeAverages {
+    std::vector<std::size_t> lags;                // log_spaced_lags(steps)
+    std::vector<std::vector<double>> walker_msd;  // per finished kept walker, δ² at each lag
+    std::vector<double> mean;                     // per lag, over those walkers (empty without any)
+
+    // Every walker's δ² at lag number j, for ergodicity_breaking.
+    std::vector<double> at_lag(std::size_t j) const;
+};
+
+class EnsembleStatistics;
+KeptTimeAverages kept_time_averages(const EnsembleStatistics& statistics);
+
 // The page's fit (least squares of the squared distance against time over the records from
 // `first` on, the same LineFit the page uses) with the interval that assumes independent
 // residuals: slope ± t(m - 2) · √(SSR / (m - 2) / Sxx). Needs 3 records from `first` on.
@@ -86,6 +100,12 @@ double page_fit_slope_sd(double v2, double v4, double dt, int dimension, std::si
 // EB = Var(δ²) / ⟨δ²⟩² over walkers' values at one lag (sample variance with n - 1); none with fewer
 // than 2 values or a mean of 0.
 std::optional<double> ergodicity_breaking(std::span<const double> values);
+
+// The standard error of that estimate from n walkers, taking their δ² as normal (δ² averages many
+// nearly independent windows): the sample variance s² of n normal values has Var s² = 2 σ⁴ / (n - 1)
+// (Cramér, Mathematical Methods of Statistics, 27.4), and the mean's own error adds a share of order
+// √(EB / n), small beside it while EB ≪ 1; so EB · √(2 / (n - 1)). None with fewer than 2 walkers.
+std::optional<double> ergodicity_breaking_standard_error(double eb, std::size_t walkers);
 
 // EB of a walk of `steps` steps with independent Gaussian increments at lag τ, exactly. With W =
 // steps + 1 - τ windows X_i = p(i + τ) - p(i), each coordinate's X_i and X_j are jointly normal with

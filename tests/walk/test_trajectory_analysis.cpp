@@ -3,7 +3,8 @@
 // slope on the model's own walks, the velocity autocorrelation and Green–Kubo sum on hand fixtures,
 // the page's fit and its naive interval, the exact spread of that fit against a Monte-Carlo of
 // walks simulated here, the fourth moments of the Brownian laws against their samplers, and the
-// ergodicity-breaking parameter against its double sum, its limit and a Gaussian simulation.
+// ergodicity-breaking parameter against its double sum, its limit and Gaussian simulations in 1, 2, 3
+// and 8 dimensions, with the standard error stated for 20 walkers against the spread of groups.
 #include "walk/line_fit.h"
 #include "walk/speed_moments.h"
 #include "walk/speed_sampler.h"
@@ -44,6 +45,16 @@ std::vector<double> simulate(std::mt19937_64& rng, int d, std::size_t steps, dou
 // gamma(2, 1) speeds, the law of BROWNIAN_2D: ⟨v²⟩ = 6, ⟨v⁴⟩ = 120.
 auto gamma_speed = [](std::mt19937_64& rng) { return std::gamma_distribution<double>(2.0, 1.0)(rng); };
 
+// A walk of independent normal(0, 1) coordinate steps, flat records, the origin left out.
+std::vector<double> gaussian_walk(std::mt19937_64& rng, int d, std::size_t steps)
+{
+    std::normal_distribution<double> normal;
+    std::vector<double> flat(steps * std::size_t(d)), pos(std::size_t(d), 0.0);
+    for (std::size_t i = 0; i < steps; ++i)
+        for (std::size_t c = 0; c < std::size_t(d); ++c) flat[i * std::size_t(d) + c] = pos[c] += normal(rng);
+    return flat;
+}
+
 // δ² by its definition, with the origin as point 0.
 double brute_msd(const std::vector<double>& flat, int d, std::size_t lag)
 {
@@ -74,7 +85,9 @@ private slots:
     void fourth_moments_data();
     void fourth_moments();
     void ergodicity_breaking_closed_forms();
+    void ergodicity_breaking_against_gaussian_walks_data();
     void ergodicity_breaking_against_gaussian_walks();
+    void ergodicity_breaking_error_of_twenty_walkers();
 };
 
 void TestTrajectoryAnalysis::lags_data()
@@ -318,24 +331,26 @@ void TestTrajectoryAnalysis::ergodicity_breaking_closed_forms()
     QVERIFY(!ergodicity_breaking(std::vector<double>{5.0}));
 }
 
-// 3 000 walks of 400 Gaussian steps in 2D (each coordinate normal(0, 1) per step, simulated here):
-// EB of their δ² at τ = 8 and 40 against the exact Gaussian value, within 4 of its standard errors
-// (√(2 / n) of a variance, times 1.5 for the tails of δ²).
+// 3 000 walks of 400 Gaussian steps in d dimensions (each coordinate normal(0, 1) per step,
+// simulated here): EB of their δ² at τ = 8 and 40 against the exact Gaussian value, whose d
+// coordinates divide the one-coordinate value by d, within 4 of its standard errors (√(2 / n) of a
+// variance, times 1.5 for the tails of δ²).
+void TestTrajectoryAnalysis::ergodicity_breaking_against_gaussian_walks_data()
+{
+    QTest::addColumn<int>("d");
+    for (int d : {1, 2, 3, 8}) QTest::newRow(qPrintable(QString("%1D").arg(d))) << d;
+}
+
 void TestTrajectoryAnalysis::ergodicity_breaking_against_gaussian_walks()
 {
+    QFETCH(int, d);
     std::mt19937_64 rng(17);
-    std::normal_distribution<double> normal;
-    const int walks = 3000, d = 2;
+    const int walks = 3000;
     const std::size_t steps = 400;
     const std::vector<std::size_t> lags{8, 40};
     std::vector<std::vector<double>> values(lags.size());
     for (int w = 0; w < walks; ++w) {
-        std::vector<double> flat(steps * d);
-        double x = 0.0, y = 0.0;
-        for (std::size_t i = 0; i < steps; ++i) {
-            flat[2 * i] = x += normal(rng);
-            flat[2 * i + 1] = y += normal(rng);
-        }
+        const std::vector<double> flat = gaussian_walk(rng, d, steps);
         const auto msd = time_averaged_msd(flat, d, lags);
         for (std::size_t j = 0; j < lags.size(); ++j) values[j].push_back(msd[j]);
     }
@@ -344,6 +359,32 @@ void TestTrajectoryAnalysis::ergodicity_breaking_against_gaussian_walks()
         QVERIFY2(std::fabs(measured / exact - 1.0) < 4.0 * 1.5 * std::sqrt(2.0 / walks),
                  qPrintable(QString("τ %1: %2 vs %3").arg(lags[j]).arg(measured).arg(exact)));
     }
+}
+
+// The window reads EB from 20 walkers: 1 000 such groups of Gaussian walks in 2D (200 steps,
+// τ = 20, simulated here), the spread of their EB against the standard error it states. The spread
+// of a standard deviation from 1 000 groups is about 1 / √2000 of it; δ²'s tails add some.
+void TestTrajectoryAnalysis::ergodicity_breaking_error_of_twenty_walkers()
+{
+    std::mt19937_64 rng(23);
+    const int groups = 1000, walkers = 20, d = 2;
+    const std::size_t steps = 200;
+    const std::vector<std::size_t> lag{20};
+    std::vector<double> estimates;
+    double stated = 0.0;
+    for (int g = 0; g < groups; ++g) {
+        std::vector<double> values;
+        for (int w = 0; w < walkers; ++w) values.push_back(time_averaged_msd(gaussian_walk(rng, d, steps), d, lag)[0]);
+        estimates.push_back(*ergodicity_breaking(values));
+    }
+    stated = *ergodicity_breaking_standard_error(brownian_ergodicity_breaking(20, steps, d), walkers);
+    double mean = 0.0;
+    for (double e : estimates) mean += e / groups;
+    double variance = 0.0;
+    for (double e : estimates) variance += (e - mean) * (e - mean) / (groups - 1);
+    const double spread = std::sqrt(variance);
+    QVERIFY2(std::fabs(spread / stated - 1.0) < 0.2, qPrintable(QString("spread %1, stated %2").arg(spread).arg(stated)));
+    QVERIFY(!ergodicity_breaking_standard_error(0.1, 1));
 }
 
 QTEST_APPLESS_MAIN(TestTrajectoryAnalysis)
