@@ -65,6 +65,9 @@ AnalysisWindow::AnalysisWindow(QWidget* parent, const Walk& walk)
         std::vector<SeriesStyle>{{QStringLiteral("По траектории"), blue, 1.5, Qt::SolidLine, true},
                                  {QStringLiteral("Точно: ⟨v²⟩ при k = 0, иначе 0"), red, 1.5, Qt::DashLine, false}});
 
+    // C(0) stands at the top left; the rest lies along 0, so the legend goes to the right.
+    show_legend(*velocity_fig_, legend_pt(), Qt::AlignTop | Qt::AlignRight);
+
     result_box_->setFrameShape(QFrame::StyledPanel);
     result_box_->setContentsMargins(8, 4, 8, 4);
     result_box_->setTextInteractionFlags(Qt::TextSelectableByMouse);
