@@ -43,7 +43,8 @@ public:
     // from 0 to 2^64 - 1 is refused with a message); while running, "⏹️ Стоп" keeps what is done.
     void toggle_run();
     void new_seed();
-    // "Сохранить таблицу…": t, mean r², standard error, exact expectation, through the save dialog.
+    // "Сохранить таблицу…": the run's settings line, then t, mean r², standard error, exact expectation,
+    // through the save dialog.
     void save_table();
 
     // --- the choices, as the user makes them -------------------------------------------------
