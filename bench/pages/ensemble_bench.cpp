@@ -12,6 +12,7 @@
 //         timer, the gaps between chart updates, the time "⏹️ Стоп" takes; then a whole run: its
 //         time, the GUI thread's CPU time in it, and the resident memory
 //     ./build/bench/ensemble_bench --screenshot window.png   # 1 000 walkers in 2D, then a picture
+//     ./build/bench/ensemble_bench --screenshot window.png --screen 1366x768   # at another tier
 #include "pages/ensemble/ensemble_window.h"
 #include "ui/screen.h"
 
@@ -240,7 +241,10 @@ int main(int argc, char** argv)
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    set_screen_size_override(QSize(1920, 1080));
+    QSize screen(1920, 1080);
+    for (int i = 1; i + 1 < argc; i += 2)
+        if (std::strcmp(argv[i], "--screen") == 0) std::sscanf(argv[i + 1], "%dx%d", &screen.rwidth(), &screen.rheight());
+    set_screen_size_override(screen);
     if (picture) return screenshot(picture);
     if (watched) {
         EnsembleSettings s;

@@ -14,6 +14,8 @@
 //        page_step_bench --fast-forward [rounds = 3] [--modes ...]: "+1 000 000 шагов" on an empty
 //                        walk, to the charts painted
 //        page_step_bench --screenshot file.png [mode = 2D]: the window after "+1 000 000 шагов"
+//        page_step_bench --analysis-screenshot prefix [mode = 2D]: the trajectory analysis window after
+//                        10^4 steps (prefix-1e4.png) and after "+1 000 000 шагов" more (prefix-1e6.png)
 //        page_step_bench --presses [P = 10]: "+1 000 000 шагов" P times in 2D (a walk of P * 10^6
 //                        records): the time of each press and the resident memory
 //        page_step_bench --export [rounds = 3]: the history file of 10^6 2D records, written to a
@@ -457,6 +459,34 @@ int fast_forward_screenshot(const char* path, const std::string& mode)
     return saved ? 0 : 1;
 }
 
+// The analysis window of a walk of 10^4 steps and of the same walk 10^6 steps on, as pictures.
+int analysis_screenshots(const std::string& prefix, const std::string& mode)
+{
+    set_screen_size_override(QSize(1920, 1080));
+    Bench bench;
+    bench.choose(MovementMode::BROWNIAN_2D);
+    for (const Case& c : cases)
+        if (mode == c.name) bench.choose(c.mode);
+    bool ok = true;
+    QWidget* window = nullptr;
+    for (long long steps : {10'000LL, 1'000'000LL}) {
+        bench.page->fast_forward(steps);
+        while (bench.page->fast_forwarding()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!window) window = bench.page->open_analysis_window();
+        if (!window) return 1;
+        // The window polls four times a second and analyses long walks on a worker thread.
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const QString path = QString::fromStdString(prefix + (steps == 10'000 ? "-1e4.png" : "-1e6.png"));
+        const bool saved = window->grab().save(path);
+        std::printf("%s %s (%zu records)\n", saved ? "saved" : "could not save", qPrintable(path),
+                    bench.page->walk.record_count());
+        ok = ok && saved;
+    }
+    return ok ? 0 : 1;
+}
+
 // The history file of 10^6 2D records, as the name window writes it.
 int export_history(int rounds)
 {
@@ -604,6 +634,8 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "--fast-forward") == 0)
         return fast_forward(argc > 2 && argv[2][0] != '-' ? std::atoi(argv[2]) : 3, only);
     if (argc > 2 && std::strcmp(argv[1], "--screenshot") == 0) return fast_forward_screenshot(argv[2], argc > 3 ? argv[3] : "2D");
+    if (argc > 2 && std::strcmp(argv[1], "--analysis-screenshot") == 0)
+        return analysis_screenshots(argv[2], argc > 3 ? argv[3] : "2D");
     if (argc > 1 && std::strcmp(argv[1], "--presses") == 0) return fast_forward_presses(argc > 2 ? std::atoi(argv[2]) : 10);
     if (argc > 1 && std::strcmp(argv[1], "--export") == 0)
         return export_history(argc > 2 && argv[2][0] != '-' ? std::atoi(argv[2]) : 3);

@@ -1,6 +1,7 @@
 #include "app/main_app.h"
 
 #include "pages/authors_page.h"
+#include "pages/analysis/analysis_window.h"
 #include "pages/ensemble/ensemble_window.h"
 #include "pages/start_page.h"
 #include "pages/theory/theory_page.h"
@@ -61,6 +62,7 @@ MainApp::MainApp(QWidget* root) : root_(root)
         window->show();
         return static_cast<QWidget*>(window);
     });
+    simulation->set_analysis_opener(&AnalysisWindow::open);
     add(QStringLiteral("SimulationPage"), simulation);
     add(QStringLiteral("TheoryPage"), new TheoryPage(container_, this));
     add(QStringLiteral("AuthorsPage"), new AuthorsPage(container_, this));

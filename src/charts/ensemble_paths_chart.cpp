@@ -33,7 +33,7 @@ void EnsemblePathsChart::update(const EnsembleStatistics& statistics, int k)
     std::vector<double> signature{one_d ? 1.0 : 0.0, statistics.dt()};
     for (const std::vector<double>& path : statistics.paths()) {
         signature.push_back(double(path.size()));
-        if (!path.empty()) signature.insert(signature.end(), {path.front(), path[1], path.back()});
+        if (!path.empty()) signature.insert(signature.end(), {path.front(), path[path.size() / 2], path.back()});
     }
     const bool rebuilt = signature != drawn_signature_;
     if (rebuilt) {
@@ -44,7 +44,10 @@ void EnsemblePathsChart::update(const EnsembleStatistics& statistics, int k)
     double x_lo = x_lo_, x_hi = x_hi_, y_lo = y_lo_, y_hi = y_hi_;
 
     const bool shown = statistics.walkers() > 0 && k >= 0 && k < statistics.steps();
-    radius_ = shown ? std::sqrt(statistics.mean_r2(k)) : 0.0;
+    // The rms distance in the plotted plane: each coordinate holds ⟨r²⟩ / d for isotropic steps, so
+    // the plane (x, y) holds 2 ⟨r²⟩ / d; in 1D the bar spans ± √⟨x²⟩ = √⟨r²⟩.
+    const int d = std::max(statistics.dimension(), 1);
+    radius_ = shown ? std::sqrt(statistics.mean_r2(k) * (one_d ? 1.0 : 2.0 / d)) : 0.0;
     // The limits make room for a circle a tenth larger than the radius, and move only when the
     // radius leaves 0.8 to 1 times that room: the radius changes a little with every redraw.
     if (rebuilt || radius_ > room_radius_ || radius_ < 0.8 * room_radius_) room_radius_ = 1.1 * radius_;
@@ -96,11 +99,11 @@ void EnsemblePathsChart::rebuild_paths(const EnsembleStatistics& statistics)
         QColor colour = colours[index++ % 5];
         colour.setAlphaF(0.5);
         if (path.empty()) continue;
-        const std::size_t n = path.size() / 2;
+        const std::size_t d = std::size_t(std::max(statistics.dimension(), 1)), n = path.size() / d;
         QVector<double> keys(static_cast<qsizetype>(n)), values(static_cast<qsizetype>(n));
         for (std::size_t i = 0; i < n; ++i) {
-            keys[qsizetype(i)] = one_d ? statistics.time(int(i)) : path[2 * i];
-            values[qsizetype(i)] = one_d ? path[2 * i] : path[2 * i + 1];
+            keys[qsizetype(i)] = one_d ? statistics.time(int(i)) : path[d * i];
+            values[qsizetype(i)] = one_d ? path[i] : path[d * i + 1];
         }
         QCPAbstractPlottable* plottable;
         if (one_d) {

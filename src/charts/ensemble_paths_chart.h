@@ -1,6 +1,7 @@
 // The ensemble window's chart "Траектории": the kept walkers' paths, thin and translucent (1D: x
-// against t; otherwise the first two coordinates, on equal scales), with a circle of radius
-// √⟨r²⟩ at the chosen step (in 1D a bar from -√⟨r²⟩ to √⟨r²⟩ at that step's time).
+// against t; otherwise the first two coordinates, on equal scales), with a circle at the chosen
+// step whose radius is the rms distance in that plane, √(2⟨r²⟩/d) (in 1D a bar from -√⟨x²⟩ to
+// √⟨x²⟩ at that step's time).
 #pragma once
 
 #include <vector>

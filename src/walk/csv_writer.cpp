@@ -1,5 +1,7 @@
 #include "walk/csv_writer.h"
 
+#include <string>
+
 #include "walk/number_format.h"
 
 #include <charconv>
@@ -60,6 +62,12 @@ void CsvWriter::whole(std::int64_t value)
     separate();
     used_ = std::size_t(std::to_chars(buffer_.data() + used_, buffer_.data() + buffer_.size(), value).ptr -
                         buffer_.data());
+}
+
+void CsvWriter::comment(std::string_view text)
+{
+    name(std::string("# ").append(text));
+    end_row();
 }
 
 void CsvWriter::blank() { separate(); }

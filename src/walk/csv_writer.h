@@ -28,6 +28,10 @@ public:
     void header(std::initializer_list<std::string_view> names);
     void header(std::span<const std::string> names);
 
+    // A line "# text" of its own, before the header (the settings a table was made with); the
+    // text must not hold line ends.
+    void comment(std::string_view text);
+
     void number(double value);
     // `value` as the quantity it stands for, of `decimals` decimals: format_decimal (a time that
     // is a sum of steps of dt, without the sum's rounding noise).

@@ -43,7 +43,7 @@ bool run_walker(const KernelInput& in, std::uint64_t walker, EnsembleStatistics&
     constexpr int stored = D > 0 ? D : 1;
     std::array<double, stored> position{}, step{};
     std::vector<double>* path = walker < std::uint64_t(EnsembleStatistics::kept_paths) ? &part.path_storage(walker) : nullptr;
-    if (path) path->assign(std::size_t(in.steps) * 2, 0.0);
+    if (path) path->assign(std::size_t(in.steps) * stored, 0.0);
     const std::uint32_t first_speed_draw = direction_draws(D);
     for (int k = 0; k < in.steps; ++k) {
         if (k % 64 == 0 && stop.load(std::memory_order_relaxed)) return false;
@@ -56,10 +56,7 @@ bool run_walker(const KernelInput& in, std::uint64_t walker, EnsembleStatistics&
             r2 += position[std::size_t(i)] * position[std::size_t(i)];
         }
         part.record(k, r2, position[0]);
-        if (path) {
-            (*path)[2 * std::size_t(k)] = position[0];
-            (*path)[2 * std::size_t(k) + 1] = D >= 2 ? position[1] : 0.0;
-        }
+        if (path) std::copy(position.begin(), position.end(), path->begin() + std::ptrdiff_t(std::size_t(k) * stored));
     }
     part.end_walker();
     return true;

@@ -382,7 +382,7 @@ bool run_block(const KernelInput& in, std::uint64_t first, std::uint64_t count, 
     const std::size_t kept = first < std::uint64_t(EnsembleStatistics::kept_paths)
                                  ? std::min<std::size_t>(std::size_t(count), std::size_t(EnsembleStatistics::kept_paths - first))
                                  : 0;
-    for (std::size_t i = 0; i < kept; ++i) part.path_storage(first + i).assign(std::size_t(in.steps) * 2, 0.0);
+    for (std::size_t i = 0; i < kept; ++i) part.path_storage(first + i).assign(std::size_t(in.steps) * D, 0.0);
 
     const std::uint32_t speed_first = ensemble_draws::direction_draws(D);
     const std::uint32_t draw_count = speed_first + ensemble_draws::law_draws(in.mode);
@@ -459,8 +459,7 @@ bool run_block(const KernelInput& in, std::uint64_t first, std::uint64_t count, 
         std::fill(std::begin(local_counts), std::end(local_counts), 0u);
         for (std::size_t i = 0; i < kept; ++i) {
             std::vector<double>& path = part.path_storage(first + i);
-            path[2 * std::size_t(k)] = position[0][i];
-            path[2 * std::size_t(k) + 1] = D >= 2 ? position[1][i] : 0.0;
+            for (int c = 0; c < D; ++c) path[std::size_t(k) * D + std::size_t(c)] = position[c][i];
         }
     }
     for (std::size_t i = 0; i < std::size_t(count); ++i) part.end_walker(slope[i]);

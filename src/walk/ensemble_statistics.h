@@ -84,7 +84,8 @@ public:
         slope_sum_ += slope;
         slope_square_sum_ += slope * slope;
     }
-    // The path of walker `index` (< kept_paths) to keep: per step (x, y), or (x, 0) in 1D.
+    // The path of walker `index` (< kept_paths) to keep: per step every coordinate (dimension()
+    // doubles), so that its time averages in every dimension can be read from it.
     std::vector<double>& path_storage(std::uint64_t index);
 
     // Adds another part's sums (same steps, dt, dimension); kept paths are moved over. The result

@@ -1,11 +1,33 @@
 #include "walk/ensemble_tables.h"
 
 #include "walk/csv_writer.h"
+#include "walk/ensemble_settings.h"
 #include "walk/ensemble_statistics.h"
 #include "walk/number_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+
+namespace {
+
+// The fewest decimals that read back as the same double.
+std::string shortest(double value) { return format_decimal(value, fixed_decimals(value)); }
+
+}  // namespace
+
+std::string ensemble_settings_text(const EnsembleSettings& settings)
+{
+    std::string text = std::string(display_name(settings.mode)) + "; d = " + std::to_string(settings.dimension) +
+                       "; dt = " + shortest(settings.dt) +
+                       " с; sigma = " + shortest(settings.sigma) + "; частиц: " + std::to_string(settings.walkers) +
+                       "; шагов: " + std::to_string(settings.steps) + "; зерно: " + std::to_string(settings.seed);
+    if (settings.mode == MovementMode::CUSTOM && !settings.custom.empty()) {
+        text += "; точки (скорость:высота):";
+        for (const SpeedPoint& p : settings.custom.points()) text += " " + shortest(p.speed) + ":" + shortest(p.height);
+    }
+    return text;
+}
 
 void write_ensemble_table(const EnsembleStatistics& statistics, CsvWriter& csv)
 {
@@ -47,14 +69,15 @@ void write_paths_table(const EnsembleStatistics& statistics, CsvWriter& csv)
     else csv.header({"walker", "step", "t [с]", "x [ед.]"});
     const int decimals = fixed_decimals(statistics.dt());
     const auto& paths = statistics.paths();
+    const std::size_t d = std::size_t(std::max(statistics.dimension(), 1));
     for (std::size_t w = 0; w < paths.size(); ++w) {
         const std::vector<double>& path = paths[w];
-        for (std::size_t s = 0; 2 * s + 1 < path.size(); ++s) {
+        for (std::size_t s = 0; (s + 1) * d <= path.size(); ++s) {
             csv.whole(std::int64_t(w) + 1);
             csv.whole(std::int64_t(s) + 1);
             csv.decimal(statistics.time(int(s)), decimals);
-            csv.number(path[2 * s]);
-            if (plane) csv.number(path[2 * s + 1]);
+            csv.number(path[s * d]);
+            if (plane) csv.number(path[s * d + 1]);
             csv.end_row();
         }
     }

@@ -1,5 +1,8 @@
 #include "walk/speed_moments.h"
 
+#include "walk/random_source.h"
+#include "walk/speed_sampler.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -124,4 +127,36 @@ double speed_second_moment(MovementMode effective, double sigma, const CustomDis
         break;
     }
     return 1.0;
+}
+
+double speed_fourth_moment(MovementMode effective, double sigma, const CustomDistribution& custom)
+{
+    const double s4 = sigma * sigma * sigma * sigma;
+    switch (effective) {
+    case MovementMode::BROWNIAN_1D:
+        return 24.0 * s4;  // exponential with mean σ: E v⁴ = 4! σ⁴
+    case MovementMode::BROWNIAN_1DD:
+        return 3.0 * s4;  // normal(0, σ): E X⁴ = 3 σ⁴
+    case MovementMode::BROWNIAN_2D:
+        return 120.0 * s4;  // gamma(2, σ): E v⁴ = 2·3·4·5 σ⁴
+    case MovementMode::BROWNIAN_2DD:
+        return 8.0 * s4;  // v² = 2 σ² E, E exponential of mean 1: 4 σ⁴ E E² = 8 σ⁴
+    case MovementMode::BROWNIAN_3D:
+        return 15.0 * s4;  // v²/σ² chi-square with k = 3: E = k (k + 2)
+    case MovementMode::BROWNIAN_8D:
+        return 80.0 * s4;  // chi-square with k = 8: k (k + 2)
+    case MovementMode::GUESSING_EASY:
+    case MovementMode::GUESSING_HARD:
+        return 1.0;
+    default:
+        break;
+    }
+    Rng rng(0x5eed4f0u);
+    constexpr int draws = 1 << 18;
+    double sum = 0.0;
+    for (int i = 0; i < draws; ++i) {
+        const double v2 = std::pow(generate_velocity(effective, sigma, custom, rng), 2);
+        sum += v2 * v2;
+    }
+    return sum / draws;
 }

@@ -11,6 +11,13 @@
 // Modes without a law of their own give 1 (their constant speed 1.0).
 double speed_second_moment(MovementMode effective, double sigma, const CustomDistribution& custom);
 
+// ⟨v⁴⟩ of the same law, in (length / time)⁴. Closed forms for the Brownian modes (the fourth
+// moments of their exponential, normal, gamma and chi laws); for the animal modes and CUSTOM, whose
+// truncations and floors make closed forms long, the mean of v⁴ over 2^18 draws of the mode's own
+// sampler from a fixed seed (relative error about 1 %; it enters only the spread of the page's fit,
+// at weight O(1/steps) beside ⟨v²⟩²).
+double speed_fourth_moment(MovementMode effective, double sigma, const CustomDistribution& custom);
+
 // Expected squared distance of a walk's record at time t (the time before its step, as the page
 // records it), for steps of speed second moment `v2` and time step `dt`: after k + 1 steps of
 // independent uniform directions E r² = (k + 1) ⟨v²⟩ dt², and t = k dt, so ⟨v²⟩ dt (t + dt).

@@ -9,6 +9,7 @@
 #include "pages/simulation/control_panel.h"
 #include "pages/simulation/export_name_window.h"
 #include "pages/simulation/game_group.h"
+#include "pages/analysis/analysis_window.h"
 #include "pages/ensemble/ensemble_window.h"
 #include "pages/simulation/simulation_page.h"
 #include "walk/movement_mode.h"
@@ -88,6 +89,7 @@ inline SimulationPage* build_page_in_window(std::unique_ptr<QWidget>& root, QSiz
     auto* layout = new QVBoxLayout(root.get());
     auto* page = new SimulationPage(root.get(), nullptr);
     page->set_ensemble_opener(&EnsembleWindow::open);
+    page->set_analysis_opener(&AnalysisWindow::open);
     layout->addWidget(page);
     return page;
 }

@@ -3,13 +3,16 @@
 // moments, the vector path against the scalar one, the ensemble's mean squared distance against
 // its exact expectation, the slope's 95 % interval, the sums, paths and histogram spans against the
 // walkers recomputed one by one, merging and the log-log exponent against hand-filled fixtures,
-// bit-identical results for any number of threads, and stopping.
+// bit-identical results for any number of threads, and stopping; the kept walkers' time averages
+// and their table against δ² written out, and the settings line that heads the tables.
 #include "walk/csv_writer.h"
 #include "walk/ensemble_draws.h"
 #include "walk/ensemble_kernel.h"
 #include "walk/ensemble_run.h"
 #include "walk/ensemble_statistics.h"
 #include "walk/ensemble_tables.h"
+#include "walk/analysis_tables.h"
+#include "walk/trajectory_analysis.h"
 #include "walk/line_fit.h"
 #include "walk/speed_moments.h"
 #include "walk/speed_sampler.h"
@@ -97,7 +100,7 @@ struct Recomputed {
     std::vector<long double> r2, r4, x1, x2, x3, x4;  // per step
     std::vector<long double> abs_x1, abs_x3;           // Σ |x|, Σ |x|³: the scale of the signed sums
     std::vector<std::vector<double>> x_at;             // per chosen step: every walker's x
-    std::vector<std::vector<double>> paths;            // walker by walker: (x, y) per step
+    std::vector<std::vector<double>> paths;            // walker by walker: every coordinate per step
 };
 
 Recomputed recompute(MovementMode mode, int dimension, std::uint64_t walkers, int steps, std::uint64_t seed,
@@ -139,8 +142,7 @@ Recomputed recompute(MovementMode mode, int dimension, std::uint64_t walkers, in
             for (std::size_t c = 0; c < chosen_steps.size(); ++c)
                 if (chosen_steps[c] == k) r.x_at[c].push_back(position[0]);
             if (w < std::uint64_t(EnsembleStatistics::kept_paths)) {
-                path.push_back(position[0]);
-                path.push_back(dimension >= 2 ? position[1] : 0.0);
+                path.insert(path.end(), position.begin(), position.end());
             }
         }
         if (w < std::uint64_t(EnsembleStatistics::kept_paths)) r.paths.push_back(std::move(path));
@@ -693,7 +695,7 @@ private slots:
             QCOMPARE(many.paths(), one.paths());
         }
         QCOMPARE(one.paths().size(), std::size_t(EnsembleStatistics::kept_paths));
-        for (const auto& path : one.paths()) QCOMPARE(path.size(), std::size_t(2000));
+        for (const auto& path : one.paths()) QCOMPARE(path.size(), std::size_t(1000 * dimension));
         const EnsembleStatistics other = run(mode, points, 700, 1000, 100, 2, dimension, kernel);
         QVERIFY(other.slope_sum() != one.slope_sum());
     }
@@ -752,6 +754,89 @@ private slots:
         QCOMPARE(row[2].toDouble(), stats.standard_error_r2(2));
         // Rayleigh: ⟨v²⟩ = 2, so 2 · 0.1 · (0.2 + 0.1).
         QVERIFY(std::fabs(row[3].toDouble() - 0.06) < 1e-15);
+    }
+
+    // The kept walkers' δ² against the definition written out (origin as point 0, every window of
+    // τ steps), their mean, and the table: the settings line, one column per walker, the ensemble's
+    // ⟨r²⟩ after τ steps and ⟨v²⟩ dt² τ. 3D, so that every coordinate of the kept paths counts.
+    void kept_time_averages_and_their_table()
+    {
+        const EnsembleStatistics stats = run(MovementMode::BROWNIAN_3D, {}, 100, 40, 9);
+        const KeptTimeAverages kept = kept_time_averages(stats);
+        QCOMPARE(kept.lags, log_spaced_lags(40));
+        QCOMPARE(kept.walker_msd.size(), std::size_t(EnsembleStatistics::kept_paths));
+        const int d = 3;
+        for (std::size_t w = 0; w < kept.walker_msd.size(); ++w)
+            for (std::size_t j = 0; j < kept.lags.size(); ++j) {
+                const std::vector<double>& path = stats.paths()[w];
+                auto at = [&](std::size_t i, int c) { return i == 0 ? 0.0 : path[(i - 1) * d + std::size_t(c)]; };
+                const std::size_t lag = kept.lags[j];
+                double sum = 0.0;
+                for (std::size_t i = 0; i + lag <= 40; ++i)
+                    for (int c = 0; c < d; ++c) sum += (at(i + lag, c) - at(i, c)) * (at(i + lag, c) - at(i, c));
+                const double expected = sum / double(41 - lag);
+                QVERIFY2(std::fabs(kept.walker_msd[w][j] - expected) <= 1e-12 * expected,
+                         qPrintable(QStringLiteral("walker %1, lag %2: %3 vs %4").arg(w).arg(lag)
+                                        .arg(kept.walker_msd[w][j], 0, 'g', 17).arg(expected, 0, 'g', 17)));
+            }
+
+        std::string text;
+        CsvWriter csv([&](std::string_view piece) {
+            text += piece;
+            return true;
+        });
+        write_ensemble_time_average_table(stats, kept.lags, kept.walker_msd, "настройки", csv);
+        QVERIFY(csv.finish());
+        const QStringList lines = QString::fromStdString(text).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2 + int(kept.lags.size()));
+        QCOMPARE(lines[0], QStringLiteral("# настройки"));
+        const QStringList header = lines[1].split(',');
+        QCOMPARE(header.size(), 2 + EnsembleStatistics::kept_paths + 3);
+        QCOMPARE(header[2], QStringLiteral("delta2_1 [ед.²]"));
+        QCOMPARE(header.back(), QStringLiteral("expected [ед.²]"));
+        const std::size_t j = kept.lags.size() - 1;
+        const QStringList row = lines.back().split(',');
+        QCOMPARE(row[0].toULongLong(), kept.lags[j]);
+        double mean = 0.0;
+        for (int w = 0; w < EnsembleStatistics::kept_paths; ++w) {
+            QCOMPARE(row[2 + w].toDouble(), kept.walker_msd[std::size_t(w)][j]);
+            mean += kept.walker_msd[std::size_t(w)][j] / EnsembleStatistics::kept_paths;
+        }
+        QVERIFY(std::fabs(row[22].toDouble() - mean) <= 1e-12 * mean);
+        QVERIFY(std::fabs(kept.mean[j] - mean) <= 1e-12 * mean);
+        QCOMPARE(row[23].toDouble(), stats.mean_r2(int(kept.lags[j]) - 1));
+        // Maxwell speeds in 3D: ⟨v²⟩ = 3σ² = 3, so 3 · 0.01 · τ.
+        QVERIFY(std::fabs(row[24].toDouble() - 0.03 * double(kept.lags[j])) < 1e-12);
+
+        // Walkers not yet done are left out.
+        EnsembleStatistics partial(8, 0.1, 2, 1.0, 3);
+        for (std::uint64_t w : {0, 2}) partial.path_storage(w).assign(16, double(w + 1));
+        QCOMPARE(kept_time_averages(partial).walker_msd.size(), std::size_t(2));
+    }
+
+    // The line that heads the window's tables names everything a run depends on, and a drawn
+    // distribution's points read back as the same doubles.
+    void settings_line()
+    {
+        EnsembleSettings s;
+        s.mode = MovementMode::CUSTOM;
+        s.dimension = 2;
+        s.dt = 0.3;
+        s.walkers = 10000;
+        s.steps = 1000;
+        s.seed = 18446744073709551615ull;
+        s.custom = CustomDistribution({{0.1, 0.2}, {1.0 / 3.0, 0.7}, {9.5, 0.0}});
+        const QString text = QString::fromStdString(ensemble_settings_text(s));
+        for (const QString& part : {QStringLiteral("; d = 2;"), QStringLiteral("; dt = 0.3 с;"), QStringLiteral("; sigma = 1;"),
+                                    QStringLiteral("частиц: 10000;"), QStringLiteral("шагов: 1000;"),
+                                    QStringLiteral("зерно: 18446744073709551615")})
+            QVERIFY2(text.contains(part), qPrintable(text));
+        QVERIFY(text.startsWith(QString::fromStdString(std::string(display_name(MovementMode::CUSTOM)))));
+        const QStringList points = text.section(QStringLiteral("(скорость:высота): "), 1).split(' ');
+        QCOMPARE(points.size(), 3);
+        QCOMPARE(points[1].section(':', 0, 0).toDouble(), 1.0 / 3.0);
+        QCOMPARE(points[1].section(':', 1).toDouble(), 0.7);
+        QVERIFY(!QString::fromStdString(ensemble_settings_text(EnsembleSettings{})).contains(QStringLiteral("скорость")));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "pages/ensemble/ensemble_window.h"
 
+#include "charts/analysis_chart.h"
 #include "charts/chart_menu.h"
 #include "charts/chart_style.h"
 #include "charts/displacement_chart.h"
@@ -12,6 +13,7 @@
 #include "ui/streamed_file.h"
 #include "walk/byte_sink.h"
 #include "ui/text.h"
+#include "walk/analysis_tables.h"
 #include "walk/csv_writer.h"
 #include "walk/ensemble_tables.h"
 #include "walk/number_format.h"
@@ -32,6 +34,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <limits>
 #include <random>
 
@@ -40,6 +43,9 @@ namespace {
 constexpr int redraw_interval_ms = 100;
 
 QString fixed(double value, int decimals) { return to_qstring(format_fixed(value, decimals)); }
+
+// A whole number of steps of `dt` in seconds, with dt's decimals and without the product's noise.
+QString seconds(double time, double dt) { return to_qstring(format_decimal(time, fixed_decimals(dt))); }
 
 QComboBox* make_choice(const std::initializer_list<std::pair<const char*, int>>& entries, int current, QWidget* parent)
 {
@@ -145,13 +151,28 @@ EnsembleWindow::EnsembleWindow(QWidget* parent, EnsembleSettings base)
     msd_fig_ = new ChartFigure(dpi, this);
     displacement_fig_ = new ChartFigure(dpi, this);
     paths_fig_ = new ChartFigure(dpi, this);
+    time_average_fig_ = new ChartFigure(dpi, this);
     msd_chart_ = std::make_unique<EnsembleMsdChart>(msd_fig_);
     displacement_chart_ = std::make_unique<DisplacementChart>(displacement_fig_);
     paths_chart_ = std::make_unique<EnsemblePathsChart>(paths_fig_);
+    {
+        // The walkers thin and translucent, so that their spread reads as a band around the mean.
+        const QColor walker(31, 119, 180, 70), mean(31, 119, 180), ensemble(44, 160, 44), exact(214, 39, 40);
+        std::vector<SeriesStyle> series;
+        for (int w = 0; w < EnsembleStatistics::kept_paths; ++w)
+            series.push_back({w == 0 ? QStringLiteral("δ²(τ) отдельных частиц") : QString(), walker, 0.8});
+        series.push_back({QStringLiteral("Среднее δ² по частицам"), mean, 2.0, Qt::SolidLine, true});
+        series.push_back({QStringLiteral("⟨r²(t)⟩ по ансамблю"), ensemble, 1.5, Qt::SolidLine, false});
+        series.push_back({QStringLiteral("Точно: ⟨v²⟩·dt·τ"), exact, 1.5, Qt::DashLine, false});
+        time_average_chart_ = std::make_unique<AnalysisChart>(time_average_fig_, QStringLiteral("Усреднение по времени"),
+                                                              QStringLiteral("τ, с"), QStringLiteral("δ², ⟨r²⟩"), true,
+                                                              true, series);
+    }
 
     auto* grid = new QGridLayout;
     layout->addLayout(grid, 1);
-    grid->addWidget(msd_fig_, 0, 0, 2, 1);
+    grid->addWidget(msd_fig_, 0, 0);
+    grid->addWidget(time_average_fig_, 1, 0);
     grid->addWidget(displacement_fig_, 0, 1);
     grid->addWidget(paths_fig_, 1, 1);
     grid->setColumnStretch(0, 3);
@@ -177,7 +198,26 @@ EnsembleWindow::EnsembleWindow(QWidget* parent, EnsembleSettings base)
     step_row->addWidget(new QLabel(QStringLiteral("Шаг:"), this));
     step_row->addWidget(step_var_, 1);
     step_row->addWidget(step_label_);
-    grid->addLayout(step_row, 2, 1, Qt::AlignTop);
+    auto* eb_row = new QHBoxLayout;
+    eb_lag_var_ = new QComboBox(this);
+    eb_row->addWidget(new QLabel(QStringLiteral("Сдвиг τ для EB:"), this));
+    eb_row->addWidget(eb_lag_var_);
+    eb_row->addStretch(1);
+    eb_label_ = new QLabel(this);
+    eb_label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    eb_label_->setToolTip(QStringLiteral(
+        "EB = Var(δ²) / ⟨δ²⟩² по δ²(τ) сохранённых частиц (их не больше %1, по ним и считается: оценка шумная).\n"
+        "Стандартная ошибка ≈ EB·√(2/(n−1)), как у выборочной дисперсии n нормальных величин.\n"
+        "Броуновское значение — точное для гауссовых шагов, при 1 ≪ τ ≪ T оно равно 4τ/(3dT): "
+        "d координат независимы и каждая делит его на d. Шаги модели не гауссовы, поправка порядка 1/τ.\n"
+        "EB → 0 с ростом T: среднее по времени одной траектории совпадает со средним по ансамблю (эргодичность).")
+                              .arg(EnsembleStatistics::kept_paths));
+    auto* below_paths = new QVBoxLayout;
+    below_paths->addLayout(step_row);
+    below_paths->addLayout(eb_row);
+    below_paths->addWidget(eb_label_);
+    below_paths->addStretch(1);
+    grid->addLayout(below_paths, 2, 1);
 
     connect(run_btn_, &QPushButton::clicked, this, &EnsembleWindow::toggle_run);
     connect(seed_btn_, &QPushButton::clicked, this, &EnsembleWindow::new_seed);
@@ -187,19 +227,32 @@ EnsembleWindow::EnsembleWindow(QWidget* parent, EnsembleSettings base)
     connect(save_lesson_btn_, &QPushButton::clicked, this, &EnsembleWindow::save_lesson);
     connect(log_axes_check_, &QCheckBox::toggled, this, &EnsembleWindow::redraw);
     connect(step_var_, &QSlider::valueChanged, this, &EnsembleWindow::redraw_step);
+    connect(eb_lag_var_, &QComboBox::currentIndexChanged, this, [this] { eb_label_->setText(eb_text()); });
     connect(timer_, &QTimer::timeout, this, &EnsembleWindow::poll);
-    // Every chart has the charts' menu: its picture and, as CSV, what it shows now.
-    install_chart_menu(msd_fig_, {QStringLiteral("Средний квадрат смещения"),
-                                  [this](CsvWriter& csv) { write_ensemble_table(statistics_, csv); }});
+    // Every chart has the charts' menu: its picture and, as CSV, what it shows now, after a line of
+    // the run's settings and seed, from which the same numbers can be computed again.
+    install_chart_menu(msd_fig_, {QStringLiteral("Средний квадрат смещения"), [this](CsvWriter& csv) {
+                                      csv.comment(settings_text());
+                                      write_ensemble_table(statistics_, csv);
+                                  }});
     install_chart_menu(displacement_fig_, {QStringLiteral("Распределение смещения"), [this](CsvWriter& csv) {
+                                               csv.comment(settings_text());
                                                write_displacement_table(statistics_, chosen_step(), csv);
                                            }});
-    install_chart_menu(paths_fig_,
-                       {QStringLiteral("Траектории"), [this](CsvWriter& csv) { write_paths_table(statistics_, csv); }});
+    install_chart_menu(paths_fig_, {QStringLiteral("Траектории"), [this](CsvWriter& csv) {
+                                        csv.comment(settings_text());
+                                        write_paths_table(statistics_, csv);
+                                    }});
+    install_chart_menu(time_average_fig_, {QStringLiteral("Усреднение по времени"), [this](CsvWriter& csv) {
+                                               write_ensemble_time_average_table(statistics_, kept_.lags, kept_.walker_msd,
+                                                                                 settings_text(), csv);
+                                           }});
     // The plane keeps equal scales at any size.
     paths_fig_->after_resize = [this] { paths_chart_->update(statistics_, chosen_step()); };
 
+    shown_settings_ = base_;
     statistics_ = empty_statistics(base_);
+    fill_eb_lags();
     redraw();
 }
 
@@ -245,7 +298,10 @@ void EnsembleWindow::toggle_run()
     settings.walkers = std::uint64_t(walkers_var_->currentData().toInt());
     settings.steps = steps_var_->currentData().toInt();
     settings.seed = seed;
+    const bool same_length = settings.steps == statistics_.steps();
+    shown_settings_ = settings;
     statistics_ = empty_statistics(settings);
+    if (!same_length) fill_eb_lags();
     run_ = std::make_unique<EnsembleRun>(settings);
     run_btn_->setText(QStringLiteral("⏹️ Стоп"));
     prediction_ = prediction;
@@ -385,8 +441,10 @@ void EnsembleWindow::save_table()
         this, {QStringLiteral("csv"), {QStringLiteral("CSV (*.csv)")}, QStringLiteral("ансамбль.csv")});
     if (path.isEmpty()) return;
     const EnsembleStatistics& statistics = statistics_;
-    const QString reason = write_file_streamed(path, [&statistics](const ByteSink& sink) {
+    const std::string settings = settings_text();
+    const QString reason = write_file_streamed(path, [&statistics, &settings](const ByteSink& sink) {
         CsvWriter csv(sink);
+        csv.comment(settings);
         write_ensemble_table(statistics, csv);
         return csv.finish();
     });
@@ -483,6 +541,85 @@ void EnsembleWindow::redraw()
     msd_chart_->update(statistics_, log_axes_check_->isChecked());
     result_box_->setText(result_text());
     redraw_step();
+    redraw_time_averages();
+}
+
+std::string EnsembleWindow::settings_text() const { return ensemble_settings_text(shown_settings_); }
+
+void EnsembleWindow::fill_eb_lags()
+{
+    const QSignalBlocker block(eb_lag_var_);
+    eb_lag_var_->clear();
+    const std::vector<std::size_t> lags = log_spaced_lags(std::size_t(statistics_.steps()));
+    for (std::size_t lag : lags)
+        eb_lag_var_->addItem(QStringLiteral("%1 с (шагов: %2)").arg(seconds(double(lag) * statistics_.dt(), statistics_.dt())).arg(lag),
+                             QVariant::fromValue<qulonglong>(lag));
+    set_eb_lag(std::size_t(std::llround(statistics_.steps() / 10.0)));
+}
+
+void EnsembleWindow::set_eb_lag(std::size_t lag)
+{
+    // Nearest on the log scale, as the lags are spaced.
+    int best = -1;
+    double best_distance = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < eb_lag_var_->count(); ++i) {
+        const double distance = std::fabs(std::log(double(eb_lag_var_->itemData(i).toULongLong()) / double(std::max<std::size_t>(lag, 1))));
+        if (distance < best_distance) best = i, best_distance = distance;
+    }
+    eb_lag_var_->setCurrentIndex(best);
+    eb_label_->setText(eb_text());
+}
+
+std::size_t EnsembleWindow::eb_lag() const
+{
+    return eb_lag_var_->currentIndex() < 0 ? 0 : std::size_t(eb_lag_var_->currentData().toULongLong());
+}
+
+QString EnsembleWindow::eb_text() const
+{
+    const std::size_t lag = eb_lag(), steps = std::size_t(statistics_.steps());
+    const int d = statistics_.dimension();
+    if (lag == 0) return QStringLiteral("EB: — (нужно не меньше 4 шагов)");
+    const double tau = double(lag) * statistics_.dt();
+    const QString at = QStringLiteral("τ = %1 с").arg(seconds(tau, statistics_.dt()));
+    QString measured = QStringLiteral("—");
+    const auto j = std::size_t(std::find(kept_.lags.begin(), kept_.lags.end(), lag) - kept_.lags.begin());
+    if (j < kept_.lags.size()) {
+        const std::vector<double> values = kept_.at_lag(j);
+        if (const auto eb = ergodicity_breaking(values)) {
+            const auto se = ergodicity_breaking_standard_error(*eb, values.size());
+            measured = QStringLiteral("%1 ± %2").arg(fixed(*eb, 4), fixed(*se, 4));
+        }
+    }
+    const double exact = brownian_ergodicity_breaking(lag, steps, d);
+    const double limit = 4.0 * double(lag) / (3.0 * d * double(steps));
+    return QStringLiteral("EB = Var(δ²) / ⟨δ²⟩² при %1: %2 (по %3 частицам)\n"
+                          "Броуновское: 4τ/(3dT) = %4; точно для гауссовых шагов: %5")
+        .arg(at, measured)
+        .arg(kept_.walker_msd.size())
+        .arg(fixed(limit, 4), fixed(exact, 4));
+}
+
+void EnsembleWindow::redraw_time_averages()
+{
+    kept_ = ::kept_time_averages(statistics_);
+    const double dt = statistics_.dt();
+    std::vector<double> tau, ensemble, exact;
+    const bool any = statistics_.walkers() > 0;
+    for (std::size_t lag : kept_.lags) {
+        tau.push_back(double(lag) * dt);
+        // ⟨r²⟩ after τ steps is the record τ - 1.
+        if (any) ensemble.push_back(statistics_.mean_r2(int(lag) - 1));
+        exact.push_back(expected_time_averaged_msd(statistics_.expected_v2(), dt, double(lag)));
+    }
+    for (std::size_t w = 0; w < mean_series; ++w)
+        time_average_chart_->set_data(w, tau, w < kept_.walker_msd.size() ? kept_.walker_msd[w] : std::vector<double>{});
+    time_average_chart_->set_data(mean_series, tau, kept_.mean);
+    time_average_chart_->set_data(ensemble_series, tau, ensemble);
+    // The exact line stays hidden with the answer.
+    time_average_chart_->set_data(exact_series, tau, any && !answer_hidden_ ? exact : std::vector<double>{});
+    time_average_chart_->redraw();
+    eb_label_->setText(eb_text());
 }
 
 void EnsembleWindow::redraw_step()

@@ -1,13 +1,15 @@
 // The ensemble window: many independent walkers of the page's mode, dt and drawn distribution at
 // the moment it was opened, computed on worker threads, with the ensemble's mean squared
-// displacement beside the exact theory, the distribution of the displacement, a few paths and the
-// diffusion coefficient with its 95 % interval. Independent of the page's walk; any number may be
+// displacement beside the exact theory, the distribution of the displacement, a few paths, the
+// kept walkers' time averages δ²(τ) against the ensemble's ⟨r²⟩ with the ergodicity-breaking
+// parameter at a chosen lag, and the diffusion coefficient with its 95 % interval. Independent of the page's walk; any number may be
 // open. Closing it stops the computation and waits for the workers.
 #pragma once
 
 #include "walk/ensemble_run.h"
 #include "walk/ensemble_statistics.h"
 #include "walk/lesson.h"
+#include "walk/trajectory_analysis.h"
 
 #include <QWidget>
 
@@ -16,6 +18,7 @@
 #include <optional>
 #include <set>
 
+class AnalysisChart;
 class ChartFigure;
 class DisplacementChart;
 class EnsembleMsdChart;
@@ -44,7 +47,8 @@ public:
     // from 0 to 2^64 - 1 is refused with a message); while running, "⏹️ Стоп" keeps what is done.
     void toggle_run();
     void new_seed();
-    // "Сохранить таблицу…": t, mean r², standard error, exact expectation, through the save dialog.
+    // "Сохранить таблицу…": the run's settings line, then t, mean r², standard error, exact expectation,
+    // through the save dialog.
     void save_table();
 
     // --- the choices, as the user makes them -------------------------------------------------
@@ -84,6 +88,10 @@ public:
     // The step the displacement and paths charts show, 0-based (the slider's range).
     void set_chosen_step(int step);
     int chosen_step() const;
+    // The lag (steps) at which EB is read: one of kept_time_averages().lags; a value not among them
+    // is taken as the nearest one. A new run of other length starts at the lag nearest T / 10.
+    void set_eb_lag(std::size_t lag);
+    std::size_t eb_lag() const;
 
     // --- what the window shows ---------------------------------------------------------------
     bool running() const { return run_ != nullptr; }
@@ -91,6 +99,12 @@ public:
     const EnsembleStatistics& statistics() const { return statistics_; }
     // The text of the box with the slope and D.
     QString result_text() const;
+    // The text under the time averages: EB = Var(δ²) / ⟨δ²⟩² over the kept walkers at the chosen lag
+    // with its standard error, the walkers it comes from, and the Brownian value in d dimensions.
+    QString eb_text() const;
+    // The settings of the run shown (its seed among them), as every CSV of the window states them.
+    std::string settings_text() const;
+    const KeptTimeAverages& kept_time_averages() const { return kept_; }
     // The choices' texts as shown ("1 000"), the time step's label ("dt = 0.10 с").
     QString walkers_text() const;
     QString steps_text() const;
@@ -102,6 +116,11 @@ public:
     EnsembleMsdChart* msd_chart() const { return msd_chart_.get(); }
     DisplacementChart* displacement_chart() const { return displacement_chart_.get(); }
     EnsemblePathsChart* paths_chart() const { return paths_chart_.get(); }
+    // Series 0 .. kept_paths - 1: each kept walker's δ²(τ); then their mean, the ensemble's ⟨r²⟩
+    // after τ steps, and the exact ⟨v²⟩ dt τ.
+    AnalysisChart* time_average_chart() const { return time_average_chart_.get(); }
+    static constexpr std::size_t mean_series = EnsembleStatistics::kept_paths, ensemble_series = mean_series + 1,
+                                 exact_series = mean_series + 2;
 
     // --- test seam: the buttons a user presses ----------------------------------------------
     enum class Button { RUN, NEW_SEED, SAVE, REVEAL, SAVE_LESSON };
@@ -119,6 +138,8 @@ private:
     // Enables the choices a run may change (the walkers, steps and seed a lesson does not lock,
     // the prediction while no answer is hidden), or disables them all while running.
     void enable_choices(bool on);
+    void redraw_time_averages();
+    void fill_eb_lags();
 
     QComboBox* walkers_var_ = nullptr;
     QComboBox* steps_var_ = nullptr;
@@ -142,15 +163,21 @@ private:
     ChartFigure* msd_fig_ = nullptr;
     ChartFigure* displacement_fig_ = nullptr;
     ChartFigure* paths_fig_ = nullptr;
+    ChartFigure* time_average_fig_ = nullptr;
+    QComboBox* eb_lag_var_ = nullptr;
+    QLabel* eb_label_ = nullptr;
 
     EnsembleSettings base_;
     std::set<LessonField> locked_;
     std::optional<double> prediction_;  // taken when the run started
     bool answer_hidden_ = false;
+    EnsembleSettings shown_settings_;  // of the run whose statistics are shown
+    KeptTimeAverages kept_;
     std::unique_ptr<EnsembleRun> run_;
     EnsembleStatistics statistics_;
     QTimer* timer_ = nullptr;
     std::unique_ptr<EnsembleMsdChart> msd_chart_;
     std::unique_ptr<DisplacementChart> displacement_chart_;
     std::unique_ptr<EnsemblePathsChart> paths_chart_;
+    std::unique_ptr<AnalysisChart> time_average_chart_;
 };

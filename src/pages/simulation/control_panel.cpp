@@ -174,8 +174,11 @@ void ControlPanel::setup_control_panel(QWidget* inner)
         export_history_btn->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 40);
     add(export_history_btn, 10, 5);
 
-    ensemble_btn = make_button(QStringLiteral("👥 Ансамбль"), content);
+    analysis_btn = make_button(QStringLiteral("📐 Анализ траектории"), content);
     content_layout_->addSpacing(10);
+    content_layout_->addWidget(analysis_btn);
+    ensemble_btn = make_button(QStringLiteral("👥 Ансамбль"), content);
+    content_layout_->addSpacing(5);
     content_layout_->addWidget(ensemble_btn);
 
     back_btn = make_button(QStringLiteral("🔙 Назад в меню"), content);
@@ -288,7 +291,7 @@ void ControlPanel::take_out_group(QFrame* group)
 
 void ControlPanel::show_group(QFrame* group)
 {
-    content_layout_->insertWidget(content_layout_->indexOf(ensemble_btn) - 1, group);
+    content_layout_->insertWidget(content_layout_->indexOf(analysis_btn) - 1, group);
     group->show();
 }
 

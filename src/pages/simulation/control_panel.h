@@ -65,6 +65,7 @@ public:
     QLabel* time_label = nullptr;
     QLabel* steps_label = nullptr;
     QPushButton* export_history_btn = nullptr;
+    QPushButton* analysis_btn = nullptr;  // below every mode group, directly above the ensemble button
     QPushButton* ensemble_btn = nullptr;  // below every mode group, directly above the back button
     QPushButton* back_btn = nullptr;
 

@@ -116,6 +116,7 @@ void SimulationPage::connect_controls()
             [this](int position) { on_bin_change(double(position) / ControlPanel::bin_scale); });
     connect(panel->export_history_btn, &QPushButton::clicked, this, [this] { export_history(); });
     connect(panel->ensemble_btn, &QPushButton::clicked, this, [this] { open_ensemble_window(); });
+    connect(panel->analysis_btn, &QPushButton::clicked, this, [this] { open_analysis_window(); });
     connect(panel->back_btn, &QPushButton::clicked, this, &SimulationPage::return_to_menu);
     connect(panel, &ControlPanel::hist_axis_chosen, this, &SimulationPage::on_hist_axis_change);
     // The trajectory shows the chosen coordinates at once, paused or not.
@@ -356,7 +357,15 @@ void SimulationPage::update_ui_elements()
 
 void SimulationPage::update_ensemble_button_state()
 {
-    panel->ensemble_btn->setEnabled(ensemble_allowed(walk.mode(), !walk.custom_distribution().empty()));
+    const bool allowed = ensemble_allowed(walk.mode(), !walk.custom_distribution().empty());
+    panel->ensemble_btn->setEnabled(allowed);
+    panel->analysis_btn->setEnabled(allowed);
+}
+
+QWidget* SimulationPage::open_analysis_window()
+{
+    if (!panel->analysis_btn->isEnabled() || !analysis_opener_) return nullptr;
+    return analysis_opener_(window_parent(), walk);
 }
 
 QWidget* SimulationPage::open_ensemble_window()

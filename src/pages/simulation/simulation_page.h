@@ -116,6 +116,15 @@ public:
     // Nothing while the button is disabled or without an opener.
     QWidget* open_ensemble_window();
 
+    // --- trajectory analysis window -------------------------------------------------------------
+    // Opens a shown analysis window that follows `walk` (the page's) as a top-level window of
+    // `parent`; supplied by the application like the ensemble's opener.
+    using AnalysisOpener = std::function<QWidget*(QWidget* parent, const Walk& walk)>;
+    void set_analysis_opener(AnalysisOpener opener) { analysis_opener_ = std::move(opener); }
+    // Opens a new analysis window of the page's walk; nothing while the button is disabled (the
+    // same modes as the ensemble's) or without an opener.
+    QWidget* open_analysis_window();
+
     // --- history export -----------------------------------------------------------------------
     // Warns about an empty history, or opens the name window and returns it.
     QWidget* export_history();
@@ -170,4 +179,5 @@ private:
     // the walk's random sequence.
     Rng game_rng_{std::random_device{}()};
     EnsembleOpener ensemble_opener_;
+    AnalysisOpener analysis_opener_;
 };

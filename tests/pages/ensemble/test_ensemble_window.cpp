@@ -1,10 +1,11 @@
 // The ensemble button on the control panel and the ensemble window: when the button may act and
 // where it stands, what the window takes from the page, a complete run with its charts, box and
-// table, refused seeds, and stopping or closing while the workers compute.
+// table, the paths' circle in every dimension, the kept walkers' time averages with EB, the run's
+// settings atop every table, refused seeds, and stopping or closing while the workers compute.
+#include "charts/analysis_chart.h"
 #include "charts/chart_menu.h"
 #include "charts/chart_style.h"
 #include "support/page_fixture.h"
-#include "charts/chart_style.h"
 #include "charts/displacement_chart.h"
 #include "charts/ensemble_msd_chart.h"
 #include "charts/ensemble_paths_chart.h"
@@ -194,8 +195,12 @@ private slots:
             menu->save_data();
             QFile file(dialogs.save_answer);
             [&] { QVERIFY(file.open(QIODevice::ReadOnly)); }();
+            QList<QByteArray> lines = file.readAll().split('\n');
+            // The run's settings first, the seed among them, so that the table can be made again.
+            [&] { QCOMPARE(lines.value(0), QByteArray("# ") + QByteArray::fromStdString(window->settings_text())); }();
+            [&] { QVERIFY(lines.value(0).contains("; частиц: 1000; шагов: 50; зерно: 77")); }();
             QList<QStringList> rows;
-            for (const QByteArray& line : file.readAll().split('\n'))
+            for (const QByteArray& line : lines.mid(1))
                 if (!line.isEmpty()) rows.append(QString::fromUtf8(line).split(QLatin1Char(',')));
             return rows;
         };
@@ -227,6 +232,10 @@ private slots:
         QCOMPARE(paths[50][4].toDouble(), stats.paths()[0][2 * 49 + 1]);
         QCOMPARE(paths[51][0], QStringLiteral("2"));
         QCOMPARE(paths[3][2], QStringLiteral("0.2"));
+
+        const QList<QStringList> averages = saved(&window->time_average_chart()->figure(), QStringLiteral("tamsd.csv"));
+        QCOMPARE(averages.size(), 1 + int(window->kept_time_averages().lags.size()));
+        QCOMPARE(averages.value(0).value(2), QStringLiteral("delta2_1 [ед.²]"));
     }
 
     // The charts' texts in the page's sizes for the tier: titles, axis labels and tick labels.
@@ -241,7 +250,8 @@ private slots:
         QFETCH(QSize, screen);
         set_screen_size_override(screen);
         EnsembleWindow* window = open_window();
-        for (ChartFigure* fig : {window->msd_figure(), &window->displacement_chart()->figure(), &window->paths_chart()->figure()}) {
+        for (ChartFigure* fig : {window->msd_figure(), &window->displacement_chart()->figure(), &window->paths_chart()->figure(),
+                                 &window->time_average_chart()->figure()}) {
             QCOMPARE(fig->xAxis->tickLabelFont().pixelSize(), fig->font_pt(tick_label_pt()).pixelSize());
             QCOMPARE(fig->xAxis->labelFont().pixelSize(), fig->font_pt(axis_label_pt).pixelSize());
             QVERIFY(fig->xAxis->tickLabelFont().pixelSize() >= 9);
@@ -344,8 +354,10 @@ private slots:
         QFile file(dialogs.save_answer);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');
-        QCOMPARE(lines[0], QStringLiteral("t [с],mean_r2 [ед.²],standard_error [ед.²],expected_r2 [ед.²]").toUtf8());
-        QCOMPARE(lines.size(), 102);  // header, 100 rows, the empty rest after the last line end
+        QCOMPARE(lines[0], QByteArray("# ") + QByteArray::fromStdString(window->settings_text()));
+        QVERIFY(lines[0].endsWith("зерно: 12345"));
+        QCOMPARE(lines[1], QStringLiteral("t [с],mean_r2 [ед.²],standard_error [ед.²],expected_r2 [ед.²]").toUtf8());
+        QCOMPARE(lines.size(), 103);  // settings, header, 100 rows, the empty rest after the last line end
         QVERIFY(dialogs.messages.isEmpty());
 
         // A folder that does not exist: the failure is told, nothing is written.
@@ -353,6 +365,87 @@ private slots:
         QTest::mouseClick(window->button(EnsembleWindow::Button::SAVE), Qt::LeftButton);
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(dialogs.messages[0].title, QStringLiteral("Ошибка сохранения"));
+    }
+
+    void paths_circle_is_the_planes_rms_data()
+    {
+        QTest::addColumn<MovementMode>("mode");
+        QTest::addColumn<int>("d");
+        QTest::newRow("2D") << MovementMode::BROWNIAN_2D << 2;
+        QTest::newRow("3D") << MovementMode::BROWNIAN_3D << 3;
+        QTest::newRow("8D") << MovementMode::BROWNIAN_8D << 8;
+    }
+    // The circle's radius is the rms distance in the plotted plane (x, y): isotropic steps give
+    // each coordinate ⟨r²⟩ / d, so the plane holds 2⟨r²⟩ / d, which is ⟨r²⟩ only in 2D. Against the
+    // ensemble's mean and against the law, 2⟨v²⟩ dt² (k + 1) / d, within 4 standard errors.
+    void paths_circle_is_the_planes_rms()
+    {
+        QFETCH(MovementMode, mode);
+        QFETCH(int, d);
+        choose(page->panel->mode_var, display_text(mode));
+        EnsembleWindow* window = open_window();
+        run_to_end(window, 1000, 100, QStringLiteral("31"));
+        const EnsembleStatistics& stats = window->statistics();
+        QCOMPARE(stats.dimension(), d);
+        for (int k : {9, 99}) {
+            window->set_chosen_step(k);
+            const double radius = window->paths_chart()->radius();
+            QCOMPARE(radius, std::sqrt(2.0 * stats.mean_r2(k) / d));
+            const double law = 2.0 * stats.expected_r2(k) / d, error = 2.0 * stats.standard_error_r2(k) / d;
+            QVERIFY2(std::fabs(radius * radius - law) < 4.0 * error,
+                     qPrintable(QStringLiteral("step %1: %2 vs %3 ± %4").arg(k).arg(radius * radius).arg(law).arg(error)));
+        }
+    }
+
+    // The fourth chart: each kept walker's δ²(τ), their mean, the ensemble's ⟨r²⟩ after τ steps and
+    // the exact line, on log axes; the mean agrees with the exact line within its own standard
+    // error (ergodic walks); EB at the lag nearest T / 10 from the 20 walkers, with the Brownian
+    // value 4τ / (3dT) of 3D.
+    void time_averages_and_ergodicity_breaking()
+    {
+        choose(page->panel->mode_var, display_text(MovementMode::BROWNIAN_3D));
+        EnsembleWindow* window = open_window();
+        run_to_end(window, 1000, 1000, QStringLiteral("2024"));
+        const EnsembleStatistics& stats = window->statistics();
+        const KeptTimeAverages& kept = window->kept_time_averages();
+        AnalysisChart* chart = window->time_average_chart();
+        QCOMPARE(kept.walker_msd.size(), std::size_t(EnsembleStatistics::kept_paths));
+        QCOMPARE(chart->figure().xAxis->scaleType(), QCPAxis::stLogarithmic);
+        QCOMPARE(chart->figure().yAxis->scaleType(), QCPAxis::stLogarithmic);
+        QCOMPARE(chart->figure().legend->itemCount(), 4);
+        const std::size_t n = kept.lags.size();
+        for (std::size_t w = 0; w < kept.walker_msd.size(); ++w) {
+            QCOMPARE(std::size_t(chart->graph(w)->dataCount()), n);
+            QCOMPARE(chart->graph(w)->data()->at(int(n) - 1)->value, kept.walker_msd[w][n - 1]);
+            QVERIFY(chart->graph(w)->pen().color().alpha() < 255);
+        }
+        const double dt = stats.dt();
+        for (std::size_t j = 0; j < n; ++j) {
+            const double tau = double(kept.lags[j]) * dt;
+            QCOMPARE(chart->graph(EnsembleWindow::mean_series)->data()->at(int(j))->key, tau);
+            QCOMPARE(chart->graph(EnsembleWindow::mean_series)->data()->at(int(j))->value, kept.mean[j]);
+            QCOMPARE(chart->graph(EnsembleWindow::ensemble_series)->data()->at(int(j))->value, stats.mean_r2(int(kept.lags[j]) - 1));
+            // Maxwell speeds in 3D: ⟨v²⟩ = 3, so δ² = 3 dt² τ/dt exactly in expectation.
+            QVERIFY(std::fabs(chart->graph(EnsembleWindow::exact_series)->data()->at(int(j))->value - 3.0 * dt * tau) < 1e-12);
+        }
+        QCOMPARE(window->eb_lag(), std::size_t(100));
+        const auto j = std::size_t(std::find(kept.lags.begin(), kept.lags.end(), std::size_t(100)) - kept.lags.begin());
+        const std::vector<double> at = kept.at_lag(j);
+        double mean = 0.0, variance = 0.0;
+        for (double v : at) mean += v / double(at.size());
+        for (double v : at) variance += (v - mean) * (v - mean) / double(at.size() - 1);
+        const double exact = 3.0 * dt * dt * 100.0;
+        QVERIFY2(std::fabs(mean - exact) < 4.0 * std::sqrt(variance / double(at.size())),
+                 qPrintable(QStringLiteral("%1 vs %2").arg(mean).arg(exact)));
+        const double eb = variance / (mean * mean), error = eb * std::sqrt(2.0 / 19.0);
+        const QString text = window->eb_text();
+        QVERIFY2(text.contains(QStringLiteral("при τ = 10 с: %1 ± %2 (по 20 частицам)")
+                                   .arg(QString::number(eb, 'f', 4), QString::number(error, 'f', 4))),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("4τ/(3dT) = 0.0444")), qPrintable(text));  // 400 / 9000
+        window->set_eb_lag(7);
+        QCOMPARE(window->eb_lag(), std::size_t(8));  // the lags near it: 6 and 8, and 8 / 7 < 7 / 6
+        QVERIFY(window->eb_text().contains(QStringLiteral("при τ = 0.8 с")));
     }
 
     void box_reads_the_run_data()

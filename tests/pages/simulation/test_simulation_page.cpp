@@ -30,7 +30,7 @@ using M = MovementMode;
 
 namespace {
 
-// The mode groups standing between the export and the ensemble button, top to bottom, by name.
+// The mode groups standing between the export and the analysis button, top to bottom, by name.
 QStringList shown_groups(SimulationPage& page)
 {
     const QMap<QFrame*, QString> names{{page.panel->custom_frame, "custom"},
@@ -39,7 +39,7 @@ QStringList shown_groups(SimulationPage& page)
                                        {page.panel->game_group->guessing_frame, "game"}};
     auto* layout = page.panel->control_content_frame->layout();
     QStringList shown;
-    for (int i = layout->indexOf(page.panel->export_history_btn) + 1; i < layout->indexOf(page.panel->ensemble_btn); ++i) {
+    for (int i = layout->indexOf(page.panel->export_history_btn) + 1; i < layout->indexOf(page.panel->analysis_btn); ++i) {
         QWidget* widget = layout->itemAt(i)->widget();
         if (widget && !widget->isHidden()) shown.append(names.value(static_cast<QFrame*>(widget), "other"));
     }

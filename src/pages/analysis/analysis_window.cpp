@@ -1,0 +1,234 @@
+#include "pages/analysis/analysis_window.h"
+
+#include "charts/analysis_chart.h"
+#include "charts/chart_menu.h"
+#include "charts/chart_style.h"
+#include "ui/fonts.h"
+#include "ui/screen.h"
+#include "ui/text.h"
+#include "walk/analysis_tables.h"
+#include "walk/number_format.h"
+#include "walk/speed_moments.h"
+#include "walk/walk.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+// Four times a second: often enough to follow a run, rarely enough to leave the page its frames.
+constexpr int poll_interval_ms = 250;
+// Up to this many records the analysis takes a few milliseconds and runs on the GUI thread.
+constexpr std::size_t records_on_gui_thread = 200000;
+
+QString fixed(double value, int decimals) { return to_qstring(format_fixed(value, decimals)); }
+
+std::vector<double> as_doubles(const std::vector<std::size_t>& lags, double scale)
+{
+    std::vector<double> out;
+    for (std::size_t lag : lags) out.push_back(double(lag) * scale);
+    return out;
+}
+
+}  // namespace
+
+AnalysisWindow::AnalysisWindow(QWidget* parent, const Walk& walk)
+    : QWidget(parent, Qt::Window), walk_(walk), timer_(new QTimer(this)), result_box_(new QLabel(this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("📐 Анализ траектории"));
+    resize(by_tier(QSize(1600, 1000), QSize(1400, 900), QSize(1200, 700)));
+    setFont(small_font());
+    const double dpi = by_tier(96.0, 84.0, 72.0);
+    msd_fig_ = new ChartFigure(dpi, this);
+    exponent_fig_ = new ChartFigure(dpi, this);
+    velocity_fig_ = new ChartFigure(dpi, this);
+    const QColor blue(31, 119, 180), red(214, 39, 40);
+    msd_chart_ = std::make_unique<AnalysisChart>(
+        msd_fig_, QStringLiteral("Усреднённый по времени квадрат смещения δ²(τ)"), QStringLiteral("τ, с"),
+        QStringLiteral("δ²"), true, true,
+        std::vector<SeriesStyle>{{QStringLiteral("δ²(τ) по траектории"), blue, 1.5, Qt::SolidLine, true},
+                                 {QStringLiteral("Точно: ⟨v²⟩·dt·τ"), red, 1.5, Qt::DashLine, false}});
+    exponent_chart_ = std::make_unique<AnalysisChart>(
+        exponent_fig_, QStringLiteral("Локальный показатель α(τ) = d ln δ² / d ln τ"), QStringLiteral("τ, с"),
+        QStringLiteral("α"), true, false,
+        std::vector<SeriesStyle>{{QStringLiteral("α(τ)"), blue, 1.5, Qt::SolidLine, true},
+                                 {QStringLiteral("Диффузия: α = 1"), red, 1.5, Qt::DashLine, false}});
+    velocity_chart_ = std::make_unique<AnalysisChart>(
+        velocity_fig_, QStringLiteral("Автокорреляция скорости ⟨v(i)·v(i+k)⟩"), QStringLiteral("Сдвиг k, шагов"),
+        QStringLiteral("C(k)"), false, false,
+        std::vector<SeriesStyle>{{QStringLiteral("По траектории"), blue, 1.5, Qt::SolidLine, true},
+                                 {QStringLiteral("Точно: ⟨v²⟩ при k = 0, иначе 0"), red, 1.5, Qt::DashLine, false}});
+
+    // C(0) stands at the top left; the rest lies along 0, so the legend goes to the right.
+    show_legend(*velocity_fig_, legend_pt(), Qt::AlignTop | Qt::AlignRight);
+
+    result_box_->setFrameShape(QFrame::StyledPanel);
+    result_box_->setContentsMargins(8, 4, 8, 4);
+    result_box_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    result_box_->setWordWrap(true);
+    result_box_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    result_box_->setToolTip(QStringLiteral(
+        "Все D здесь — наклон ⟨r²⟩ по времени, делённый на 2, как в поле «D ≈» на странице (оно делит "
+        "наклон на 2 в любой размерности); коэффициент диффузии d-мерного движения (r² = 2dDt) в d раз меньше.\n"
+        "«D ≈» страницы: МНК-прямая по r²(t) одной траектории с 21-й записи.\n"
+        "Наивный интервал: наклон ± t·SE, как печатает электронная таблица, будто остатки независимы.\n"
+        "Реальный разброс: СКО того же наклона, вычисленное точно из закона шага: "
+        "Cov(r²ᵢ, r²ⱼ) = Var r²(min(i, j)), Var r²(n) = n(⟨|Δr|⁴⟩ − ⟨|Δr|²⟩²) + 2n(n−1)⟨|Δr|²⟩²/d.\n"
+        "По приращениям: ⟨|Δr|²⟩ ÷ (2Δt), ошибка — выборочное СКО |Δr|² ÷ √n (шаги независимы).\n"
+        "Грин–Кубо: Δt·(C(0)/2 + Σₖ₌₁..₁₀ C(k))."));
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(msd_fig_, 0, 0);
+    grid->addWidget(exponent_fig_, 0, 1);
+    grid->addWidget(velocity_fig_, 1, 0);
+    grid->addWidget(result_box_, 1, 1);
+    for (int i = 0; i < 2; ++i) {
+        grid->setRowStretch(i, 1);
+        grid->setColumnStretch(i, 1);
+    }
+
+    install_chart_menu(msd_fig_, {QStringLiteral("δ2 по времени"), [this](CsvWriter& csv) {
+                                      write_time_averaged_msd_table(analysis_, exact_v2(), settings_text(), csv);
+                                  }});
+    install_chart_menu(exponent_fig_, {QStringLiteral("локальный показатель"), [this](CsvWriter& csv) {
+                                           write_exponent_table(analysis_, settings_text(), csv);
+                                       }});
+    install_chart_menu(velocity_fig_, {QStringLiteral("автокорреляция скорости"), [this](CsvWriter& csv) {
+                                           write_velocity_autocorrelation_table(analysis_, exact_v2(), settings_text(), csv);
+                                       }});
+    connect(timer_, &QTimer::timeout, this, &AnalysisWindow::poll);
+    timer_->start(poll_interval_ms);
+    refresh_now();
+}
+
+AnalysisWindow::~AnalysisWindow()
+{
+    if (worker_.joinable()) worker_.join();
+}
+
+QWidget* AnalysisWindow::open(QWidget* parent, const Walk& walk)
+{
+    auto* window = new AnalysisWindow(parent, walk);
+    window->show();
+    return window;
+}
+
+bool AnalysisWindow::allowed() const { return ensemble_allowed(walk_.mode(), !walk_.custom_distribution().empty()); }
+
+double AnalysisWindow::exact_v2() const
+{
+    return speed_second_moment(walk_.effective_mode(), Walk::sigma, walk_.custom_distribution());
+}
+
+double AnalysisWindow::exact_v4() const
+{
+    // The sampled laws take 2^18 draws: once per law, not at every redraw.
+    const auto key = std::make_pair(walk_.effective_mode(), walk_.custom_distribution().points().size());
+    if (key != v4_key_ || v4_ < 0.0) {
+        v4_key_ = key;
+        v4_ = speed_fourth_moment(walk_.effective_mode(), Walk::sigma, walk_.custom_distribution());
+    }
+    return v4_;
+}
+
+std::string AnalysisWindow::settings_text() const
+{
+    return std::string(display_name(walk_.mode())) + "; d = " + std::to_string(walk_.dimension()) +
+           "; dt = " + format_fixed(walk_.dt(), 2) + " с; шагов: " + std::to_string(walk_.steps());
+}
+
+void AnalysisWindow::refresh_now()
+{
+    if (busy_) return;
+    analysed_steps_ = walk_.steps();
+    analysed_time_ = walk_.time();
+    show_analysis(analyse_trajectory(walk_.trajectory_flat(), walk_.dimension(), walk_.dt()));
+}
+
+void AnalysisWindow::poll()
+{
+    if (busy_ || (walk_.steps() == analysed_steps_ && walk_.time() == analysed_time_)) return;
+    if (walk_.record_count() <= records_on_gui_thread) {
+        refresh_now();
+        return;
+    }
+    analysed_steps_ = walk_.steps();
+    analysed_time_ = walk_.time();
+    busy_ = true;
+    if (worker_.joinable()) worker_.join();
+    worker_ = std::jthread([this, records = walk_.trajectory_flat(), d = walk_.dimension(), dt = walk_.dt()] {
+        TrajectoryAnalysis result = analyse_trajectory(records, d, dt);
+        QMetaObject::invokeMethod(this, [this, result = std::move(result)]() mutable {
+            busy_ = false;
+            show_analysis(std::move(result));
+        }, Qt::QueuedConnection);
+    });
+}
+
+void AnalysisWindow::show_analysis(TrajectoryAnalysis analysis)
+{
+    analysis_ = std::move(analysis);
+    const bool shown = allowed();
+    const double v2 = exact_v2(), dt = analysis_.dt;
+    std::vector<double> tau = as_doubles(analysis_.lags, dt), exact;
+    for (std::size_t lag : analysis_.lags) exact.push_back(expected_time_averaged_msd(v2, dt, double(lag)));
+    msd_chart_->set_data(0, tau, shown ? analysis_.msd : std::vector<double>{});
+    msd_chart_->set_data(1, tau, shown ? exact : std::vector<double>{});
+    std::vector<double> alpha_tau;
+    for (double lag : analysis_.exponent_lags) alpha_tau.push_back(lag * dt);
+    exponent_chart_->set_data(0, alpha_tau, shown ? analysis_.exponent : std::vector<double>{});
+    exponent_chart_->set_data(1, tau.empty() ? tau : std::vector<double>{tau.front(), tau.back()},
+                              tau.empty() || !shown ? std::vector<double>{} : std::vector<double>{1.0, 1.0});
+    std::vector<double> k, c_exact;
+    for (std::size_t i = 0; i < analysis_.velocity_autocorrelation.size(); ++i) {
+        k.push_back(double(i));
+        c_exact.push_back(i == 0 ? v2 : 0.0);
+    }
+    velocity_chart_->set_data(0, k, shown ? analysis_.velocity_autocorrelation : std::vector<double>{});
+    velocity_chart_->set_data(1, k, shown ? c_exact : std::vector<double>{});
+    for (AnalysisChart* chart : {msd_chart_.get(), exponent_chart_.get(), velocity_chart_.get()}) chart->redraw();
+    result_box_->setText(result_text());
+    emit analysed();
+}
+
+QString AnalysisWindow::result_text() const
+{
+    if (!allowed()) return QStringLiteral("Анализ недоступен в этом режиме.");
+    const int d = std::max(analysis_.dimension, 1);
+    const double dt = walk_.dt(), v2 = exact_v2();
+    QStringList lines;
+    lines << QStringLiteral("Шагов: %1, dt = %2 с, размерность %3").arg(walk_.steps()).arg(fixed(dt, 2)).arg(d);
+    lines << QStringLiteral("Все D — наклон ⟨r²⟩ ÷ 2, как «D ≈» на странице; коэффициент диффузии в %1D — ещё ÷ %1.").arg(d);
+    lines << QString();
+    const auto page = naive_line_fit(walk_.msd_times(), walk_.msd_values(), fit_first_record);
+    if (page) {
+        const double sd = page_fit_slope_sd(v2, exact_v4(), dt, d, walk_.record_count(), fit_first_record) / 2.0;
+        const double D = page->slope / 2.0, naive = page->half_width_95 / 2.0;
+        lines << QStringLiteral("«D ≈» страницы (МНК по r²(t)): %1").arg(fixed(D, 4))
+              << QStringLiteral("   наивный 95 % МНК (как в электронной таблице): [%1; %2]").arg(fixed(D - naive, 4), fixed(D + naive, 4))
+              << QStringLiteral("   реальный разброс этой оценки (из закона): σ = %1, 95 % ≈ ± %2").arg(fixed(sd, 4), fixed(1.96 * sd, 4))
+              << QStringLiteral("   наивная полуширина занижена в %1 раз").arg(naive > 0.0 ? fixed(1.96 * sd / naive, 1) : QStringLiteral("—"));
+    } else {
+        lines << QStringLiteral("«D ≈» страницы: — (нужно не меньше 23 шагов)");
+    }
+    lines << QString();
+    if (analysis_.increments) {
+        const double D = analysis_.increments->slope / 2.0, half = analysis_.increments->half_width_95 / 2.0;
+        lines << QStringLiteral("По приращениям ⟨|Δr|²⟩ ÷ (2Δt): %1 ± %2").arg(fixed(D, 4), fixed(analysis_.increments->standard_error / 2.0, 4))
+              << QStringLiteral("   95 %: [%1; %2]").arg(fixed(D - half, 4), fixed(D + half, 4))
+              << QStringLiteral("Грин–Кубо Δt·(C(0)/2 + Σ C(k), k ≤ %1): %2").arg(analysis_.velocity_autocorrelation.size() - 1).arg(fixed(analysis_.green_kubo_slope / 2.0, 4));
+    } else {
+        lines << QStringLiteral("По приращениям: — (нужно не меньше 2 шагов)");
+    }
+    lines << QStringLiteral("Точное ⟨v²⟩·Δt ÷ 2: %1").arg(fixed(v2 * dt / 2.0, 4));
+    const double expected_time = double(walk_.steps()) * dt;
+    if (walk_.steps() > 0 && std::fabs(walk_.time() - expected_time) > 1e-6 * std::max(1.0, expected_time))
+        lines << QStringLiteral("⚠ dt менялся во время прогулки: точные значения — для нынешнего dt.");
+    return lines.join(QLatin1Char('\n'));
+}
