@@ -1,8 +1,9 @@
 #include "ui/dialogs.h"
 
+#include "ui/app_settings.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHash>
 #include <QMessageBox>
 #include <QRegularExpression>
 
@@ -52,9 +53,7 @@ bool ask_question(QWidget* parent, const QString& title, const QString& text)
 
 QString ask_save_file_name(QWidget* parent, SaveDialogRequest request)
 {
-    // Remembered for the program's lifetime only: nothing is kept between runs.
-    static QHash<QString, QString> last_folders;
-    request.start_folder = last_folders.value(request.default_suffix);
+    request.start_folder = AppSettings().last_folder(request.default_suffix);
     QString path;
     if (save_dialog_hook()) {
         path = save_dialog_hook()(request);
@@ -76,7 +75,7 @@ QString ask_save_file_name(QWidget* parent, SaveDialogRequest request)
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             path = dialog.selectedFiles().constFirst();
     }
-    if (!path.isEmpty()) last_folders.insert(request.default_suffix, QFileInfo(path).absolutePath());
+    if (!path.isEmpty()) AppSettings().set_last_folder(request.default_suffix, QFileInfo(path).absolutePath());
     return path;
 }
 
