@@ -61,6 +61,7 @@ QString AppSettings::file_path() { return chosen_file(); }
 void AppSettings::use_file(const QString& path)
 {
     chosen_file() = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    if (path.isEmpty()) return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return;  // none yet, or unreadable: QSettings reads nothing either
     const int bad_line = first_bad_line(file.readAll());

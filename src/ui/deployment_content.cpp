@@ -46,22 +46,22 @@ DeploymentContent parse_deployment_content(const QByteArray& json, QStringList& 
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError) {
-        problems << QStringLiteral("не JSON (%1, символ %2)").arg(error.errorString()).arg(error.offset);
+        problems << QStringLiteral("не JSON (%1, символ %2); показаны встроенные тексты").arg(error.errorString()).arg(error.offset);
         return content;
     }
     if (!document.isObject()) {
-        problems << QStringLiteral("ожидался объект { ... } с полями");
+        problems << QStringLiteral("ожидался объект { ... } с полями; показаны встроенные тексты");
         return content;
     }
     const QJsonObject object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
         const Field* field = find_field(it.key());
         if (!field) {
-            problems << QStringLiteral("неизвестное поле «%1»").arg(it.key());
+            problems << QStringLiteral("неизвестное поле «%1» пропущено").arg(it.key());
         } else if (!it.value().isString()) {
-            problems << QStringLiteral("поле «%1» должно быть текстом в кавычках").arg(it.key());
+            problems << QStringLiteral("поле «%1» должно быть текстом в кавычках; показан встроенный текст").arg(it.key());
         } else if (field->is_photo && !is_bare_file_name(it.value().toString())) {
-            problems << QStringLiteral("поле «%1» должно быть именем файла в папке images, без папок").arg(it.key());
+            problems << QStringLiteral("поле «%1» должно быть именем файла в папке images, без папок; взят встроенный").arg(it.key());
         } else {
             content.*(field->member) = it.value().toString();
         }
@@ -77,12 +77,12 @@ DeploymentContent read_deployment_content()
     DeploymentContent content;
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
-        problems << QStringLiteral("файл не читается");
+        problems << QStringLiteral("файл не читается; показаны встроенные тексты");
     else
         content = parse_deployment_content(file.readAll(), problems);
     static QSet<QString> printed;
     for (const QString& problem : problems) {
-        const QString line = QStringLiteral("%1: %2; вместо этого показан встроенный текст.").arg(path, problem);
+        const QString line = QStringLiteral("%1: %2.").arg(path, problem);
         if (printed.contains(line)) continue;
         printed.insert(line);
         qWarning().noquote() << line;
