@@ -53,7 +53,8 @@ void warn_bad_value(const QString& key)
 
 QString AppSettings::user_file_path()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, organisation, application).fileName();
+    // The native format's name on Linux (.conf); the file is read and written as INI all the same.
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, organisation, application).fileName();
 }
 
 QString AppSettings::file_path() { return chosen_file(); }

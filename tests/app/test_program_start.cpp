@@ -6,6 +6,9 @@
 #include "support/settings_fixture.h"
 #include "ui/screen.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -39,6 +42,7 @@ private slots:
     void command_line_needs_no_display_data();
     void command_line_needs_no_display();
     void self_check_reports_the_theory_document();
+    void user_settings_file_survives_damage_and_is_reset();
     void main_app_keeps_the_launch_options();
 };
 
@@ -79,6 +83,32 @@ void TestProgramStart::self_check_reports_the_theory_document()
     const Run found = run_program({"--self-check"}, QStringLiteral(SKITALIYA_SOURCE_DIR), QStringLiteral("offscreen"));
     QCOMPARE(found.exit_code, 0);
     QVERIFY2(found.out.contains(QStringLiteral("images/theory.pdf, страниц: ")), qPrintable(found.out + found.err));
+}
+
+void TestProgramStart::user_settings_file_survives_damage_and_is_reset()
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("config/Skitaliya/skitaliya.conf"));
+    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+    auto write = [&file](const QByteArray& bytes) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    };
+    const QByteArray noise("\x93\xff\x00\x10 not settings at all\n", 25);
+    write(noise);
+    const QStringList with_a_qt_option = {"--self-check", "-platform", "offscreen"};
+    Run run = run_program(with_a_qt_option, folder.path(), QStringLiteral("offscreen"));
+    QCOMPARE(run.exit_code, 1);  // no theory document in this folder; the start went on regardless
+    QVERIFY2(run.err.contains(QStringLiteral("Файл настроек %1 повреждён").arg(file)), qPrintable(run.err));
+    QFile kept(file + QStringLiteral(".damaged"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), noise);
+
+    write("[display]\nprojector=true\n");
+    run = run_program({"--self-check", "--reset-settings"}, folder.path(), QStringLiteral("offscreen"));
+    QCOMPARE(run.exit_code, 1);
+    QVERIFY(!QFile::exists(file));
 }
 
 void TestProgramStart::main_app_keeps_the_launch_options()
