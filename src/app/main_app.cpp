@@ -28,7 +28,7 @@ QSize main_window_size(QSize screen)
     return screen;
 }
 
-MainApp::MainApp(QWidget* root) : root_(root)
+MainApp::MainApp(QWidget* root, LaunchOptions options) : root_(root), options_(std::move(options))
 {
     root_->setWindowTitle(QStringLiteral("Скиталия"));
     root_->resize(main_window_size(screen_size()));

@@ -1,4 +1,5 @@
-// The application object: the main window, the page container and the page registry.
+// The application object: the main window, the page container and the page registry, and what the
+// command line asked of this start.
 #pragma once
 
 #include <QMap>
@@ -6,12 +7,18 @@
 #include <QString>
 #include <QWidget>
 
+#include "ui/command_line.h"
 #include "ui/page_controller.h"
 #include "walk/lesson.h"
 
 #include <optional>
 
 class QStackedLayout;
+
+// The desktop entry's name without ".desktop", which also names the AppStream metadata: the window
+// names it, so that the desktop shows the program's icon (Wayland) and groups its windows. Set in the
+// top CMakeLists.txt, which names the files in packaging/ by it.
+inline constexpr const char* DESKTOP_FILE_ID = SKITALIYA_DESKTOP_ID;
 
 // The main window's size for a screen of `screen` pixels: by tier 0.8 x 0.8 (wide), 0.9 x 0.85
 // (medium), 0.95 x 0.9 (narrow) of the screen's width and height, each truncated toward zero.
@@ -21,8 +28,9 @@ class MainApp : public PageController {
 public:
     // Titles and sizes `root` (resizable, no minimum size), builds the four pages in the order
     // StartPage, SimulationPage, TheoryPage, AuthorsPage, each registered under its class name, in one
-    // stretching cell of the page container, and shows "StartPage".
-    explicit MainApp(QWidget* root);
+    // stretching cell of the page container, and shows "StartPage". `options` are kept as given (the
+    // lesson's path has been checked readable by the command line).
+    explicit MainApp(QWidget* root, LaunchOptions options = {});
     ~MainApp();
     MainApp(const MainApp&) = delete;
     MainApp& operator=(const MainApp&) = delete;
@@ -32,6 +40,10 @@ public:
     QWidget* container() const override { return container_; }
     QWidget* page(const QString& page_name) const { return pages_.value(page_name); }
     const QMap<QString, QWidget*>& pages() const { return pages_; }
+    // The lesson file to open, absolute; empty when none was asked for.
+    const QString& lesson_path() const { return options_.lesson_path; }
+    // Whether this start asked for the projector mode (--presenter).
+    bool presenter() const { return options_.presenter; }
 
     // Opens the lesson at `path`: a file refused (unreadable, damaged, foreign) is reported in a box
     // naming the field and the reason, and nothing changes; a lesson read is applied whole (the
@@ -47,6 +59,7 @@ public:
 
 private:
     QWidget* root_;
+    LaunchOptions options_;
     QWidget* container_ = nullptr;
     QStackedLayout* stack_ = nullptr;
     QMap<QString, QWidget*> pages_;  // owned through the container, which lives as long as root

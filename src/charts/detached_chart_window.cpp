@@ -5,6 +5,7 @@
 #include "charts/histogram_bars.h"
 #include "ui/fonts.h"
 #include "ui/screen.h"
+#include "ui/window_geometry.h"
 #include "charts/series_line.h"
 
 #include <QLabel>
@@ -67,6 +68,7 @@ QWidget* create_separate_window(ChartFigure& fig, const QString& title, QWidget*
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(title);
     window->resize(by_tier(QSize(1000, 700), QSize(800, 600), QSize(600, 500)));
+    keep_window_geometry(window, QStringLiteral("detached_chart"));
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -92,11 +92,12 @@ void AuthorsPage::setup_ui()
     // Lines keep their own spacing; a band taller than them (a tall logo) centres them instead.
     title_block->addStretch(1);
     const QFont institution = arial(scaled_size(base::institution_font), QFont::Bold);
-    title_block->addWidget(centred_label(QString::fromUtf8(deployment::institution_line_1), institution));
+    const DeploymentContent deployment = read_deployment_content();
+    title_block->addWidget(centred_label(deployment.institution_line_1, institution));
     title_block->addSpacing(scaled_size(base::institution_2_above));
-    title_block->addWidget(centred_label(QString::fromUtf8(deployment::institution_line_2), institution));
+    title_block->addWidget(centred_label(deployment.institution_line_2, institution));
     title_block->addSpacing(scaled_size(base::institution_2_below) + scaled_size(base::faculty_above));
-    title_block->addWidget(centred_label(QString::fromUtf8(deployment::faculty),
+    title_block->addWidget(centred_label(deployment.faculty,
                                          arial(scaled_size(base::faculty_font), QFont::Normal, true)));
     title_block->addSpacing(scaled_size(base::faculty_below));
     title_block->addStretch(1);
@@ -118,20 +119,20 @@ void AuthorsPage::setup_ui()
     const QFont photo_fallback = arial(scaled_size(base::photo_fallback_font));
     const QFont name_font = arial(scaled_size(base::name_font), QFont::Bold);
     struct Author {
-        const char* photo;
-        const char* name;
+        QString photo;
+        QString name;
     };
-    for (const Author& author : {Author{"vostal.jpg", deployment::first_author},
-                                 Author{"merund.jpg", deployment::second_author}}) {
+    for (const Author& author : {Author{deployment.first_author_photo, deployment.first_author},
+                                 Author{deployment.second_author_photo, deployment.second_author}}) {
         auto* column = new QVBoxLayout;
         column->setSpacing(0);
-        QLabel* photo = make_fitted_image_label(authors->parentWidget(), QString::fromLatin1(author.photo),
+        QLabel* photo = make_fitted_image_label(authors->parentWidget(), author.photo,
                                                 scaled_size(base::photo_width), QString(), photo_fallback);
         // An empty label still keeps one line of its font, above the name.
         photo->setMinimumHeight(QFontMetrics(photo->font()).height());
         column->addWidget(photo, 0, Qt::AlignHCenter);
         column->addSpacing(scaled_size(base::name_space));
-        column->addWidget(centred_label(QString::fromUtf8(author.name), name_font));
+        column->addWidget(centred_label(author.name, name_font));
         column->addSpacing(scaled_size(base::name_space));
         column->addStretch(1);
         authors->addLayout(column, 1);
@@ -139,7 +140,7 @@ void AuthorsPage::setup_ui()
 
     auto* supervisor = add_band<QVBoxLayout>(content, content_layout, "supervisor_band",
                                              scaled_size(base::supervisor_band_space), scaled_size(base::supervisor_band_space), 0);
-    supervisor->addWidget(centred_label(QStringLiteral("Руководитель: ") + QString::fromUtf8(deployment::supervisor),
+    supervisor->addWidget(centred_label(QStringLiteral("Руководитель: ") + deployment.supervisor,
                                         arial(scaled_size(base::supervisor_font), QFont::Bold)));
 
     // Button band: "Назад" at its right end, in this page's own button style.

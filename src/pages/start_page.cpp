@@ -72,8 +72,9 @@ StartPage::StartPage(QWidget* parent, PageController* controller) : QFrame(paren
     // Lines keep their own spacing; a band taller than them (a tall logo) centres them instead.
     title_block->addStretch(1);
     const QFont institution = arial(sizes.institution, QFont::Bold);
-    add_line(title_block, QString::fromUtf8(deployment::institution_line_1), institution);
-    add_line(title_block, QString::fromUtf8(deployment::institution_line_2), institution, 5, 10);
+    const DeploymentContent deployment = read_deployment_content();
+    add_line(title_block, deployment.institution_line_1, institution);
+    add_line(title_block, deployment.institution_line_2, institution, 5, 10);
     add_line(title_block, QStringLiteral("Компьютерная демонстрация по курсу"), arial(sizes.course));
     add_line(title_block, QStringLiteral("\"Статистическая физика\""), arial(sizes.course, QFont::Normal, true), 5, 20);
     add_line(title_block, QStringLiteral("Скиталия"), arial(sizes.title, QFont::Bold));

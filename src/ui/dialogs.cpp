@@ -1,5 +1,7 @@
 #include "ui/dialogs.h"
 
+#include "ui/app_settings.h"
+
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -8,7 +10,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QFileInfo>
-#include <QHash>
 #include <QMessageBox>
 #include <QRegularExpression>
 
@@ -37,12 +38,6 @@ FormHook& form_hook()
 {
     static FormHook hook;
     return hook;
-}
-// The folder of the last path chosen per kind of file, for the program's lifetime.
-QHash<QString, QString>& last_folders()
-{
-    static QHash<QString, QString> folders;
-    return folders;
 }
 }  // namespace
 
@@ -74,7 +69,7 @@ bool ask_question(QWidget* parent, const QString& title, const QString& text)
 
 QString ask_save_file_name(QWidget* parent, SaveDialogRequest request)
 {
-    request.start_folder = last_folders().value(request.default_suffix);
+    request.start_folder = AppSettings().last_folder(request.default_suffix);
     QString path;
     if (save_dialog_hook()) {
         path = save_dialog_hook()(request);
@@ -96,13 +91,13 @@ QString ask_save_file_name(QWidget* parent, SaveDialogRequest request)
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             path = dialog.selectedFiles().constFirst();
     }
-    if (!path.isEmpty()) last_folders().insert(request.default_suffix, QFileInfo(path).absolutePath());
+    if (!path.isEmpty()) AppSettings().set_last_folder(request.default_suffix, QFileInfo(path).absolutePath());
     return path;
 }
 
 QString ask_open_file_name(QWidget* parent, SaveDialogRequest request)
 {
-    request.start_folder = last_folders().value(request.default_suffix);
+    request.start_folder = AppSettings().last_folder(request.default_suffix);
     QString path;
     if (open_dialog_hook()) {
         path = open_dialog_hook()(request);
@@ -115,7 +110,7 @@ QString ask_open_file_name(QWidget* parent, SaveDialogRequest request)
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             path = dialog.selectedFiles().constFirst();
     }
-    if (!path.isEmpty()) last_folders().insert(request.default_suffix, QFileInfo(path).absolutePath());
+    if (!path.isEmpty()) AppSettings().set_last_folder(request.default_suffix, QFileInfo(path).absolutePath());
     return path;
 }
 

@@ -31,7 +31,8 @@ struct SaveDialogRequest {
     QStringList filters;     // in order, e.g. "Текстовые файлы (*.txt)"
     QString proposed_name;
     // Set by ask_save_file_name, not by the caller: the folder of the last path chosen for this
-    // kind of file while the program runs; empty before the first one (the dialog's own start).
+    // kind of file, kept between runs (AppSettings); empty before the first one (the dialog's own
+    // start).
     QString start_folder = {};
 };
 

@@ -25,6 +25,14 @@ QSize screen_size()
     return QSize(1920, 1080);
 }
 
+bool fits_a_screen(const QRect& frame)
+{
+    if (size_override()) return QRect(QPoint(0, 0), *size_override()).contains(frame);
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->geometry().contains(frame)) return true;
+    return false;
+}
+
 ScreenTier screen_tier() { return screen_tier_for_width(screen_size().width()); }
 
 void set_screen_size_override(std::optional<QSize> size) { size_override() = size; }

@@ -1,6 +1,7 @@
 // Screen size and tiers, read through one seam so that tests can set any screen.
 #pragma once
 
+#include <QRect>
 #include <QSize>
 #include <optional>
 
@@ -13,6 +14,10 @@ ScreenTier screen_tier_for_width(int width);
 QSize screen_size();
 // The tier of screen_size(); read afresh on every call.
 ScreenTier screen_tier();
+
+// Whether `frame` (a window's frame in desktop coordinates) lies wholly on one screen: one of the
+// screens present, or the pretended screen at the origin when an override is set.
+bool fits_a_screen(const QRect& frame);
 
 // Tests: pretend the screen has this size (std::nullopt restores the real screen).
 void set_screen_size_override(std::optional<QSize> size);

@@ -1,4 +1,5 @@
-// The start page and the authors page: sizes by screen, logos and photographs or their fallbacks.
+// The start page and the authors page: sizes by screen, logos and photographs or their fallbacks,
+// the deployment's own texts.
 #include "support/app_test_support.h"
 #include "ui/character_width.h"
 #include "ui/deployment_content.h"
@@ -37,6 +38,7 @@ private slots:
     void authors_page_built_to_scale_data();
     void authors_page_built_to_scale();
     void missing_photograph_leaves_an_empty_line();
+    void deployment_file_gives_the_texts_and_photographs();
 };
 
 void PagesTest::start_page_logos_or_fallbacks_data()
@@ -107,8 +109,8 @@ void PagesTest::start_page_sizes_follow_the_tier()
         QString text;
         int size;
         bool bold, italic;
-    } lines[] = {{deployment::institution_line_1, sizes[0], true, false},
-                 {deployment::institution_line_2, sizes[0], true, false},
+    } lines[] = {{DeploymentContent().institution_line_1, sizes[0], true, false},
+                 {DeploymentContent().institution_line_2, sizes[0], true, false},
                  {"Компьютерная демонстрация по курсу", sizes[1], false, false},
                  {"\"Статистическая физика\"", sizes[1], false, true},
                  {"Скиталия", sizes[2], true, false},
@@ -211,7 +213,7 @@ void PagesTest::authors_page_built_to_scale()
         QCOMPARE(margins.top(), sizes[i++]);
         QCOMPARE(margins.bottom(), sizes[i++]);
     }
-    const QString supervisor = QStringLiteral("Руководитель: ") + QString::fromUtf8(deployment::supervisor);
+    const QString supervisor = QStringLiteral("Руководитель: ") + DeploymentContent().supervisor;
     QVERIFY(find_by_text<QLabel>(&page, supervisor));
     QVERIFY(messages.shown.isEmpty());
 }
@@ -226,8 +228,7 @@ void PagesTest::missing_photograph_leaves_an_empty_line()
 
     QList<QLabel*> photo_slots;
     for (QLabel* label : page.findChild<QWidget*>("authors_band")->findChildren<QLabel*>())
-        if (label->text() != QString::fromUtf8(deployment::first_author) &&
-            label->text() != QString::fromUtf8(deployment::second_author))
+        if (label->text() != DeploymentContent().first_author && label->text() != DeploymentContent().second_author)
             photo_slots.append(label);
     QCOMPARE(photo_slots.size(), 2);
     QCOMPARE(photo_slots[0]->pixmap().width(), 213);  // 300 at 768 / 1080
@@ -239,6 +240,29 @@ void PagesTest::missing_photograph_leaves_an_empty_line()
     QCOMPARE(logo(&page, true)->text(), QString("🌀"));
     QCOMPARE(logo(&page, false)->text(), QString("🏛️"));
     QVERIFY(messages.shown.isEmpty());
+}
+
+void PagesTest::deployment_file_gives_the_texts_and_photographs()
+{
+    set_screen_size_override(QSize(1920, 1080));
+    ScratchWorkingDir scratch;
+    scratch.write_image("images/ivanova.png", 600, 800);
+    scratch.write("images/deployment.json", R"({"institution_line_1": "Университет", "institution_line_2": "имени Н. Н.",
+        "faculty": "Физфак", "first_author": "А. Б. Иванова", "first_author_photo": "ivanova.png",
+        "supervisor": "Д. Е. Сидоров"})");
+    StartPage start(nullptr, nullptr);
+    AuthorsPage authors(nullptr, nullptr);
+    for (const QWidget* page : {static_cast<QWidget*>(&start), static_cast<QWidget*>(&authors)})
+        for (const char* line : {"Университет", "имени Н. Н."}) QVERIFY2(find_by_text<QLabel>(page, line), line);
+    for (const char* line : {"Физфак", "А. Б. Иванова", "Автор 2 — ФИО", "Руководитель: Д. Е. Сидоров"})
+        QVERIFY2(find_by_text<QLabel>(&authors, line), line);
+    // The first author's photograph is the file the deployment names; the second is not there.
+    QList<QLabel*> photos;
+    for (QLabel* label : authors.findChild<QWidget*>("authors_band")->findChildren<QLabel*>())
+        if (label->text().isEmpty()) photos.append(label);
+    QCOMPARE(photos.size(), 2);
+    QCOMPARE(photos[0]->pixmap().width(), 300);
+    QVERIFY(photos[1]->pixmap().isNull());
 }
 
 QTEST_MAIN(PagesTest)

@@ -1,6 +1,8 @@
 // The real save dialog behind the seam: the type chosen decides the extension of a bare name, and
 // the dialog starts in the folder last used for the same kind of file. Questions: what the hooks
 // record and answer, and the real box's "Да" and "Нет".
+#include "support/settings_fixture.h"
+#include "ui/app_settings.h"
 #include "ui/dialogs.h"
 
 #include <QAbstractButton>
@@ -70,6 +72,7 @@ void TestDialogs::chosen_type_gives_the_default_suffix()
 
 void TestDialogs::each_kind_of_file_keeps_its_last_folder()
 {
+    ScratchSettings settings;
     QList<SaveDialogRequest> seen;
     QString answer;
     set_save_dialog_hook([&](const SaveDialogRequest& request) {
@@ -87,6 +90,8 @@ void TestDialogs::each_kind_of_file_keeps_its_last_folder()
     answer.clear();                                  // cancelled: the folder stays
     QCOMPARE(ask(QStringLiteral("tst")), QString());
     QCOMPARE(seen.last().start_folder, QDir(first.path()).absolutePath());
+    // Kept in the settings file, for the next run.
+    QCOMPARE(AppSettings().last_folder(QStringLiteral("tst")), QDir(first.path()).absolutePath());
     answer = second.filePath(QStringLiteral("sub/other.tst"));
     ask(QStringLiteral("tst"));
     QCOMPARE(seen.last().start_folder, QDir(first.path()).absolutePath());
@@ -99,6 +104,7 @@ void TestDialogs::each_kind_of_file_keeps_its_last_folder()
 
 void TestDialogs::the_real_dialog_opens_in_the_remembered_folder()
 {
+    ScratchSettings settings;
     QTemporaryDir folder;
     const QString chosen = QDir(folder.path()).absoluteFilePath(QStringLiteral("history.dlg"));
     QString opened_in;

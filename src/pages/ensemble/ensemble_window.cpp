@@ -10,6 +10,7 @@
 #include "ui/panel_widgets.h"
 #include "ui/dialogs.h"
 #include "ui/screen.h"
+#include "ui/window_geometry.h"
 #include "ui/streamed_file.h"
 #include "walk/byte_sink.h"
 #include "ui/text.h"
@@ -92,6 +93,7 @@ EnsembleWindow::EnsembleWindow(QWidget* parent, EnsembleSettings base)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Ансамбль частиц: ") + to_qstring(display_name(base_.mode)));
     resize(by_tier(QSize(1600, 1000), QSize(1400, 900), QSize(1200, 700)));
+    keep_window_geometry(this, QStringLiteral("ensemble"));
     setFont(small_font());
 
     auto* layout = new QVBoxLayout(this);

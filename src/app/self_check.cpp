@@ -1,0 +1,29 @@
+#include "app/self_check.h"
+
+#include "app/main_app.h"
+#include "pages/theory/theory_page.h"
+#include "ui/dialogs.h"
+#include "ui/resource_path.h"
+
+#include <cstdio>
+
+namespace {
+void print(std::FILE* stream, const QString& text) { std::fputs(text.toUtf8().constData(), stream); }
+}  // namespace
+
+void print_messages_instead_of_showing()
+{
+    set_message_hook([](const ShownMessage& message) { print(stderr, message.title + QStringLiteral(": ") + message.text + QLatin1Char('\n')); });
+}
+
+int report_self_check(const MainApp& app)
+{
+    print(stdout, QStringLiteral("Папка данных: %1\n").arg(resource_base_dir()));
+    const auto* theory = qobject_cast<const TheoryPage*>(app.page(QStringLiteral("TheoryPage")));
+    if (!theory || !theory->doc) {
+        print(stdout, QStringLiteral("Документ теории: не открыт\n"));
+        return 1;
+    }
+    print(stdout, QStringLiteral("Документ теории: %1, страниц: %2\n").arg(theory->pdf_path).arg(theory->doc->page_count()));
+    return 0;
+}
