@@ -618,8 +618,15 @@ void EnsembleWindow::redraw_time_averages()
         time_average_chart_->set_data(w, tau, w < kept_.walker_msd.size() ? kept_.walker_msd[w] : std::vector<double>{});
     time_average_chart_->set_data(mean_series, tau, kept_.mean);
     time_average_chart_->set_data(ensemble_series, tau, ensemble);
-    // The exact line stays hidden with the answer.
+    // The exact line stays hidden with the answer, its legend entry too.
     time_average_chart_->set_data(exact_series, tau, any && !answer_hidden_ ? exact : std::vector<double>{});
+    if (QCPGraph* exact_line = time_average_chart_->graph(exact_series); exact_line->visible() == answer_hidden_) {
+        exact_line->setVisible(!answer_hidden_);
+        if (answer_hidden_)
+            exact_line->removeFromLegend();
+        else
+            exact_line->addToLegend();
+    }
     time_average_chart_->redraw();
     eb_label_->setText(eb_text());
 }

@@ -2,6 +2,7 @@
 // exact line, the exact D and the measured D are hidden (the line has no data and no legend entry,
 // the box names neither number) until "Показать ответ", which shows prediction, measurement and
 // exact value side by side with the prediction's error; a lesson's locks outlast a run.
+#include "charts/analysis_chart.h"
 #include "charts/ensemble_msd_chart.h"
 #include "pages/ensemble/ensemble_window.h"
 #include "support/chart_probes.h"
@@ -105,6 +106,10 @@ private slots:
         QVERIFY(!chart.theory_line()->visible());
         QCOMPARE(chart.theory_line()->data()->size(), 0);
         QVERIFY(!legend_texts(chart.figure()).contains("Теория"));
+        QCPGraph* exact_average = window.time_average_chart()->graph(EnsembleWindow::exact_series);
+        QVERIFY(!exact_average->visible());
+        QCOMPARE(exact_average->data()->size(), 0);
+        const int averages_legend = legend_texts(window.time_average_chart()->figure()).size();
         const QString hidden = window.result_text();
         QVERIFY2(hidden.contains("Ваш прогноз: D = 0.0500"), qPrintable(hidden));
         QVERIFY2(!hidden.contains("Наклон") && !hidden.contains("D точное") && !hidden.contains("95 %"), qPrintable(hidden));
@@ -116,6 +121,8 @@ private slots:
         QVERIFY(chart.theory_line()->visible());
         QCOMPARE(chart.theory_line()->data()->size(), 100);
         QVERIFY(legend_texts(chart.figure()).contains("Теория"));
+        QVERIFY(exact_average->visible() && exact_average->data()->size() > 0);
+        QCOMPARE(legend_texts(window.time_average_chart()->figure()).size(), averages_legend + 1);
         // 2D viscous friction: ⟨v²⟩ = 2, so D = ⟨v²⟩ dt / 4 = 0.05 and the prediction is exact.
         const double exact = exact_diffusion(window.statistics().expected_v2(), 0.1, 2);
         QCOMPARE(exact, 0.05);
