@@ -25,6 +25,24 @@ const QString ChartMenu::save_data_text = QStringLiteral("Сохранить д�
 
 namespace {
 
+// An XMP packet with the document's title and description (Dublin Core), for the PDF's
+// metadata stream; the texts XML-escaped.
+QByteArray xmp_packet(const QString& title, const QString& description)
+{
+    const auto alt = [](const QString& text) {
+        return QStringLiteral("<rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt>").arg(text.toHtmlEscaped());
+    };
+    return QStringLiteral("<?xpacket begin=\"\uFEFF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+                          "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+                          "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description rdf:about=\"\" "
+                          "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>%1</dc:title>"
+                          "<dc:description>%2</dc:description></rdf:Description></rdf:RDF></x:xmpmeta>"
+                          "<?xpacket end=\"w\"?>")
+        .arg(alt(title), alt(description))
+        .toUtf8();
+}
+
+
 // A saved or copied picture has this many pixels per pixel of the chart on the screen.
 constexpr double picture_scale = 2.0;
 // The resolution a PDF page is drawn at, dots per inch.
@@ -57,6 +75,11 @@ ChartMenu::ChartMenu(QWidget* chart, ChartExport data)
             [this](const QPoint& at) { menu_->popup(chart_->mapToGlobal(at)); });
 }
 
+QString ChartMenu::picture_description() const
+{
+    return data_.describe ? QString::fromStdString(data_.describe()) : QString();
+}
+
 QImage ChartMenu::picture(double scale) const
 {
     QImage image(chart_->size() * scale, QImage::Format_ARGB32_Premultiplied);
@@ -73,6 +96,9 @@ QString ChartMenu::write_pdf(QIODevice& device) const
 {
     QPdfWriter writer(&device);
     writer.setCreator(QGuiApplication::applicationDisplayName());
+    writer.setTitle(data_.file_stem);
+    if (const QString description = picture_description(); !description.isEmpty())
+        writer.setDocumentXmpMetadata(xmp_packet(data_.file_stem, description));
     // One page of the chart's size at the screen's resolution, without margins: a pixel of the
     // chart is a pixel of the page, so texts sized in points come out as on the screen. The page
     // is drawn at pdf_dpi: the lines' rasters at that resolution, embedded without loss.
@@ -106,6 +132,8 @@ void ChartMenu::save_picture()
         reason = write_pdf(encoded);
     } else {
         QImageWriter writer(&encoded, "png");
+        if (const QString description = picture_description(); !description.isEmpty())
+            writer.setText(QStringLiteral("Description"), description);
         if (!writer.write(picture(picture_scale * chart_->devicePixelRatioF()))) reason = writer.errorString();
     }
     if (reason.isEmpty())

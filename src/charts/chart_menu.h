@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 class CsvWriter;
 class QIODevice;
@@ -20,6 +21,9 @@ class QWidget;
 struct ChartExport {
     QString file_stem;                           // the proposed file name, without extension
     std::function<void(CsvWriter&)> write_csv;   // a header row, then the rows, as shown now
+    // What the saved pictures carry as their description, so that a picture handed in tells how it
+    // was computed (a PNG's text chunk "Description", a PDF's XMP dc:description); none if empty.
+    std::function<std::string()> describe = {};
 };
 
 class ChartMenu : public QObject {
@@ -49,6 +53,9 @@ public:
     void save_picture();
     void copy_picture();
     void save_data();
+
+    // The description the saved pictures carry; empty when the chart gives none.
+    QString picture_description() const;
 
 private:
     void report_failure(const QString& reason) const;

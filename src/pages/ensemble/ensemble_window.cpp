@@ -232,23 +232,24 @@ EnsembleWindow::EnsembleWindow(QWidget* parent, EnsembleSettings base)
     connect(eb_lag_var_, &QComboBox::currentIndexChanged, this, [this] { eb_label_->setText(eb_text()); });
     connect(timer_, &QTimer::timeout, this, &EnsembleWindow::poll);
     // Every chart has the charts' menu: its picture and, as CSV, what it shows now, after a line of
-    // the run's settings and seed, from which the same numbers can be computed again.
+    // the run's settings and seed, from which the same numbers can be computed again; the saved
+    // pictures carry the same line as their description.
     install_chart_menu(msd_fig_, {QStringLiteral("Средний квадрат смещения"), [this](CsvWriter& csv) {
                                       csv.comment(settings_text());
                                       write_ensemble_table(statistics_, csv);
-                                  }});
+                                  }, [this] { return settings_text(); }});
     install_chart_menu(displacement_fig_, {QStringLiteral("Распределение смещения"), [this](CsvWriter& csv) {
                                                csv.comment(settings_text());
                                                write_displacement_table(statistics_, chosen_step(), csv);
-                                           }});
+                                           }, [this] { return settings_text(); }});
     install_chart_menu(paths_fig_, {QStringLiteral("Траектории"), [this](CsvWriter& csv) {
                                         csv.comment(settings_text());
                                         write_paths_table(statistics_, csv);
-                                    }});
+                                    }, [this] { return settings_text(); }});
     install_chart_menu(time_average_fig_, {QStringLiteral("Усреднение по времени"), [this](CsvWriter& csv) {
                                                write_ensemble_time_average_table(statistics_, kept_.lags, kept_.walker_msd,
                                                                                  settings_text(), csv);
-                                           }});
+                                           }, [this] { return settings_text(); }});
     // The plane keeps equal scales at any size.
     paths_fig_->after_resize = [this] { paths_chart_->update(statistics_, chosen_step()); };
 

@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -176,6 +177,29 @@ private slots:
         QCOMPARE(window->statistics().expected_v2(), 2.0);
         QCOMPARE(second->statistics().walkers(), std::uint64_t(0));
         QVERIFY(page->running);
+    }
+
+    // A saved picture names the run it shows: the PNG's text "Description" and the PDF's XMP
+    // description hold the same settings line as the tables.
+    void saved_pictures_carry_the_settings()
+    {
+        EnsembleWindow* window = open_window();
+        run_to_end(window, 100, 20, QStringLiteral("4242"));
+        const QString settings = QString::fromStdString(window->settings_text());
+        QVERIFY(settings.contains("зерно: 4242"));
+        ChartMenu* menu = chart_menu_of(window->msd_figure());
+        QVERIFY(menu);
+        QTemporaryDir dir;
+        dialogs.save_answer = dir.filePath("r2.png");
+        menu->save_picture();
+        QImageReader png(dialogs.save_answer);
+        QCOMPARE(png.text("Description"), settings);
+        dialogs.save_answer = dir.filePath("r2.pdf");
+        menu->save_picture();
+        QFile pdf(dialogs.save_answer);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray bytes = pdf.readAll();
+        QVERIFY(bytes.contains("<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">" + settings.toHtmlEscaped().toUtf8()));
     }
 
     // Each of the three charts has the charts' menu; its CSV holds what it shows: the histogram at
