@@ -58,14 +58,14 @@ double number_of(const QJsonObject& root, const QString& key)
     return value.toDouble();
 }
 
-// A whole number in [low, high]; a fraction or a value outside is refused with the limits.
-long long whole_of(const QJsonObject& root, const QString& key, long long low, long long high)
+// The number at `key`, within the model's limits for `field` (whole where it counts), so that
+// casting it to the field's type is safe.
+double limited_number_of(const QJsonObject& root, const QString& key, LessonField field)
 {
     const double value = number_of(root, key);
-    if (value != std::floor(value)) refuse(key, QStringLiteral("ожидается целое число, а в файле %1").arg(value));
-    if (value < double(low) || value > double(high))
-        refuse(key, QStringLiteral("%1 вне допустимых значений от %2 до %3").arg(value).arg(low).arg(high));
-    return (long long)value;
+    if (const std::optional<LessonProblem> problem = check_lesson_value(field, value))
+        refuse(key, to_qstring(problem->reason));
+    return value;
 }
 
 std::uint64_t seed_of(const QJsonObject& root)
@@ -105,7 +105,9 @@ Lesson lesson_of(const QJsonObject& root)
         refuse(QStringLiteral("format"), QStringLiteral("это не файл задания Скиталии (ожидается \"%1\")")
                                              .arg(QLatin1String(format_name)));
     if (!root.contains(QStringLiteral("version"))) refuse(QStringLiteral("version"), QStringLiteral("нет версии формата"));
-    const long long version = whole_of(root, QStringLiteral("version"), 1, 1000000);
+    const double version = number_of(root, QStringLiteral("version"));
+    if (version != std::floor(version) || version < 1)
+        refuse(QStringLiteral("version"), QStringLiteral("ожидается целое число от 1, а в файле %1").arg(version));
     if (version > lesson_format_version)
         refuse(QStringLiteral("version"),
                QStringLiteral("версия %1 новее, чем читает эта программа (%2): обновите программу")
@@ -121,13 +123,15 @@ Lesson lesson_of(const QJsonObject& root)
     const std::optional<MovementMode> mode = mode_from_display_name(mode_name.toStdString());
     if (!mode) refuse(QStringLiteral("mode"), QStringLiteral("неизвестный режим «%1»").arg(mode_name));
     lesson.mode = *mode;
-    if (root.contains(QStringLiteral("dt"))) lesson.dt = number_of(root, QStringLiteral("dt"));
+    if (root.contains(QStringLiteral("dt"))) lesson.dt = limited_number_of(root, QStringLiteral("dt"), LessonField::DT);
     if (root.contains(QStringLiteral("animation_speed")))
-        lesson.animation_speed = number_of(root, QStringLiteral("animation_speed"));
-    if (root.contains(QStringLiteral("bins"))) lesson.bins = int(whole_of(root, QStringLiteral("bins"), 5, 50));
+        lesson.animation_speed = limited_number_of(root, QStringLiteral("animation_speed"), LessonField::ANIMATION_SPEED);
+    if (root.contains(QStringLiteral("bins")))
+        lesson.bins = int(limited_number_of(root, QStringLiteral("bins"), LessonField::BINS));
     if (root.contains(QStringLiteral("walkers")))
-        lesson.walkers = std::uint64_t(whole_of(root, QStringLiteral("walkers"), 1, 100000));
-    if (root.contains(QStringLiteral("steps"))) lesson.steps = int(whole_of(root, QStringLiteral("steps"), 2, 10000));
+        lesson.walkers = std::uint64_t(limited_number_of(root, QStringLiteral("walkers"), LessonField::WALKERS));
+    if (root.contains(QStringLiteral("steps")))
+        lesson.steps = int(limited_number_of(root, QStringLiteral("steps"), LessonField::STEPS));
     if (root.contains(QStringLiteral("seed"))) lesson.seed = seed_of(root);
     if (root.contains(QStringLiteral("predict_first"))) {
         const QJsonValue value = root.value(QStringLiteral("predict_first"));

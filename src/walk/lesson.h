@@ -50,5 +50,10 @@ struct LessonProblem {
     std::string reason;
 };
 
+// Whether `value` may stand in the numeric field `field` (dt, animation speed, bins, walkers,
+// steps: within their controls' limits, and whole where the field counts); the problem if not.
+// Other fields take any value here.
+std::optional<LessonProblem> check_lesson_value(LessonField field, double value);
+
 // The first value out of its limits, in the order of the struct's fields; none when all hold.
 std::optional<LessonProblem> check_lesson(const Lesson& lesson);

@@ -290,17 +290,12 @@ void EnsembleWindow::toggle_run()
             return;
         }
     }
-    bool ok = false;
-    const std::uint64_t seed = seed_entry_->text().trimmed().toULongLong(&ok);
-    if (!ok) {
-        show_message(this, MessageKind::ERROR, QStringLiteral("Ошибка"),
-                     QStringLiteral("Зерно должно быть целым числом от 0 до 18446744073709551615"));
-        return;
-    }
+    const std::optional<std::uint64_t> seed = entered_seed();
+    if (!seed) return;
     EnsembleSettings settings = base_;
     settings.walkers = std::uint64_t(walkers_var_->currentData().toInt());
     settings.steps = steps_var_->currentData().toInt();
-    settings.seed = seed;
+    settings.seed = *seed;
     const bool same_length = settings.steps == statistics_.steps();
     shown_settings_ = settings;
     statistics_ = empty_statistics(settings);
@@ -402,6 +397,16 @@ void EnsembleWindow::apply_lesson(const Lesson& lesson)
     enable_choices(!run_);
 }
 
+std::optional<std::uint64_t> EnsembleWindow::entered_seed()
+{
+    bool ok = false;
+    const std::uint64_t seed = seed_entry_->text().trimmed().toULongLong(&ok);
+    if (ok) return seed;
+    show_message(this, MessageKind::ERROR, QStringLiteral("Ошибка"),
+                 QStringLiteral("Зерно должно быть целым числом от 0 до 18446744073709551615"));
+    return std::nullopt;
+}
+
 void EnsembleWindow::set_lesson_saver(LessonSaver saver, Lesson page_setup)
 {
     lesson_saver_ = std::move(saver);
@@ -412,13 +417,8 @@ void EnsembleWindow::set_lesson_saver(LessonSaver saver, Lesson page_setup)
 void EnsembleWindow::save_lesson()
 {
     if (!lesson_saver_) return;
-    bool ok = false;
-    const std::uint64_t seed = seed_entry_->text().trimmed().toULongLong(&ok);
-    if (!ok) {
-        show_message(this, MessageKind::ERROR, QStringLiteral("Ошибка"),
-                     QStringLiteral("Зерно должно быть целым числом от 0 до 18446744073709551615"));
-        return;
-    }
+    const std::optional<std::uint64_t> seed = entered_seed();
+    if (!seed) return;
     const std::optional<FormAnswer> answer =
         ask_form(this, {QStringLiteral("Сохранить как задание"), QStringLiteral("Название:"),
                         QStringLiteral("Вопрос для учеников:"), QStringLiteral("Запретить ученикам менять настройки")});
@@ -428,7 +428,7 @@ void EnsembleWindow::save_lesson()
     lesson.question = answer->text.trimmed().toStdString();
     lesson.walkers = std::uint64_t(walkers_var_->currentData().toInt());
     lesson.steps = steps_var_->currentData().toInt();
-    lesson.seed = seed;
+    lesson.seed = *seed;
     lesson.predict_first = predict_check_->isChecked();
     if (answer->checked)
         for (int field = 0; field < lesson_field_count; ++field) lesson.locked.insert(LessonField(field));

@@ -138,6 +138,8 @@ private:
     // Enables the choices a run may change (the walkers, steps and seed a lesson does not lock,
     // the prediction while no answer is hidden), or disables them all while running.
     void enable_choices(bool on);
+    // The seed in its field; a text that is not a whole number from 0 to 2^64 - 1 gets a message.
+    std::optional<std::uint64_t> entered_seed();
     void redraw_time_averages();
     void fill_eb_lags();
 
