@@ -3,6 +3,7 @@
 #pragma once
 
 #include "walk/custom_distribution.h"
+#include "walk/ensemble_conditions.h"
 #include "walk/movement_mode.h"
 
 #include <cstdint>
@@ -23,4 +24,5 @@ struct EnsembleSettings {
     std::uint64_t seed = 1;
     int threads = 0;                                // worker threads; 0: one per core
     KernelPath kernel = KernelPath::VECTOR;
+    EnsembleConditions conditions;                 // all off: the free walk
 };
