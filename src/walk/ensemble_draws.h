@@ -230,4 +230,69 @@ inline void direction_from(StepDraws& draws, double length, double* out)
     }
 }
 
+// --- the laboratory conditions' draws (ensemble_conditions.h) ---------------------------------
+// Their own Philox blocks, far above any law's, so that switching a condition on never moves the
+// law's draws: under the counter (walker, step k, block):
+//   condition_block  d0: the Lévy length's uniform, d1: persistence's keep-uniform, of step k;
+//   trap_block       d0: the waiting time that follows a step made at record k,
+//                    d1: (step 0 only) the first waiting time of a walk that starts at time 0;
+//   ageing_block     d0: with the step word n, the waiting time before renewal n of a walk that
+//                    starts t_a before the records (renewals 0, 1, ... from time 0).
+inline constexpr std::uint32_t condition_block = 0x80000000u;
+inline constexpr std::uint32_t trap_block = 0x80000001u;
+inline constexpr std::uint32_t ageing_block = 0x80000002u;
+
+// The constants of the conditions that both paths read, prepared once per run (lengths in the
+// walk's units: the conditions' L, R and u times the rms step s = √⟨v²⟩ dt).
+struct ConditionConstants {
+    bool walls = false, sphere = false, drift = false, persistence = false, traps = false, levy = false;
+    double wall = 0.0;              // L s
+    double radius2 = 0.0;           // (R s)²: absorbed once r² >= this
+    double drift_step = 0.0;        // u s dt, added to the first coordinate of every step
+    double keep = 0.0;              // p
+    double inverse_trap = 0.0;      // 1 / γ
+    double ageing = 0.0;            // t_a (> 0: the renewals start at -t_a)
+    double inverse_levy = 0.0;      // 1 / μ
+    double levy_speed = 0.0;        // ℓ0 / dt
+};
+
+// The Lévy flight's speed: (ℓ0 / dt) exp(E / μ) with E = exponential_of(d0), i.e. ℓ0 U^(-1/μ) / dt
+// with U = 1 - u in (0, 1]; at most (ℓ0 / dt) e^(36.8 / μ), finite.
+inline double levy_speed_of(const ConditionConstants& c, std::uint64_t draw)
+{
+    return c.levy_speed * std::exp(exponential_of(draw) * c.inverse_levy);
+}
+
+// A Pareto waiting time dt U^(-1/γ) = dt exp(E / γ) >= dt (E >= 0): the invariant that keeps at
+// most one step between two records.
+inline double waiting_time_of(const ConditionConstants& c, double dt, std::uint64_t draw)
+{
+    return dt * std::exp(exponential_of(draw) * c.inverse_trap);
+}
+
+// The time of a trapped walker's first step after the records start: without ageing the first
+// waiting time (trap_block's d1 of step 0); with ageing the first renewal after t_a of the walk
+// that started at time 0, in the records' clock (so > t_a). A loop over the renewals before t_a:
+// about t_a / ⟨τ⟩ of them for γ > 1, far fewer for γ < 1 (⟨τ⟩ infinite).
+inline double first_step_time(const ConditionConstants& c, std::uint64_t seed, std::uint64_t walker, double dt)
+{
+    if (!(c.ageing > 0.0)) return waiting_time_of(c, dt, block_draws(seed, walker, 0, trap_block)[1]);
+    double t = 0.0;
+    for (std::uint32_t n = 0; t <= c.ageing; ++n) t += waiting_time_of(c, dt, block_draws(seed, walker, n, ageing_block)[0]);
+    return t;
+}
+
+// Specular reflection between walls at ±L, as often as it takes: x + L taken modulo 4 L (into
+// [0, 4 L), floor for negative values) is folded at 2 L. A coordinate inside is left as it is
+// (no rounding through x + L - L); the result is clamped so that |x| <= L holds after rounding too.
+inline double fold_into_box(double x, double wall)
+{
+    if (!(std::fabs(x) > wall)) return x;
+    const double four = 4.0 * wall;
+    const double shifted = x + wall;
+    const double y = shifted - four * std::floor(shifted / four);
+    const double folded = y < 2.0 * wall ? y - wall : 3.0 * wall - y;
+    return std::min(std::max(folded, -wall), wall);
+}
+
 }  // namespace ensemble_draws

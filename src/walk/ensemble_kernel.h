@@ -11,16 +11,33 @@
 // and in walker order on the scalar one, so the two agree to rounding, not bit for bit; each path
 // alone gives the same bits for the same block, whichever thread computes it.
 //
-// A step is: draws, speed, direction, displacement, new position, the records of the step. A
-// condition on the position (a wall, a trap, a first passage) goes between the displacement and
-// the new position, on both paths.
+// A step is: draws, speed, direction, displacement, new position, the records of the step. With
+// every condition off (the free walk) that is all, and the code is the one it always was. Under the
+// laboratory conditions (ensemble_conditions.h) a second instance of each path runs, in this order:
+//   speed       the law's, or a Lévy flight's (ℓ0 / dt) exp(E / μ) from its own block;
+//   direction   the law's fresh unit direction; with persistence kept from the previous step when
+//               uniform < p (from the second step on), so each lane stores its last unit vector;
+//   drift       u s dt added to the first coordinate;
+//   traps       the step is made only if the lane's next step time is <= t_a + (k + 1) dt, which
+//               then moves on by a waiting time >= dt (so at most one step per record); else zero;
+//   sphere      the step of an absorbed lane is zero;
+//   position    added; walls fold every coordinate back into [-L s, L s];
+//   records     as the free walk's, plus the absorptions of this record (r² >= (R s)² for the
+//               first time) and, at the quantile records of a Lévy flight, ln |r|.
+// All of these are lane masks and selects on the vector path, never a branch per walker. The
+// condition draws come from Philox blocks of their own (ensemble_draws.h), computed only for the
+// conditions on; the first step time of a trapped walker (a loop over renewals with ageing) is
+// computed per walker by the scalar reference on both paths.
 //
 // Memory: per walker in flight, 8 x dimension + 136 bytes of the block's arrays on the worker's
-// stack (position, slope sum, index words, histogram bin, speed, up to twelve draws of the step);
-// nothing per walker survives its block. Per step, what the statistics keep (EnsembleStatistics:
-// 264 bytes, plus 16 for each of the kept paths).
+// stack (position, slope sum, index words, histogram bin, speed, up to twelve draws of the step),
+// and under conditions up to 8 x dimension + 56 more (the last unit direction, the next step time,
+// the alive mask, two condition draws, r²); nothing per walker survives its block. Per step, what
+// the statistics keep (EnsembleStatistics: 264 bytes, plus 16 for each of the kept paths, 8 for the
+// absorptions with the sphere, and for Lévy flights 8 KiB at each of about 40 quantile records).
 #pragma once
 
+#include "walk/ensemble_draws.h"
 #include "walk/ensemble_settings.h"
 #include "walk/ensemble_statistics.h"
 
@@ -47,6 +64,9 @@ struct KernelInput {
     std::vector<double> speeds;
     // Philox's key in each of its rounds (the seed's halves plus r times the increments).
     std::array<std::uint32_t, 10> round_key0{}, round_key1{};
+    // The laboratory conditions: off unless any() (then every run takes the free walk's code).
+    bool conditioned = false;
+    ensemble_draws::ConditionConstants conditions;
 };
 
 class EnsembleKernel {

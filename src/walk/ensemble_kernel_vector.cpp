@@ -466,9 +466,218 @@ bool run_block(const KernelInput& in, std::uint64_t first, std::uint64_t count, 
     return true;
 }
 
+// exp(E x) on every lane with E = exponential(draw): ensemble_draws' levy_speed_of and
+// waiting_time_of without their factor.
+HWY_INLINE VF exp_of_exponential(VU draw, double factor)
+{
+    const DF df;
+    return hn::Exp(df, hn::Mul(exponential(draw), hn::Set(df, factor)));
+}
+
+// ensemble_draws::fold_into_box on every lane.
+HWY_INLINE VF fold_into_box(VF x, double wall)
+{
+    const DF df;
+    const VF l = hn::Set(df, wall), four = hn::Set(df, 4.0 * wall);
+    const VF shifted = hn::Add(x, l);
+    const VF y = hn::Sub(shifted, hn::Mul(four, hn::Floor(hn::Div(shifted, four))));
+    const VF folded = hn::IfThenElse(hn::Lt(y, hn::Set(df, 2.0 * wall)), hn::Sub(y, l), hn::Sub(hn::Set(df, 3.0 * wall), y));
+    const VF clamped = hn::Min(hn::Max(folded, hn::Neg(l)), l);
+    return hn::IfThenElse(hn::Gt(hn::Abs(x), l), clamped, x);
+}
+
+// run_block under the laboratory conditions: the scalar run_conditioned_walker on all lanes, its
+// per-walker choices as masks (see ensemble_kernel.h for the order).
+template <int D>
+bool run_conditioned_block(const KernelInput& in, std::uint64_t first, std::uint64_t count, EnsembleStatistics& part,
+                           const std::atomic<bool>& stop)
+{
+    const DF df;
+    const DU du;
+    const DI di;
+    const ensemble_draws::ConditionConstants& c = in.conditions;
+    const std::size_t lanes = hn::Lanes(df);
+    const std::size_t vectors = (std::size_t(count) + lanes - 1) / lanes;
+    alignas(64) double position[D][block] = {};
+    alignas(64) double unit[D][block] = {};
+    alignas(64) double slope[block] = {};
+    alignas(64) double next_step_time[block] = {};
+    alignas(64) double r2_lanes[block] = {};
+    alignas(64) std::uint64_t alive[block];
+    alignas(64) std::uint64_t walker_low[block], walker_high[block];
+    alignas(64) std::int64_t bins[block];
+    alignas(64) std::uint64_t draws[max_draws][block];
+    alignas(64) std::uint64_t own_draws[2][block];
+    alignas(64) std::uint64_t trap_draws[block];
+    alignas(64) double speeds[block];
+    constexpr std::size_t bins_stride = 64;
+    alignas(64) std::uint32_t local_counts[4 * bins_stride] = {};
+    for (std::size_t i = 0; i < block; ++i) {
+        const std::uint64_t walker = first + i;
+        walker_low[i] = std::uint32_t(walker);
+        walker_high[i] = walker >> 32;
+        alive[i] = ~std::uint64_t(0);
+        if (c.traps && i < count) next_step_time[i] = ensemble_draws::first_step_time(c, in.seed, walker, in.dt);
+    }
+    const std::size_t kept = first < std::uint64_t(EnsembleStatistics::kept_paths)
+                                 ? std::min<std::size_t>(std::size_t(count), std::size_t(EnsembleStatistics::kept_paths - first))
+                                 : 0;
+    for (std::size_t i = 0; i < kept; ++i) part.path_storage(first + i).assign(std::size_t(in.steps) * D, 0.0);
+
+    const std::uint32_t speed_first = ensemble_draws::direction_draws(D);
+    // A Lévy flight takes only the direction's draws of the law.
+    const std::uint32_t draw_count = speed_first + (c.levy ? 0 : ensemble_draws::law_draws(in.mode));
+    const std::uint32_t philox_blocks = (draw_count + 1) / 2;
+    const bool own_block = c.levy || c.persistence;
+    const VF dt = hn::Set(df, in.dt);
+    const VF outside = hn::Set(df, double(EnsembleStatistics::histogram_bins));
+    const VF centre = hn::Set(df, EnsembleStatistics::histogram_bins / 2.0);
+    StepSums* sums = part.step_sums();
+    std::uint32_t* counts = part.histogram_counts();
+    std::uint64_t* absorbed = part.absorbed_counts();
+    const double* centres = part.histogram_centres();
+    const double* inverse_widths = part.inverse_widths();
+    const double* slope_weights = part.slope_weights();
+
+    for (int k = 0; k < in.steps; ++k) {
+        if (k % 64 == 0 && stop.load(std::memory_order_relaxed)) return false;
+        const VF inverse_width = hn::Set(df, inverse_widths[k]);
+        const VF histogram_centre = hn::Set(df, centres[k]);
+        const VF slope_weight = hn::Set(df, slope_weights[k]);
+        const VF record_time = hn::Set(df, c.ageing + double(k + 1) * in.dt);
+        const bool keep_allowed = k > 0;
+        const int quantile_slot = part.quantile_slot(k);
+        const std::uint64_t step_product = std::uint64_t(ensemble_draws::philox_m1) * std::uint32_t(k);
+        VF acc_r2 = hn::Zero(df), acc_r4 = hn::Zero(df), acc_x1 = hn::Zero(df), acc_x2 = hn::Zero(df),
+           acc_x3 = hn::Zero(df), acc_x4 = hn::Zero(df);
+        std::uint64_t absorbed_here = 0;
+        for (std::size_t v = 0; v < vectors; ++v) {
+            const std::size_t base = v * lanes;
+            const Walkers w = walkers_at(in, walker_low, walker_high, base);
+            for (std::uint32_t b = 0; b < philox_blocks; ++b) {
+                VU draw0, draw1;
+                philox(in, w, step_product, b, draw0, draw1);
+                hn::Store(draw0, du, draws[2 * b] + base);
+                hn::Store(draw1, du, draws[2 * b + 1] + base);
+            }
+            if (own_block) {
+                VU draw0, draw1;
+                philox(in, w, step_product, ensemble_draws::condition_block, draw0, draw1);
+                hn::Store(draw0, du, own_draws[0] + base);
+                hn::Store(draw1, du, own_draws[1] + base);
+            }
+            if (c.traps) {
+                VU draw0, draw1;
+                philox(in, w, step_product, ensemble_draws::trap_block, draw0, draw1);
+                hn::Store(draw0, du, trap_draws + base);
+            }
+        }
+        if (c.levy) {
+            for (std::size_t v = 0; v < vectors; ++v) {
+                const std::size_t base = v * lanes;
+                const VF speed = hn::Mul(hn::Set(df, c.levy_speed), exp_of_exponential(hn::Load(du, own_draws[0] + base), c.inverse_levy));
+                hn::Store(speed, df, speeds + base);
+            }
+        } else {
+            step_speeds(in, draws, speed_first, vectors, first, std::uint32_t(k), speeds);
+        }
+        for (std::size_t v = 0; v < vectors; ++v) {
+            const std::size_t base = v * lanes;
+            VU d[ensemble_draws::direction_draws(D)];
+            for (std::uint32_t i = 0; i < ensemble_draws::direction_draws(D); ++i) d[i] = hn::Load(du, draws[i] + base);
+            const VF length = hn::Mul(hn::Load(df, speeds + base), dt);
+            VF step[D];
+            if (c.persistence) {
+                VF fresh[D];
+                direction<D>(d, hn::Set(df, 1.0), fresh);
+                const auto keep = hn::And(hn::Lt(uniform(hn::Load(du, own_draws[1] + base)), hn::Set(df, c.keep)),
+                                          hn::RebindMask(df, hn::FirstN(di, keep_allowed ? lanes : 0)));
+                for (int i = 0; i < D; ++i) {
+                    const VF u = hn::IfThenElse(keep, hn::Load(df, unit[i] + base), fresh[i]);
+                    hn::Store(u, df, unit[i] + base);
+                    step[i] = hn::Mul(u, length);
+                }
+            } else {
+                direction<D>(d, length, step);
+            }
+            if (c.drift) step[0] = hn::Add(step[0], hn::Set(df, c.drift_step));
+            auto moves = hn::MaskFromVec(hn::BitCast(df, hn::Load(du, alive + base)));
+            if (c.traps) {
+                const VF next = hn::Load(df, next_step_time + base);
+                const auto jump = hn::Le(next, record_time);
+                const VF wait = hn::Mul(dt, exp_of_exponential(hn::Load(du, trap_draws + base), c.inverse_trap));
+                hn::Store(hn::IfThenElse(jump, hn::Add(next, wait), next), df, next_step_time + base);
+                moves = hn::And(moves, jump);
+            }
+            VF r2 = hn::Zero(df);
+            for (int i = 0; i < D; ++i) {
+                VF p = hn::Add(hn::Load(df, position[i] + base), hn::IfThenElseZero(moves, step[i]));
+                if (c.walls) p = fold_into_box(p, c.wall);
+                hn::Store(p, df, position[i] + base);
+                r2 = hn::Add(r2, hn::Mul(p, p));
+            }
+            auto active = hn::FirstN(df, std::size_t(count) - base);
+            if (c.sphere) {
+                const auto was_alive = hn::MaskFromVec(hn::BitCast(df, hn::Load(du, alive + base)));
+                const auto reached = hn::And(hn::And(was_alive, active), hn::Ge(r2, hn::Set(df, c.radius2)));
+                absorbed_here += hn::CountTrue(df, reached);
+                hn::Store(hn::BitCast(du, hn::VecFromMask(df, hn::AndNot(reached, was_alive))), du, alive + base);
+            }
+            if (quantile_slot >= 0) hn::Store(r2, df, r2_lanes + base);
+            VF x = hn::Load(df, position[0] + base);
+            hn::Store(hn::Add(hn::Load(df, slope + base), hn::Mul(slope_weight, r2)), df, slope + base);
+
+            r2 = hn::IfThenElseZero(active, r2);
+            x = hn::IfThenElseZero(active, x);
+            const VF xx = hn::Mul(x, x);
+            acc_r2 = hn::Add(acc_r2, r2);
+            acc_r4 = hn::Add(acc_r4, hn::Mul(r2, r2));
+            acc_x1 = hn::Add(acc_x1, x);
+            acc_x2 = hn::Add(acc_x2, xx);
+            acc_x3 = hn::Add(acc_x3, hn::Mul(xx, x));
+            acc_x4 = hn::Add(acc_x4, hn::Mul(xx, xx));
+
+            const VF bin = hn::Add(hn::Mul(hn::Sub(x, histogram_centre), inverse_width), centre);
+            const auto inside = hn::And(active, hn::And(hn::Ge(bin, hn::Zero(df)), hn::Lt(bin, outside)));
+            hn::Store(hn::ConvertTo(di, hn::IfThenElse(inside, bin, outside)), di, bins + base);
+        }
+        StepSums& s = sums[k];
+        s.r2 += hn::GetLane(hn::SumOfLanes(df, acc_r2));
+        s.r4 += hn::GetLane(hn::SumOfLanes(df, acc_r4));
+        s.x1 += hn::GetLane(hn::SumOfLanes(df, acc_x1));
+        s.x2 += hn::GetLane(hn::SumOfLanes(df, acc_x2));
+        s.x3 += hn::GetLane(hn::SumOfLanes(df, acc_x3));
+        s.x4 += hn::GetLane(hn::SumOfLanes(df, acc_x4));
+        if (c.sphere) absorbed[k] += absorbed_here;
+        if (quantile_slot >= 0)
+            for (std::size_t i = 0; i < std::size_t(count); ++i) part.add_distance(quantile_slot, r2_lanes[i]);
+        for (std::size_t i = 0; i < vectors * lanes; ++i) ++local_counts[(i % 4) * bins_stride + std::size_t(bins[i])];
+        std::uint32_t* row = counts + std::size_t(k) * EnsembleStatistics::histogram_bins;
+        for (std::size_t b = 0; b < std::size_t(EnsembleStatistics::histogram_bins); ++b)
+            row[b] += local_counts[b] + local_counts[bins_stride + b] + local_counts[2 * bins_stride + b]
+                      + local_counts[3 * bins_stride + b];
+        std::fill(std::begin(local_counts), std::end(local_counts), 0u);
+        for (std::size_t i = 0; i < kept; ++i) {
+            std::vector<double>& path = part.path_storage(first + i);
+            for (int cc = 0; cc < D; ++cc) path[std::size_t(k) * D + std::size_t(cc)] = position[cc][i];
+        }
+    }
+    for (std::size_t i = 0; i < std::size_t(count); ++i) part.end_walker(slope[i]);
+    return true;
+}
+
 bool run(const KernelInput& in, std::uint64_t first, std::uint64_t count, EnsembleStatistics& part,
          const std::atomic<bool>& stop)
 {
+    if (in.conditioned) {
+        switch (in.dimension) {
+        case 1: return run_conditioned_block<1>(in, first, count, part, stop);
+        case 2: return run_conditioned_block<2>(in, first, count, part, stop);
+        case 3: return run_conditioned_block<3>(in, first, count, part, stop);
+        case 8: return run_conditioned_block<8>(in, first, count, part, stop);
+        default: return ensemble_kernel_detail::run_scalar(in, first, count, part, stop);
+        }
+    }
     switch (in.dimension) {
     case 1: return run_block<1>(in, first, count, part, stop);
     case 2: return run_block<2>(in, first, count, part, stop);

@@ -15,7 +15,13 @@ std::uint64_t block_walkers(int) { return kernel_block_walkers; }
 EnsembleStatistics empty_statistics(const EnsembleSettings& settings)
 {
     const double v2 = speed_second_moment(settings.mode, settings.sigma, settings.custom);
-    return EnsembleStatistics(settings.steps, settings.dt, settings.dimension, v2, settings.walkers);
+    const EnsembleConditions& c = settings.conditions;
+    if (!c.any()) return EnsembleStatistics(settings.steps, settings.dt, settings.dimension, v2, settings.walkers);
+    // ⟨v⟩ only where a condition reads it (a sampler average for some laws).
+    const double v1 = c.has_persistence() || c.has_levy_flights()
+                          ? speed_first_moment(settings.mode, settings.sigma, settings.custom)
+                          : 0.0;
+    return EnsembleStatistics(settings.steps, settings.dt, settings.dimension, v2, settings.walkers, c, v1);
 }
 
 EnsembleRun::EnsembleRun(EnsembleSettings settings)

@@ -22,21 +22,90 @@ double student_t_95(double degrees)
     return z + g1 / v + g2 / (v * v) + g3 / (v * v * v) + g4 / (v * v * v * v);
 }
 
+namespace {
+
+// The first coordinate's standard deviation at record k under the conditions that change the
+// steps themselves (persistence, Lévy flights), or a negative value for the free law's.
+double conditioned_sd(const EnsembleConditions& c, int k, double dt, int dimension, double v2, double mean_speed,
+                      double& persistence_sum, double& persistence_powers)
+{
+    const double n = double(k + 1);
+    if (c.has_persistence()) {
+        // ⟨r²(n)⟩ = n ⟨v²⟩ dt² + 2 ⟨v⟩² dt² S(n), S(n) = Σ_{j=1}^{n-1} (n - j) p^j, with
+        // S(n + 1) = S(n) + Σ_{j=1}^{n} p^j (the directions' correlation p^j after j steps).
+        if (k > 0) {
+            persistence_powers = c.persistence * (1.0 + persistence_powers);
+            persistence_sum += persistence_powers;
+        }
+        const double r2 = n * v2 * dt * dt + 2.0 * mean_speed * mean_speed * dt * dt * persistence_sum;
+        return std::sqrt(r2 / dimension);
+    }
+    if (c.has_levy_flights()) {
+        const double mu = c.levy_exponent;
+        const double l0 = mean_speed * dt * (mu - 1.0) / mu;
+        if (mu > 2.0) return std::sqrt(n * l0 * l0 * mu / (mu - 2.0) / dimension);
+        return 2.0 * l0 * std::pow(n, 1.0 / mu);
+    }
+    return -1.0;
+}
+
+}  // namespace
+
 EnsembleStatistics::EnsembleStatistics(int steps, double dt, int dimension, double expected_v2,
                                        std::uint64_t walkers)
+    : EnsembleStatistics(steps, dt, dimension, expected_v2, walkers, EnsembleConditions{}, 0.0)
+{
+}
+
+EnsembleStatistics::EnsembleStatistics(int steps, double dt, int dimension, double expected_v2,
+                                       std::uint64_t walkers, const EnsembleConditions& conditions,
+                                       double mean_speed)
     : dt_(dt), dimension_(dimension), expected_v2_(expected_v2),
       sums_(std::size_t(std::max(steps, 1))),
       counts_(sums_.size() * histogram_bins, 0),
       inverse_width_(sums_.size()),
       slope_weight_(sums_.size(), 0.0),
+      centre_(sums_.size(), 0.0),
+      conditions_(conditions),
       paths_(std::size_t(std::min<std::uint64_t>(walkers, kept_paths)))
 {
     const int n = int(sums_.size());
+    const double rms_step = std::sqrt(expected_v2_) * dt_;
+    double persistence_sum = 0.0, persistence_powers = 0.0;
     for (int k = 0; k < n; ++k) {
         // The first coordinate's variance is E r² / d for every direction law used here.
-        const double sd = std::sqrt(expected_r2(k) / dimension_);
-        const double width = 2.0 * histogram_reach * (sd > 0.0 ? sd : 1.0) / histogram_bins;
+        double sd = std::sqrt(expected_r2(k) / dimension_);
+        double reach = 0.0;
+        if (conditions.any()) {
+            const double own = conditioned_sd(conditions, k, dt_, dimension_, expected_v2_, mean_speed,
+                                              persistence_sum, persistence_powers);
+            if (own >= 0.0) sd = own;
+            reach = histogram_reach * (sd > 0.0 ? sd : 1.0);
+            if (conditions.has_walls()) reach = std::min(reach, conditions.wall * rms_step);
+            centre_[std::size_t(k)] = conditions.drift * rms_step * dt_ * double(k + 1);
+        }
+        const double width = conditions.any() ? 2.0 * reach / histogram_bins
+                                              : 2.0 * histogram_reach * (sd > 0.0 ? sd : 1.0) / histogram_bins;
         inverse_width_[std::size_t(k)] = 1.0 / width;
+    }
+    if (conditions.has_absorbing_sphere()) absorbed_.assign(sums_.size(), 0);
+    if (conditions.has_levy_flights()) {
+        quantile_slot_.assign(sums_.size(), -1);
+        const double top = std::log(double(n));
+        for (int i = 0; i < quantile_record_target; ++i) {
+            const int k = std::clamp(int(std::lround(std::exp(top * i / (quantile_record_target - 1)))) - 1, 0, n - 1);
+            if (quantile_records_.empty() || quantile_records_.back() < k) quantile_records_.push_back(k);
+        }
+        if (quantile_records_.back() != n - 1) quantile_records_.push_back(n - 1);
+        for (std::size_t i = 0; i < quantile_records_.size(); ++i) quantile_slot_[std::size_t(quantile_records_[i])] = int(i);
+        log_counts_.assign(quantile_records_.size() * distance_bins, 0);
+        const double mu = conditions.levy_exponent;
+        const double l0 = mean_speed * dt_ * (mu - 1.0) / mu;
+        // From a thousandth of the shortest flight to four times the mean total path (the median
+        // of |r| lies below twice its mean, by Markov's inequality).
+        log_low_ = std::log(l0 / 1000.0);
+        const double high = std::log(4.0 * double(n) * l0 * mu / (mu - 1.0));
+        inverse_log_width_ = distance_bins / (high - log_low_);
     }
     // Least-squares slope weights over t_k = k dt: slope = Σ w_k y_k.
     const double mean_t = (n - 1) * dt_ / 2.0;
@@ -69,6 +138,8 @@ void EnsembleStatistics::merge(EnsembleStatistics&& other)
         a.x4 += b.x4;
     }
     for (std::size_t i = 0; i < counts_.size(); ++i) counts_[i] += other.counts_[i];
+    for (std::size_t i = 0; i < absorbed_.size(); ++i) absorbed_[i] += other.absorbed_[i];
+    for (std::size_t i = 0; i < log_counts_.size(); ++i) log_counts_[i] += other.log_counts_[i];
     walkers_ += other.walkers_;
     slope_sum_ += other.slope_sum_;
     slope_square_sum_ += other.slope_square_sum_;
@@ -80,6 +151,8 @@ void EnsembleStatistics::clear()
 {
     std::fill(sums_.begin(), sums_.end(), StepSums{});
     std::fill(counts_.begin(), counts_.end(), 0u);
+    std::fill(absorbed_.begin(), absorbed_.end(), 0u);
+    std::fill(log_counts_.begin(), log_counts_.end(), 0u);
     walkers_ = 0;
     slope_ = slope_sum_ = slope_square_sum_ = 0.0;
     for (auto& path : paths_) path.clear();
@@ -143,4 +216,31 @@ std::optional<double> EnsembleStatistics::excess_kurtosis(int k) const
     const double c4 = e4 - 4.0 * m * e3 + 6.0 * m * m * e2 - 3.0 * m * m * m * m;
     if (!(c2 > 0.0)) return std::nullopt;
     return c4 / (c2 * c2) - 3.0;
+}
+
+std::uint64_t EnsembleStatistics::absorbed_total() const
+{
+    std::uint64_t total = 0;
+    for (std::uint64_t a : absorbed_) total += a;
+    return total;
+}
+
+std::optional<double> EnsembleStatistics::distance_quantile(int k, double q) const
+{
+    const int slot = quantile_slot(k);
+    if (slot < 0) return std::nullopt;
+    const std::uint32_t* counts = log_counts_.data() + std::size_t(slot) * distance_bins;
+    double total = 0.0;
+    for (int i = 0; i < distance_bins; ++i) total += counts[i];
+    if (!(total > 0.0)) return std::nullopt;
+    const double target = std::clamp(q, 0.0, 1.0) * total;
+    double below = 0.0;
+    for (int i = 0; i < distance_bins; ++i) {
+        if (counts[i] > 0 && below + counts[i] >= target) {
+            const double within = (target - below) / counts[i];
+            return std::exp(log_low_ + (i + within) / inverse_log_width_);
+        }
+        below += counts[i];
+    }
+    return std::exp(log_low_ + distance_bins / inverse_log_width_);
 }

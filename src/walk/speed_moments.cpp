@@ -129,6 +129,35 @@ double speed_second_moment(MovementMode effective, double sigma, const CustomDis
     return 1.0;
 }
 
+double speed_first_moment(MovementMode effective, double sigma, const CustomDistribution& custom)
+{
+    const double pi = std::numbers::pi;
+    switch (effective) {
+    case MovementMode::BROWNIAN_1D:
+        return sigma;  // exponential with mean σ
+    case MovementMode::BROWNIAN_1DD:
+        return sigma * std::sqrt(2.0 / pi);  // E |N| = √(2/π)
+    case MovementMode::BROWNIAN_2D:
+        return 2.0 * sigma;  // gamma(2, σ): k θ
+    case MovementMode::BROWNIAN_2DD:
+        return sigma * std::sqrt(pi / 2.0);  // E √(2 E) = √2 Γ(3/2) = √(π/2)
+    case MovementMode::BROWNIAN_3D:
+        return sigma * 2.0 * std::sqrt(2.0 / pi);  // chi with k = 3: √2 Γ(2) / Γ(3/2)
+    case MovementMode::BROWNIAN_8D:
+        return sigma * 35.0 * std::sqrt(2.0 * pi) / 32.0;  // chi with k = 8: √2 Γ(9/2) / Γ(4)
+    case MovementMode::GUESSING_EASY:
+    case MovementMode::GUESSING_HARD:
+        return 1.0;
+    default:
+        break;
+    }
+    Rng rng(0x5eed4f0u);
+    constexpr int draws = 1 << 18;
+    double sum = 0.0;
+    for (int i = 0; i < draws; ++i) sum += generate_velocity(effective, sigma, custom, rng);
+    return sum / draws;
+}
+
 double speed_fourth_moment(MovementMode effective, double sigma, const CustomDistribution& custom)
 {
     const double s4 = sigma * sigma * sigma * sigma;

@@ -11,6 +11,12 @@
 // Modes without a law of their own give 1 (their constant speed 1.0).
 double speed_second_moment(MovementMode effective, double sigma, const CustomDistribution& custom);
 
+// ⟨v⟩ of the same law, in length / time. Closed forms for the Brownian modes (the means of their
+// exponential, half-normal, gamma, Rayleigh and chi laws); for the animal modes and CUSTOM the
+// mean of v over 2^18 draws of the mode's own sampler from a fixed seed (relative error about
+// 0.2 % for these laws, whose spread is below their mean); modes without a law of their own give 1.
+double speed_first_moment(MovementMode effective, double sigma, const CustomDistribution& custom);
+
 // ⟨v⁴⟩ of the same law, in (length / time)⁴. Closed forms for the Brownian modes (the fourth
 // moments of their exponential, normal, gamma and chi laws); for the animal modes and CUSTOM, whose
 // truncations and floors make closed forms long, the mean of v⁴ over 2^18 draws of the mode's own
