@@ -1,7 +1,8 @@
 // Cost of the laboratory conditions on the ensemble kernel: the largest ensemble (10^5 walkers of
 // 10^4 steps, 2D, BROWNIAN_2D) with each condition alone against none, on the vector path (or the
 // scalar one), with 1 and 2 worker threads. Each condition should cost at most twice the free run.
-// Arguments: condition index (see conditions below), threads, path (0 vector, 1 scalar).
+// Arguments: condition index (see conditions below), threads, path (0 vector, 1 scalar). The CPU
+// column is the whole process's (all workers): on a shared machine it moves less than the wall time.
 #include "walk/ensemble_run.h"
 
 #include <benchmark/benchmark.h>
@@ -52,7 +53,7 @@ void arguments(benchmark::internal::Benchmark* b)
     for (int threads : {2, 1})
         for (int c = 0; c < condition_count; ++c) b->Args({c, threads, 0});
 }
-BENCHMARK(largest_ensemble)->Apply(arguments)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(largest_ensemble)->Apply(arguments)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -106,6 +106,7 @@ bool run_conditioned_walker(const KernelInput& in, std::uint64_t walker, Ensembl
     std::uint64_t* absorbed = part.absorbed_counts();
     StepSums* sums = part.step_sums();
     std::uint32_t* counts = part.histogram_counts();
+    if (stop.load(std::memory_order_relaxed)) return false;
     double next_step_time = c.traps ? first_step_time(c, in.seed, walker, in.dt) : 0.0;
     bool alive = true;
     double slope = 0.0;

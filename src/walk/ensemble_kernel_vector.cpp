@@ -517,7 +517,11 @@ bool run_conditioned_block(const KernelInput& in, std::uint64_t first, std::uint
         walker_low[i] = std::uint32_t(walker);
         walker_high[i] = walker >> 32;
         alive[i] = ~std::uint64_t(0);
-        if (c.traps && i < count) next_step_time[i] = ensemble_draws::first_step_time(c, in.seed, walker, in.dt);
+        if (c.traps && i < count) {
+            // With ageing a walker's renewals before t_a may take long: a stop is seen between walkers.
+            if (stop.load(std::memory_order_relaxed)) return false;
+            next_step_time[i] = ensemble_draws::first_step_time(c, in.seed, walker, in.dt);
+        }
     }
     const std::size_t kept = first < std::uint64_t(EnsembleStatistics::kept_paths)
                                  ? std::min<std::size_t>(std::size_t(count), std::size_t(EnsembleStatistics::kept_paths - first))

@@ -509,12 +509,12 @@ private slots:
         QVERIFY(!model.median_distance(records.back() - 1).has_value() || std::count(records.begin(), records.end(), records.back() - 1));
     }
 
-    // Stopping a conditioned run mid-way keeps whole blocks and ends every worker.
+    // Stopping a conditioned run (traps in a box) mid-way keeps whole blocks and ends every worker.
     void stop_under_conditions()
     {
-        EnsembleSettings s = settings(traps(0.5, 100.0), 2, 100000, 10000, 3);
-        s.conditions.wall = 10.0;
-        s.conditions.ageing_time = 0.0;
+        EnsembleConditions c = traps(0.5);
+        c.wall = 10.0;
+        const EnsembleSettings s = settings(c, 2, 100000, 10000, 3);
         EnsembleRun run(s);
         const QDeadlineTimer limit(60000);
         while (run.walkers_done() == 0 && !limit.hasExpired()) std::this_thread::yield();
