@@ -57,35 +57,53 @@ double gauss_legendre(double a, double b, Fn&& fn)
 // few suffice at small D t / L². At larger times the cosine eigenfunctions of the Neumann problem
 // from the centre give the series of the header, whose n-th term falls as exp(-n² π² D t / L²).
 // At D t / L² = 0.1 both need at most 8 terms for double precision.
-double walls_msd(int d, double L, double D, double t)
+namespace {
+
+void check_walls(int d, double L, double D, double t)
 {
     check_dimension(d);
     check_positive(L, "the wall distance L must be > 0");
     check_positive(D, "the diffusion coefficient D must be > 0");
     check_time(t);
+}
+
+}  // namespace
+
+double walls_msd_images(int d, double L, double D, double t)
+{
+    check_walls(d, L, D, t);
     if (std::isinf(t)) return walls_plateau(d, L);
-    const double tau = D * t / (L * L);
-    double one = 0.0;
-    if (tau < 0.1) {
-        const double sigma = std::sqrt(2.0 * D * t);
-        if (sigma == 0.0) return 0.0;
-        one = sigma * sigma;
-        for (int k = 1;; ++k) {
-            const double a = (2.0 * k - 1.0) * L / sigma, b = (2.0 * k + 1.0) * L / sigma;
-            if (a > 40.0) break;
-            const double mass = normal_upper_tail(a) - normal_upper_tail(b);
-            const double first = sigma * (normal_density(a) - normal_density(b));
-            one += 2.0 * (4.0 * k * k * L * L * mass - 4.0 * k * L * first);
-        }
-    } else {
-        one = L * L / 3.0;
-        for (int n = 1;; ++n) {
-            const double decay = std::exp(-double(n) * n * pi * pi * tau);
-            if (decay < 1e-18) break;
-            one += 4.0 * L * L * (n % 2 ? -1.0 : 1.0) / (double(n) * n * pi * pi) * decay;
-        }
+    const double sigma = std::sqrt(2.0 * D * t);
+    if (sigma == 0.0) return 0.0;
+    double one = sigma * sigma;
+    for (int k = 1;; ++k) {
+        const double a = (2.0 * k - 1.0) * L / sigma, b = (2.0 * k + 1.0) * L / sigma;
+        if (a > 40.0) break;
+        const double mass = normal_upper_tail(a) - normal_upper_tail(b);
+        const double first = sigma * (normal_density(a) - normal_density(b));
+        one += 2.0 * (4.0 * k * k * L * L * mass - 4.0 * k * L * first);
     }
     return d * one;
+}
+
+double walls_msd_series(int d, double L, double D, double t)
+{
+    check_walls(d, L, D, t);
+    if (std::isinf(t)) return walls_plateau(d, L);
+    const double tau = D * t / (L * L);
+    double one = L * L / 3.0;
+    for (int n = 1; n < 100000; ++n) {
+        const double decay = std::exp(-double(n) * n * pi * pi * tau);
+        if (decay < 1e-18) break;
+        one += 4.0 * L * L * (n % 2 ? -1.0 : 1.0) / (double(n) * n * pi * pi) * decay;
+    }
+    return std::max(0.0, d * one);
+}
+
+double walls_msd(int d, double L, double D, double t)
+{
+    check_walls(d, L, D, t);
+    return D * t / (L * L) < 0.1 ? walls_msd_images(d, L, D, t) : walls_msd_series(d, L, D, t);
 }
 
 double walls_plateau(int d, double L)

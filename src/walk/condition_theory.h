@@ -23,9 +23,14 @@
 // free coordinate is Gaussian, and its error is the free walk's departure from a Gaussian while
 // the fold matters (about L² / s² steps). Measured for the program's laws (exponential speed in
 // 1D, whose Laplace steps are the farthest from a Gaussian, and gamma(2, 1) speed in 2D), as the
-// largest |⟨r²⟩ - line| over all records divided by the plateau: L = 2 s: about 1.5 %;
-// L = 5 s: about 0.3 %; L = 20 s: below 0.1 % (the sampling error of 20 000 walkers).
+// largest |⟨r²⟩ - line| over all records divided by the plateau, early on where the fold begins:
+// L = 2 s: 15 % (1D exponential), 7 % (2D gamma); L = 5 s: 3.5 % and 1.2 %; L = 20 s: within
+// the sampling error (2 % for 25 000 walkers). Gaussian steps: within 0.2 % at L = 2 s.
 double walls_msd(int d, double L, double D, double t);
+// The two ways of summing it, each exact for every t ≥ 0 but needing many terms in the other's
+// range: the images (D t / L² ≲ 1) and the cosine series (D t / L² ≳ 0.01, up to 1e5 terms).
+double walls_msd_images(int d, double L, double D, double t);
+double walls_msd_series(int d, double L, double D, double t);
 // Its plateau d L² / 3 (the uniform distribution in the box).
 double walls_plateau(int d, double L);
 
@@ -47,9 +52,11 @@ double sphere_restricted_mean(int d, double R, double D, double t);
 // E|r_N|² / s², so R_eff² = E|r_N|² and R_eff - R is the mean overshoot of the last step, which
 // for R ≫ s is the overshoot of a one-dimensional walk over a plane: c s / √d for Gaussian steps
 // (Siegmund, "Corrected diffusion approximations in certain random walk problems", Adv. Appl.
-// Prob. 11 (1979); Chernoff (1965)). Measured (mean exit time against simulations, R = 5 and
-// 10 s): within 1 % for Gaussian steps and within 2 % for the program's exponential and gamma
-// speed laws in 2D and 3D, where the uncorrected R is 10-25 % off. R ≥ 0, step_rms ≥ 0.
+// Prob. 11 (1979); Chernoff (1965)). The constant belongs to Gaussian steps; steps with heavier
+// tails overshoot more. Measured (mean exit time against simulations, R = 5 and 10 s, 2D and 3D):
+// within 1 % for Gaussian steps; 2-5 % short for gamma(2, 1) speeds and 4-10 % short for
+// exponential speeds (their effective c is about 0.7-0.85 and 0.9-1.05), where the uncorrected R
+// is 7-25 % off. R ≥ 0, step_rms ≥ 0.
 double sphere_effective_radius(int d, double R, double step_rms);
 // The first zeros j_{ν,1} < … < j_{ν,count} of the Bessel function J_ν, ν = d/2 - 1 (d = 1:
 // (n - 1/2) π, d = 3: n π), to ~1e-14 relative. count ≥ 1.
@@ -114,8 +121,9 @@ double levy_step_second_moment(double mu, double l0);
 // l0 (n C_d(μ))^(1/μ) · levy_stable_median(d, μ), C_d from levy_tail_constant. For μ > 2 the
 // Gaussian limit (per coordinate variance n ⟨ℓ²⟩ / d), for μ = 2 the Gaussian of per-coordinate
 // variance n l0² ln n / d (the truncated second moment at the scale √(n ln n) l0). The sum's
-// median approaches it from below with a relative gap of order n^(1 - 2/μ): measured for μ = 1.5
-// and n = 1000, about 3 % below in 1D to 1.5 % in 3D. μ ∈ (0, 3], l0 > 0, n ≥ 1.
+// median approaches it from below with a relative gap of order n^(1 - 2/μ) (the next term of
+// 1 - φ is ∝ k²): measured for μ = 1.5 and n = 1000, 1.7 % below in 1D, 4 % in 2D and 3D.
+// μ ∈ (0.8, 3], l0 > 0, n ≥ 1.
 double levy_median_distance(int d, double mu, double l0, double n);
 // C_d(μ) in 1 - φ(k) ≈ C_d(μ) (l0 k)^μ for a step's characteristic function φ at small k:
 // Γ(1 - μ) cos(π μ / 2) · E|cos θ|^μ, E|cos θ|^μ = Γ(d/2) Γ((μ + 1)/2) / (√π Γ((d + μ)/2)).
