@@ -113,6 +113,15 @@ double walls_plateau(int d, double L)
     return d * L * L / 3.0;
 }
 
+// The ratio of the time L² / D to diffuse over L to the time L / |u| to drift over it.
+double peclet_number(double u, double length, double D)
+{
+    require(std::isfinite(u), "the drift must be finite");
+    check_positive(length, "the length must be > 0");
+    check_positive(D, "the diffusion coefficient D must be > 0");
+    return std::abs(u) * length / D;
+}
+
 // --- sphere --------------------------------------------------------------------------------------
 // The zeros of J_ν: McMahon's asymptotic expansion (Abramowitz & Stegun 9.5.12),
 //   j ≈ β - (m - 1) / (8β) - 4 (m - 1)(7m - 31) / (3 (8β)³),  β = (n + ν/2 - 1/4) π,  m = 4ν²,
@@ -348,8 +357,8 @@ double persistent_diffusion(double v1, double v2, double dt, double p, int d)
 // scale 1) and towards small u (where m does): ratio 1.25 in t - u and in u, unit pieces (quarter
 // pieces near the cut) up to 16. Beyond u = 16 the grid is coarser than 1, and the cubic near
 // t - 1 uses m(t) itself, which is linear in it: the equation is solved for it at each node.
-// Halving every spacing changes m by less than 1e-7 relative (tested), and the asymptotes and a
-// Monte-Carlo agree.
+// Halving every spacing changes m by less than 3e-7 relative up to 10⁶ tau0 for γ in [0.1, 3]
+// (tested below 5e-7), and the asymptotes and a Monte-Carlo agree.
 namespace {
 
 constexpr double trap_fine_end = 16.0;

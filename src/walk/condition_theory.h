@@ -34,6 +34,12 @@ double walls_msd_series(int d, double L, double D, double t);
 // Its plateau d L² / 3 (the uniform distribution in the box).
 double walls_plateau(int d, double L);
 
+// --- drift u ------------------------------------------------------------------------------------
+// Péclet number |u| L / D: the time L² / D to diffuse over the length L against the time L / |u|
+// to drift over it (Pe ≫ 1: the drift dominates at that scale; ⟨r²⟩ = 2 d D t + u² t² crosses
+// over at t = 2 d D / u²). u finite, L > 0, D > 0.
+double peclet_number(double u, double length, double D);
+
 // --- absorbing sphere |r| = R, start at the centre -------------------------------------------
 // Survival S(t) of the continuum (the eigenfunction series of the sphere in d dimensions),
 // accurate to 1e-9 absolute for every t ≥ 0; S(0) = 1, S(+inf) = 0.

@@ -80,6 +80,7 @@ private slots:
     void levy_constants();
     void levy_median_against_walks_data();
     void levy_median_against_walks();
+    void finite_inside_ranges();
     void bad_input_is_refused();
 };
 
@@ -447,6 +448,26 @@ void TestConditionTheory::levy_median_against_walks()
     qInfo("median %.4f ± %.4f, stable limit %.4f (%+.2f %%)", median, error, limit, 100.0 * (median / limit - 1.0));
     QVERIFY2(median < limit + 4.0 * error && median > limit * (1.0 - gap) - 4.0 * error,
              qPrintable(QString("%1 ± %2 vs %3").arg(median).arg(error).arg(limit)));
+}
+
+// Inside the documented ranges nothing is NaN or infinite (t = +inf only where stated), across
+// the dimensions and twelve decades of time.
+void TestConditionTheory::finite_inside_ranges()
+{
+    for (int d : {1, 2, 3, 8})
+        for (double t = 1e-6; t < 1e6; t *= 3.7) {
+            for (double v : {walls_msd(d, 0.5, 2.0, t), sphere_survival(d, 0.5, 2.0, t), sphere_first_passage_density(d, 0.5, 2.0, t),
+                             sphere_restricted_mean(d, 0.5, 2.0, t), trap_mean_steps_asymptote(0.5, 0.1, t),
+                             trap_mean_steps_asymptote(1.0, 0.1, t), trap_mean_steps_two_terms(1.7, 0.1, t)})
+                QVERIFY2(std::isfinite(v) && v >= 0.0, qPrintable(QString("d=%1 t=%2").arg(d).arg(t)));
+        }
+    for (double g : {0.1, 1.0, 3.0}) {
+        const TrapRenewal table(g, 0.5, 0.5 * 1e7);
+        for (double t = 0.0; t <= 0.5 * 1e7; t = t * 2.0 + 0.01) QVERIFY(std::isfinite(table.mean_steps(t)));
+    }
+    for (int d : {1, 2, 3, 8})
+        for (double mu : {1.05, 1.5, 1.99, 2.0, 2.5, 3.0}) QVERIFY(std::isfinite(levy_median_distance(d, mu, 0.3, 1e4)));
+    QCOMPARE(peclet_number(-2.0, 3.0, 0.5), 12.0);
 }
 
 void TestConditionTheory::bad_input_is_refused()
