@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -138,6 +139,17 @@ Lesson lesson_of(const QJsonObject& root)
         if (!value.isBool()) wrong_type(QStringLiteral("predict_first"), QStringLiteral("true или false"), value);
         lesson.predict_first = value.toBool();
     }
+    if (root.contains(QStringLiteral("conditions"))) {
+        const QJsonValue value = root.value(QStringLiteral("conditions"));
+        if (!value.isObject()) wrong_type(QStringLiteral("conditions"), QStringLiteral("объект с условиями"), value);
+        const QJsonObject conditions = value.toObject();
+        for (const QString& key : conditions.keys()) {
+            const auto field = std::find_if(condition_fields.begin(), condition_fields.end(),
+                                            [&](const ConditionField& f) { return key == QLatin1String(f.key.data(), qsizetype(f.key.size())); });
+            if (field == condition_fields.end()) refuse(QStringLiteral("conditions.") + key, QStringLiteral("неизвестное условие"));
+            lesson.conditions.*(field->value) = number_of(conditions, key);
+        }
+    }
     if (root.contains(QStringLiteral("locked"))) {
         const QJsonValue value = root.value(QStringLiteral("locked"));
         if (!value.isArray()) wrong_type(QStringLiteral("locked"), QStringLiteral("список имён полей"), value);
@@ -188,7 +200,7 @@ QByteArray lesson_json(const Lesson& lesson)
 {
     QJsonObject root;
     root.insert(QStringLiteral("format"), QLatin1String(format_name));
-    root.insert(QStringLiteral("version"), lesson_format_version);
+    root.insert(QStringLiteral("version"), lesson_version_needed(lesson));
     root.insert(QStringLiteral("title"), to_qstring(lesson.title));
     root.insert(QStringLiteral("question"), to_qstring(lesson.question));
     root.insert(QStringLiteral("mode"), to_qstring(display_name(lesson.mode)));
@@ -199,6 +211,13 @@ QByteArray lesson_json(const Lesson& lesson)
     root.insert(QStringLiteral("steps"), lesson.steps);
     root.insert(QStringLiteral("seed"), QString::number(lesson.seed));
     root.insert(QStringLiteral("predict_first"), lesson.predict_first);
+    if (lesson.conditions.any()) {
+        QJsonObject conditions;
+        for (const ConditionField& field : condition_fields)
+            if (lesson.conditions.*(field.value) != 0.0)
+                conditions.insert(QLatin1String(field.key.data(), qsizetype(field.key.size())), lesson.conditions.*(field.value));
+        root.insert(QStringLiteral("conditions"), conditions);
+    }
     QJsonArray locked;
     for (LessonField field : lesson.locked) {
         const std::string_view key = lesson_field_keys()[std::size_t(field)];

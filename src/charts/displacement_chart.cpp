@@ -32,7 +32,7 @@ DisplacementChart::DisplacementChart(ChartFigure* fig)
     show_legend(*fig, legend_pt(), Qt::AlignTop | Qt::AlignRight);
 }
 
-void DisplacementChart::update(const EnsembleStatistics& statistics, int k)
+void DisplacementChart::update(const EnsembleStatistics& statistics, int k, bool sample_moments)
 {
     kurtosis_.reset();
     const std::uint64_t n = statistics.walkers();
@@ -57,13 +57,19 @@ void DisplacementChart::update(const EnsembleStatistics& statistics, int k)
     bars_->setWidth(width);
     bars_->setData(centres, heights, true);
 
-    const double variance = statistics.mean_r2(k) / statistics.dimension();
+    double variance = statistics.mean_r2(k) / statistics.dimension(), centre = 0.0;
+    if (sample_moments) {
+        const StepSums& sums = statistics.sums(k);
+        centre = sums.x1 / double(n);
+        variance = n > 1 ? std::max(0.0, (sums.x2 - sums.x1 * centre) / double(n - 1)) : 0.0;
+    }
+    normal_->setName(sample_moments ? QStringLiteral("Нормальное с теми же ⟨x⟩ и σ²") : QStringLiteral("Нормальное распределение"));
     const double right = left + EnsembleStatistics::histogram_bins * width;
     QVector<double> xs, ys;
     constexpr int points = 201;
     for (int i = 0; i < points; ++i) {
         const double x = left + (right - left) * i / (points - 1);
-        const double y = variance > 0.0 ? std::exp(-x * x / (2.0 * variance)) / std::sqrt(2.0 * std::numbers::pi * variance) : 0.0;
+        const double y = variance > 0.0 ? std::exp(-(x - centre) * (x - centre) / (2.0 * variance)) / std::sqrt(2.0 * std::numbers::pi * variance) : 0.0;
         xs.push_back(x);
         ys.push_back(y);
         top = std::max(top, y);

@@ -16,7 +16,9 @@ public:
     explicit DisplacementChart(ChartFigure* fig);
 
     // Redraws for step `k` (0-based, below statistics.steps()); empty while no walker is done.
-    void update(const EnsembleStatistics& statistics, int k);
+    // `sample_moments`: the normal curve takes the sample's mean and variance of x (under
+    // conditions, where ⟨r²⟩ ÷ d about 0 is no longer the law's), labelled so.
+    void update(const EnsembleStatistics& statistics, int k, bool sample_moments = false);
 
     ChartFigure& figure() const { return *fig_; }
     QCPBars* bars() const { return bars_; }

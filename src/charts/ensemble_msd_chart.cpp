@@ -3,6 +3,7 @@
 #include "charts/chart_style.h"
 #include "charts/fitting_ticker.h"
 #include "walk/ensemble_statistics.h"
+#include "walk/ensemble_theory.h"
 
 #include <algorithm>
 
@@ -11,7 +12,9 @@ EnsembleMsdChart::EnsembleMsdChart(ChartFigure* fig)
       lower_(fig->addGraph()),
       upper_(fig->addGraph()),
       mean_(fig->addGraph()),
-      theory_(fig->addGraph())
+      theory_(fig->addGraph()),
+      median_(fig->addGraph()),
+      median_theory_(fig->addGraph())
 {
     const QColor blue(31, 119, 180);
     QColor band = blue;
@@ -26,6 +29,14 @@ EnsembleMsdChart::EnsembleMsdChart(ChartFigure* fig)
     mean_->setName(QStringLiteral("Среднее по ансамблю"));
     theory_->setPen(QPen(QColor(214, 39, 40), fig->px(1.5), Qt::DashLine));
     theory_->setName(QStringLiteral("Теория"));
+    const QColor orange(255, 127, 14);
+    median_->setPen(QPen(orange, fig->px(1.5)));
+    median_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, fig->px(4)));
+    median_->setName(QStringLiteral("(медиана |r|)²"));
+    median_->removeFromLegend();
+    median_theory_->setPen(QPen(orange, fig->px(1.5), Qt::DashLine));
+    median_theory_->setName(QStringLiteral("Теория: (медиана |r|)² ∝ t^{2/μ}"));
+    median_theory_->removeFromLegend();
     set_title(*fig, QStringLiteral("Средний квадрат смещения"), chart_title_pt);
     set_axis_labels(*fig, QStringLiteral("Время, с"), QStringLiteral("⟨r²⟩"), axis_label_pt);
     set_tick_size(*fig, tick_label_pt());
@@ -44,27 +55,80 @@ void EnsembleMsdChart::set_theory_shown(bool shown)
         theory_->removeFromLegend();
 }
 
-void EnsembleMsdChart::update(const EnsembleStatistics& statistics, bool log_axes)
+void EnsembleMsdChart::update(const EnsembleStatistics& statistics, bool log_axes, const EnsembleTheory* theory,
+                              bool drift_corrected)
 {
+    const bool conditioned = theory && theory->conditions().any();
     const int steps = statistics.walkers() ? statistics.steps() : 0;
-    QVector<double> t, mean, lo, hi, theory;
+    const double n = double(std::max<std::uint64_t>(statistics.walkers(), 1));
+    QVector<double> t, mean, lo, hi, theory_t, theory_y;
     t.reserve(steps);
     mean.reserve(steps);
     lo.reserve(steps);
     hi.reserve(steps);
-    theory.reserve(steps);
     for (int k = log_axes ? 1 : 0; k < steps; ++k) {
-        const double m = statistics.mean_r2(k), se = statistics.standard_error_r2(k);
+        double m = statistics.mean_r2(k), se = statistics.standard_error_r2(k);
+        if (drift_corrected && conditioned && theory->conditions().has_drift()) {
+            const double ut = theory->conditions().drift * theory->rms_step() * theory->record_time(k);
+            m = m - 2.0 * ut * statistics.sums(k).x1 / n + ut * ut;
+            se = 0.0;
+        }
         t.push_back(statistics.time(k));
         mean.push_back(m);
         lo.push_back(log_axes ? std::max(m - se, m * 1e-3) : m - se);
         hi.push_back(m + se);
-        if (theory_shown_) theory.push_back(statistics.expected_r2(k));
+        if (!theory_shown_) continue;
+        const std::optional<double> expected =
+            !conditioned ? std::optional<double>(statistics.expected_r2(k))
+                         : drift_corrected && theory->conditions().has_drift() ? theory->drift_corrected_r2(k) : theory->r2(k);
+        if (expected) {
+            theory_t.push_back(statistics.time(k));
+            theory_y.push_back(*expected);
+        }
     }
+    theory_->setName(conditioned ? QString::fromStdString(theory->r2_label()) : QStringLiteral("Теория"));
+    // Conditions without a line for ⟨r²⟩ leave no legend entry for it either.
+    if (theory_shown_) {
+        if (conditioned && theory_y.isEmpty())
+            theory_->removeFromLegend();
+        else
+            theory_->addToLegend();
+    }
+    // The squared median of |r| where Lévy flights leave ⟨r²⟩ infinite: measured at the records the
+    // statistics keep quantiles for, and its asymptote.
+    QVector<double> median_t, median_y, median_theory_y, median_theory_t;
+    const bool medians = conditioned && theory->median_distance(std::max(steps - 1, 0)).has_value();
+    if (medians && steps > 0) {
+        for (int k : statistics.quantile_records()) {
+            if (k >= steps || (log_axes && k == 0)) continue;
+            if (const auto m = statistics.median_distance(k)) {
+                median_t.push_back(statistics.time(k));
+                median_y.push_back(*m * *m);
+            }
+            if (theory_shown_) {
+                const double m = *theory->median_distance(k);
+                median_theory_t.push_back(statistics.time(k));
+                median_theory_y.push_back(m * m);
+            }
+        }
+    }
+    median_->setData(median_t, median_y, true);
+    median_theory_->setData(median_theory_t, median_theory_y, true);
+    for (QCPGraph* line : {median_, median_theory_}) {
+        const bool shown = medians && (line == median_ || theory_shown_);
+        line->setVisible(shown);
+        if (shown)
+            line->addToLegend();
+        else
+            line->removeFromLegend();
+    }
+    QVector<double> theory = theory_y;
+    for (double y : median_y) theory.push_back(y);
+    for (double y : median_theory_y) theory.push_back(y);
     lower_->setData(t, lo, true);
     upper_->setData(t, hi, true);
     mean_->setData(t, mean, true);
-    theory_->setData(t, theory, true);
+    theory_->setData(theory_t, theory_y, true);
 
     const auto scale = log_axes ? QCPAxis::stLogarithmic : QCPAxis::stLinear;
     for (QCPAxis* axis : {fig_->xAxis, fig_->yAxis}) {

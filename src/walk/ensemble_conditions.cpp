@@ -1,12 +1,31 @@
 #include "walk/ensemble_conditions.h"
 
+#include "walk/number_format.h"
+
 #include <cmath>
 
 namespace {
 
 bool within(double value, double low, double high) { return std::isfinite(value) && value >= low && value <= high; }
 
+// The fewest decimals that read back as the same double.
+std::string shortest(double value) { return format_decimal(value, fixed_decimals(value)); }
+
 }  // namespace
+
+std::string conditions_text(const EnsembleConditions& c)
+{
+    std::string text;
+    const auto add = [&](const std::string& part) { text += (text.empty() ? "" : "; ") + part; };
+    if (c.has_walls()) add("стенки L = " + shortest(c.wall));
+    if (c.has_absorbing_sphere()) add("сфера R = " + shortest(c.absorbing_radius));
+    if (c.has_drift()) add("снос u = " + shortest(c.drift));
+    if (c.has_persistence()) add("настойчивость p = " + shortest(c.persistence));
+    if (c.has_traps()) add("ловушки γ = " + shortest(c.trap_exponent));
+    if (c.ageing_time > 0.0) add("старение tₐ = " + shortest(c.ageing_time) + " с");
+    if (c.has_levy_flights()) add("полёты Леви μ = " + shortest(c.levy_exponent));
+    return text.empty() ? "без условий" : text;
+}
 
 std::optional<std::string> check_conditions(const EnsembleConditions& c)
 {

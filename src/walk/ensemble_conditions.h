@@ -26,8 +26,10 @@
 //                    speeds are not used.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct EnsembleConditions {
     double wall = 0.0;
@@ -64,6 +66,24 @@ struct ConditionLimits {
     static constexpr double ageing_max = 1.0e6;
     static constexpr double levy_min = 1.05, levy_max = 3.0;
 };
+
+// The fields by the names files give them, in the struct's order.
+struct ConditionField {
+    std::string_view key;
+    double EnsembleConditions::*value;
+};
+inline constexpr std::array<ConditionField, 7> condition_fields = {{
+    {"wall", &EnsembleConditions::wall},
+    {"absorbing_radius", &EnsembleConditions::absorbing_radius},
+    {"drift", &EnsembleConditions::drift},
+    {"persistence", &EnsembleConditions::persistence},
+    {"trap_exponent", &EnsembleConditions::trap_exponent},
+    {"ageing_time", &EnsembleConditions::ageing_time},
+    {"levy_exponent", &EnsembleConditions::levy_exponent},
+}};
+
+// The conditions that are on, as one line ("стенки L = 10; снос u = 1"), or "без условий".
+std::string conditions_text(const EnsembleConditions& conditions);
 
 // Why the conditions cannot be run together, in Russian (UTF-8), or none when they can: a value
 // out of its limits, or a combination without the physics to compare it with. Refused:

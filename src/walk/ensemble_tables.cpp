@@ -3,6 +3,7 @@
 #include "walk/csv_writer.h"
 #include "walk/ensemble_settings.h"
 #include "walk/ensemble_statistics.h"
+#include "walk/ensemble_theory.h"
 #include "walk/number_format.h"
 
 #include <algorithm>
@@ -26,6 +27,7 @@ std::string ensemble_settings_text(const EnsembleSettings& settings)
         text += "; точки (скорость:высота):";
         for (const SpeedPoint& p : settings.custom.points()) text += " " + shortest(p.speed) + ":" + shortest(p.height);
     }
+    if (settings.conditions.any()) text += "; условия: " + conditions_text(settings.conditions);
     return text;
 }
 
@@ -80,5 +82,78 @@ void write_paths_table(const EnsembleStatistics& statistics, CsvWriter& csv)
             if (plane) csv.number(path[s * d + 1]);
             csv.end_row();
         }
+    }
+}
+
+void write_ensemble_table(const EnsembleStatistics& statistics, const EnsembleTheory& theory, CsvWriter& csv)
+{
+    const EnsembleConditions& c = theory.conditions();
+    if (!c.any()) {
+        write_ensemble_table(statistics, csv);
+        return;
+    }
+    const bool medians = theory.median_distance(0).has_value();
+    std::vector<std::string> names = {"t [с]", "mean_r2 [ед.²]", "standard_error [ед.²]", "expected_r2 [ед.²]"};
+    if (c.has_drift())
+        names.insert(names.end(), {"mean_x [ед.]", "variance_x [ед.²]", "corrected_r2 [ед.²]", "expected_corrected_r2 [ед.²]"});
+    if (c.has_absorbing_sphere()) names.insert(names.end(), {"absorbed", "surviving_fraction", "expected_surviving_fraction"});
+    if (medians) names.insert(names.end(), {"median_r [ед.]", "expected_median_r [ед.]"});
+    csv.header(names);
+    const int decimals = fixed_decimals(statistics.dt());
+    const double n = double(statistics.walkers());
+    const std::vector<int>& kept = statistics.quantile_records();
+    std::size_t next_kept = 0;
+    std::uint64_t absorbed = 0;
+    for (int k = 0; k < statistics.steps(); ++k) {
+        csv.decimal(statistics.time(k), decimals);
+        csv.number(statistics.mean_r2(k));
+        csv.number(statistics.standard_error_r2(k));
+        if (const auto expected = theory.r2(k)) csv.number(*expected);
+        else csv.blank();
+        if (c.has_drift()) {
+            const StepSums& sums = statistics.sums(k);
+            const double mean = n > 0.0 ? sums.x1 / n : 0.0;
+            const double ut = c.drift * theory.rms_step() * theory.record_time(k);
+            csv.number(mean);
+            csv.number(n > 1.0 ? (sums.x2 - sums.x1 * mean) / (n - 1.0) : 0.0);
+            csv.number(statistics.mean_r2(k) - 2.0 * ut * mean + ut * ut);
+            csv.number(*theory.drift_corrected_r2(k));
+        }
+        if (c.has_absorbing_sphere()) {
+            absorbed += statistics.absorbed(k);
+            csv.whole(std::int64_t(statistics.absorbed(k)));
+            csv.number(n > 0.0 ? 1.0 - double(absorbed) / n : 1.0);
+            csv.number(theory.survival(theory.record_time(k)));
+        }
+        if (medians) {
+            while (next_kept < kept.size() && kept[next_kept] < k) ++next_kept;
+            const bool here = next_kept < kept.size() && kept[next_kept] == k;
+            const std::optional<double> median = here ? statistics.median_distance(k) : std::nullopt;
+            if (median) csv.number(*median);
+            else csv.blank();
+            if (here) csv.number(*theory.median_distance(k));
+            else csv.blank();
+        }
+        csv.end_row();
+    }
+}
+
+void write_first_passage_table(const EnsembleStatistics& statistics, const EnsembleTheory& theory, CsvWriter& csv)
+{
+    csv.header({"left [с]", "right [с]", "absorbed", "density [1/с]", "expected_density [1/с]"});
+    const std::uint64_t n = statistics.walkers();
+    if (n == 0 || !theory.conditions().has_absorbing_sphere()) return;
+    const int steps = statistics.steps(), group = first_passage_records_per_bar(steps);
+    const double dt = statistics.dt(), width = group * dt;
+    for (int first = 0; first < steps; first += group) {
+        std::uint64_t count = 0;
+        for (int k = first; k < std::min(steps, first + group); ++k) count += statistics.absorbed(k);
+        const double left = first * dt;
+        csv.number(left);
+        csv.number(left + width);
+        csv.whole(std::int64_t(count));
+        csv.number(double(count) / (double(n) * width));
+        csv.number((theory.survival(left) - theory.survival(left + width)) / width);
+        csv.end_row();
     }
 }

@@ -5,17 +5,35 @@
 
 class CsvWriter;
 class EnsembleStatistics;
+class EnsembleTheory;
 struct EnsembleSettings;
 
 // The settings of a run as one line for a table's "# …" comment, enough to compute the same
 // ensemble again: the mode, dimension, dt, sigma, walkers, steps and seed, and for a drawn
-// distribution its points (speed:height, shortest round-trip form).
+// distribution its points (speed:height, shortest round-trip form), and the laboratory conditions
+// that are on ("; условия: стенки L = 10").
 std::string ensemble_settings_text(const EnsembleSettings& settings);
 
 // "t [с],mean_r2 [ед.²],standard_error [ед.²],expected_r2 [ед.²]": one row per step, its time
 // (before the step; with dt's decimals), the mean squared distance over the walkers done, its
 // standard error and the exact expectation.
 void write_ensemble_table(const EnsembleStatistics& statistics, CsvWriter& csv);
+// The same under the run's conditions (`theory` of the run's settings): without conditions exactly
+// the table above; with them expected_r2 is the conditions' line (blank where theory has none) and
+// columns follow for what the conditions add: with drift "mean_x [ед.],variance_x [ед.²],
+// corrected_r2 [ед.²],expected_corrected_r2 [ед.²]" (the mean of |r − u t e_x|²); with the
+// absorbing sphere "absorbed,surviving_fraction,expected_surviving_fraction" at the step's end
+// (k + 1) dt; with Lévy flights (μ < 2) "median_r [ед.],expected_median_r [ед.]" at the records
+// whose quantiles are kept (blank at the others).
+void write_ensemble_table(const EnsembleStatistics& statistics, const EnsembleTheory& theory, CsvWriter& csv);
+
+// Records per bar of the first-passage chart for a run of `steps` records: at most 50 bars.
+inline int first_passage_records_per_bar(int steps) { return (steps + 49) / 50; }
+
+// The first-passage chart: "left [с],right [с],absorbed,density [1/с],expected_density [1/с]", one
+// row per bar (first_passage_records_per_bar records each): the walkers absorbed in it over all
+// walkers per unit time, and the continuum's (S(left) − S(right)) / width, the bar's exact share.
+void write_first_passage_table(const EnsembleStatistics& statistics, const EnsembleTheory& theory, CsvWriter& csv);
 
 // The displacement chart at step k (0-based, below statistics.steps()): "left [ед.],right [ед.],
 // count,density [1/ед.],normal [1/ед.]", one row per bin of the first coordinate's histogram: its

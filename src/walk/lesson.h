@@ -4,6 +4,7 @@
 // here are the values and their limits, checked as a whole before anything is applied.
 #pragma once
 
+#include "walk/ensemble_conditions.h"
 #include "walk/movement_mode.h"
 
 #include <array>
@@ -14,9 +15,9 @@
 #include <string_view>
 
 // The settings a lesson may lock, in the file's order.
-enum class LessonField { MODE, DT, ANIMATION_SPEED, BINS, WALKERS, STEPS, SEED, PREDICT_FIRST };
+enum class LessonField { MODE, DT, ANIMATION_SPEED, BINS, WALKERS, STEPS, SEED, PREDICT_FIRST, CONDITIONS };
 
-inline constexpr int lesson_field_count = 8;
+inline constexpr int lesson_field_count = 9;
 
 struct Lesson {
     std::string title;     // UTF-8, not empty
@@ -29,13 +30,17 @@ struct Lesson {
     int steps = 1000;              // 2..10 000
     std::uint64_t seed = 1;
     bool predict_first = false;
+    EnsembleConditions conditions;  // the ensemble window's "Условия"; all off by default
     std::set<LessonField> locked;
 
     bool operator==(const Lesson&) const = default;
 };
 
-// The newest format version this program reads and the one it writes.
-inline constexpr int lesson_format_version = 1;
+// The newest format version this program reads. It writes version 1 for a lesson without
+// conditions (any version of the program reads it) and 2 for one with them, so that a program
+// that knows no conditions says the file is newer than it reads rather than dropping them.
+inline constexpr int lesson_format_version = 2;
+inline int lesson_version_needed(const Lesson& lesson) { return lesson.conditions.any() ? 2 : 1; }
 
 // Every field's key in the file, in LessonField order ("mode", "dt", ...).
 const std::array<std::string_view, lesson_field_count>& lesson_field_keys();
@@ -55,5 +60,6 @@ struct LessonProblem {
 // Other fields take any value here.
 std::optional<LessonProblem> check_lesson_value(LessonField field, double value);
 
-// The first value out of its limits, in the order of the struct's fields; none when all hold.
+// The first value out of its limits, in the order of the struct's fields (the conditions as
+// check_conditions judges them); none when all hold.
 std::optional<LessonProblem> check_lesson(const Lesson& lesson);

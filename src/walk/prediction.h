@@ -7,8 +7,9 @@
 
 // The prediction written in `text`: a decimal number with a point or a comma ("0,05", "5e-2"),
 // blanks around it ignored; none for an empty text, anything else, a value that is not finite or
-// one below 0 (a diffusion coefficient is never negative).
-std::optional<double> parse_prediction(std::string_view text);
+// one below 0 (a diffusion coefficient is never negative) unless `negative_allowed` (a mean
+// position under drift may be). A leading "−" (the minus sign) reads as "-".
+std::optional<double> parse_prediction(std::string_view text, bool negative_allowed = false);
 
 // (predicted - exact) / exact: +0.1 for a prediction 10 % too high; none when exact is 0.
 std::optional<double> prediction_relative_error(double predicted, double exact);

@@ -44,7 +44,11 @@ private slots:
         lesson.steps = 10000;
         lesson.seed = 18446744073709551615ull;  // beyond a JSON number's 53 bits
         lesson.predict_first = true;
-        lesson.locked = {LessonField::SEED, LessonField::WALKERS, LessonField::PREDICT_FIRST};
+        lesson.locked = {LessonField::SEED, LessonField::WALKERS, LessonField::PREDICT_FIRST, LessonField::CONDITIONS};
+        lesson.conditions.wall = 12.5;
+        lesson.conditions.persistence = 0.75;
+        // A file with conditions says so by its version, so that a program without them refuses it.
+        QVERIFY(lesson_json(lesson).contains("\"version\": 2"));
 
         QTemporaryDir dir;
         const QString path = dir.filePath("урок.json");
@@ -82,7 +86,7 @@ private slots:
         QTest::newRow("cut short") << good_text().left(80) << "не в формате JSON";
         QTest::newRow("a list, not an object") << QByteArray("[1, 2]") << "ожидается объект";
         QTest::newRow("another program's JSON") << with("skitaliya-lesson", "chart-settings") << "поле «format»";
-        QTest::newRow("newer version") << with("\"version\": 1", "\"version\": 2") << "поле «version»: версия 2 новее";
+        QTest::newRow("newer version") << with("\"version\": 1", "\"version\": 3") << "поле «version»: версия 3 новее";
         QTest::newRow("version as text") << with("\"version\": 1", "\"version\": \"1\"") << "поле «version»: ожидается число";
         QTest::newRow("no title") << with("\"title\": \"Коэффициент диффузии\",", "") << "поле «title»: поле обязательно";
         QTest::newRow("blank title") << with("Коэффициент диффузии", "  ") << "поле «title»";
@@ -100,6 +104,12 @@ private slots:
         QTest::newRow("locked not a list") << with("[\"mode\", \"seed\"]", "\"mode\"") << "поле «locked»";
         QTest::newRow("locked unknown") << with("[\"mode\", \"seed\"]", "[\"mode\", \"colour\"]") << "нет такого поля «colour»";
         QTest::newRow("typo in a key") << with("\"bins\"", "\"bin\"") << "поле «bin»: неизвестное поле";
+        const auto conditions = [](const char* object) { return with("\"predict_first\": true", QByteArray("\"predict_first\": true, \"conditions\": ") + object); };
+        QTest::newRow("conditions not an object") << conditions("10") << "поле «conditions»: ожидается объект";
+        QTest::newRow("unknown condition") << conditions("{\"gravity\": 1}") << "поле «conditions.gravity»: неизвестное условие";
+        QTest::newRow("condition as text") << conditions("{\"wall\": \"10\"}") << "ожидается число";
+        QTest::newRow("wall out of range") << conditions("{\"wall\": 0.1}") << "поле «conditions»: Полуширина ящика";
+        QTest::newRow("refused combination") << conditions("{\"wall\": 10, \"absorbing_radius\": 5}") << "поле «conditions»: Стенки и поглощающая сфера";
     }
     void damaged_files_are_refused()
     {

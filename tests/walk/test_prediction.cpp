@@ -23,6 +23,13 @@ private slots:
         QTest::newRow("infinite") << "inf" << none;
         QTest::newRow("not a number") << "nan" << none;
     }
+    void a_signed_number_where_negatives_are_allowed()
+    {
+        QCOMPARE(parse_prediction("-1,5", true), std::optional<double>(-1.5));
+        QCOMPARE(parse_prediction("\u2212" "2", true), std::optional<double>(-2.0));
+        QVERIFY(!parse_prediction("\u2212" "2"));
+        QVERIFY(!parse_prediction("--2", true));
+    }
     void reads()
     {
         QFETCH(QString, text);

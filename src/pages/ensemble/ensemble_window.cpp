@@ -6,6 +6,8 @@
 #include "charts/displacement_chart.h"
 #include "charts/ensemble_msd_chart.h"
 #include "charts/ensemble_paths_chart.h"
+#include "charts/first_passage_chart.h"
+#include "pages/ensemble/conditions_group.h"
 #include "ui/fonts.h"
 #include "ui/panel_widgets.h"
 #include "ui/dialogs.h"
@@ -44,6 +46,13 @@ namespace {
 constexpr int redraw_interval_ms = 100;
 
 QString fixed(double value, int decimals) { return to_qstring(format_fixed(value, decimals)); }
+
+// `digits` significant digits (at least the units).
+QString significant(double value, int digits)
+{
+    const double size = value != 0.0 && std::isfinite(value) ? std::floor(std::log10(std::fabs(value))) : 0.0;
+    return to_qstring(format_fixed(value, std::clamp(digits - 1 - int(size), 0, 12)));
+}
 
 // A whole number of steps of `dt` in seconds, with dt's decimals and without the product's noise.
 QString seconds(double time, double dt) { return to_qstring(format_decimal(time, fixed_decimals(dt))); }
@@ -149,11 +158,17 @@ EnsembleWindow::EnsembleWindow(QWidget* parent, EnsembleSettings base)
     predict_row->addWidget(save_lesson_btn_);
     set_predict_first(false);
 
+    conditions_ = new ConditionsGroup(this);
+    layout->addWidget(conditions_);
+
     const double dpi = by_tier(96.0, 84.0, 72.0);
     msd_fig_ = new ChartFigure(dpi, this);
     displacement_fig_ = new ChartFigure(dpi, this);
     paths_fig_ = new ChartFigure(dpi, this);
     time_average_fig_ = new ChartFigure(dpi, this);
+    first_passage_fig_ = new ChartFigure(dpi, this);
+    first_passage_chart_ = std::make_unique<FirstPassageChart>(first_passage_fig_);
+    first_passage_fig_->setVisible(false);
     msd_chart_ = std::make_unique<EnsembleMsdChart>(msd_fig_);
     displacement_chart_ = std::make_unique<DisplacementChart>(displacement_fig_);
     paths_chart_ = std::make_unique<EnsemblePathsChart>(paths_fig_);
@@ -175,6 +190,7 @@ EnsembleWindow::EnsembleWindow(QWidget* parent, EnsembleSettings base)
     layout->addLayout(grid, 1);
     grid->addWidget(msd_fig_, 0, 0);
     grid->addWidget(time_average_fig_, 1, 0);
+    grid->addWidget(first_passage_fig_, 1, 0);
     grid->addWidget(displacement_fig_, 0, 1);
     grid->addWidget(paths_fig_, 1, 1);
     grid->setColumnStretch(0, 3);
@@ -189,7 +205,15 @@ EnsembleWindow::EnsembleWindow(QWidget* parent, EnsembleSettings base)
     result_box_->setContentsMargins(8, 4, 8, 4);
     result_box_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     result_box_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    below_msd->addWidget(log_axes_check_);
+    drift_corrected_check_ = new QCheckBox(QStringLiteral("Без сноса: ⟨|r − u·t·eₓ|²⟩"), this);
+    drift_corrected_check_->setToolTip(QStringLiteral("Вычесть из смещения снос u·t вдоль x: остаётся случайная часть,\n"
+                                                      "её средний квадрат растёт как без сноса"));
+    drift_corrected_check_->setVisible(false);
+    auto* axes_row = new QHBoxLayout;
+    axes_row->addWidget(log_axes_check_);
+    axes_row->addWidget(drift_corrected_check_);
+    axes_row->addStretch(1);
+    below_msd->addLayout(axes_row);
     below_msd->addWidget(result_box_);
     grid->addLayout(below_msd, 2, 0);
 
@@ -228,6 +252,8 @@ EnsembleWindow::EnsembleWindow(QWidget* parent, EnsembleSettings base)
     connect(reveal_btn_, &QPushButton::clicked, this, &EnsembleWindow::reveal_answer);
     connect(save_lesson_btn_, &QPushButton::clicked, this, &EnsembleWindow::save_lesson);
     connect(log_axes_check_, &QCheckBox::toggled, this, &EnsembleWindow::redraw);
+    connect(drift_corrected_check_, &QCheckBox::toggled, this, &EnsembleWindow::redraw);
+    connect(conditions_, &ConditionsGroup::changed, this, [this] { set_predict_first(predict_first()); });
     connect(step_var_, &QSlider::valueChanged, this, &EnsembleWindow::redraw_step);
     connect(eb_lag_var_, &QComboBox::currentIndexChanged, this, [this] { eb_label_->setText(eb_text()); });
     connect(timer_, &QTimer::timeout, this, &EnsembleWindow::poll);
@@ -236,7 +262,7 @@ EnsembleWindow::EnsembleWindow(QWidget* parent, EnsembleSettings base)
     // pictures carry the same line as their description.
     install_chart_menu(msd_fig_, {QStringLiteral("Средний квадрат смещения"), [this](CsvWriter& csv) {
                                       csv.comment(settings_text());
-                                      write_ensemble_table(statistics_, csv);
+                                      write_ensemble_table(statistics_, *theory_, csv);
                                   }, [this] { return settings_text(); }});
     install_chart_menu(displacement_fig_, {QStringLiteral("Распределение смещения"), [this](CsvWriter& csv) {
                                                csv.comment(settings_text());
@@ -250,10 +276,15 @@ EnsembleWindow::EnsembleWindow(QWidget* parent, EnsembleSettings base)
                                                write_ensemble_time_average_table(statistics_, kept_.lags, kept_.walker_msd,
                                                                                  settings_text(), csv);
                                            }, [this] { return settings_text(); }});
+    install_chart_menu(first_passage_fig_, {QStringLiteral("Первый выход"), [this](CsvWriter& csv) {
+                                                csv.comment(settings_text());
+                                                write_first_passage_table(statistics_, *theory_, csv);
+                                            }, [this] { return settings_text(); }});
     // The plane keeps equal scales at any size.
     paths_fig_->after_resize = [this] { paths_chart_->update(statistics_, chosen_step()); };
 
     shown_settings_ = base_;
+    theory_ = std::make_unique<EnsembleTheory>(base_);
     statistics_ = empty_statistics(base_);
     fill_eb_lags();
     redraw();
@@ -279,13 +310,22 @@ void EnsembleWindow::toggle_run()
         finish_run();
         return;
     }
+    const EnsembleConditions conditions = conditions_->conditions();
+    if (const std::optional<std::string> why = check_conditions(conditions)) {
+        conditions_->set_expanded(true);
+        show_message(this, MessageKind::WARNING, QStringLiteral("Условия"), QString::fromStdString(*why));
+        return;
+    }
     std::optional<double> prediction;
     if (predict_check_->isChecked()) {
-        prediction = parse_prediction(prediction_entry_->text().toStdString());
+        const Headline::Kind kind = headline_kind(conditions);
+        prediction = parse_prediction(prediction_entry_->text().toStdString(), headline_signed(kind));
         if (!prediction) {
             show_message(this, MessageKind::WARNING, QStringLiteral("Сначала прогноз"),
-                         QStringLiteral("Запишите прогноз D в поле «Прогноз D:» — неотрицательное число, "
-                                        "например 0,05. Без прогноза расчёт не начнётся."));
+                         QStringLiteral("Запишите прогноз %1 в поле «Прогноз %1:» — %2, "
+                                        "например 0,05. Без прогноза расчёт не начнётся.")
+                             .arg(prediction_name(), headline_signed(kind) ? QStringLiteral("число")
+                                                                           : QStringLiteral("неотрицательное число")));
             prediction_entry_->setFocus();
             return;
         }
@@ -296,10 +336,13 @@ void EnsembleWindow::toggle_run()
     settings.walkers = std::uint64_t(walkers_var_->currentData().toInt());
     settings.steps = steps_var_->currentData().toInt();
     settings.seed = *seed;
+    settings.conditions = conditions;
     const bool same_length = settings.steps == statistics_.steps();
     shown_settings_ = settings;
+    theory_ = std::make_unique<EnsembleTheory>(settings);
     statistics_ = empty_statistics(settings);
     if (!same_length) fill_eb_lags();
+    show_condition_widgets();
     run_ = std::make_unique<EnsembleRun>(settings);
     run_btn_->setText(QStringLiteral("⏹️ Стоп"));
     prediction_ = prediction;
@@ -354,6 +397,7 @@ void EnsembleWindow::enable_choices(bool on)
     steps_var_->setEnabled(free(LessonField::STEPS));
     seed_entry_->setEnabled(free(LessonField::SEED));
     seed_btn_->setEnabled(free(LessonField::SEED));
+    conditions_->setEnabled(free(LessonField::CONDITIONS));
     predict_check_->setEnabled(free(LessonField::PREDICT_FIRST) && !answer_hidden_);
     prediction_entry_->setEnabled(on && !answer_hidden_);
     // The answer can be revealed during the run as well as after it.
@@ -368,6 +412,7 @@ void EnsembleWindow::set_predict_first(bool on)
         predict_check_->setChecked(on);  // comes back here through the signal
         return;
     }
+    prediction_label_->setText(QStringLiteral("Прогноз %1:").arg(prediction_name()));
     prediction_label_->setVisible(on);
     prediction_entry_->setVisible(on);
     reveal_btn_->setVisible(on);
@@ -393,6 +438,7 @@ void EnsembleWindow::apply_lesson(const Lesson& lesson)
     set_steps(lesson.steps);
     set_seed_text(QString::number(lesson.seed));
     set_predict_first(lesson.predict_first);
+    set_conditions(lesson.conditions);
     locked_ = lesson.locked;
     enable_choices(!run_);
 }
@@ -430,6 +476,7 @@ void EnsembleWindow::save_lesson()
     lesson.steps = steps_var_->currentData().toInt();
     lesson.seed = *seed;
     lesson.predict_first = predict_check_->isChecked();
+    lesson.conditions = conditions_->conditions();
     if (answer->checked)
         for (int field = 0; field < lesson_field_count; ++field) lesson.locked.insert(LessonField(field));
     lesson_saver_(this, lesson);
@@ -445,10 +492,11 @@ void EnsembleWindow::save_table()
     if (path.isEmpty()) return;
     const EnsembleStatistics& statistics = statistics_;
     const std::string settings = settings_text();
-    const QString reason = write_file_streamed(path, [&statistics, &settings](const ByteSink& sink) {
+    const EnsembleTheory& theory = *theory_;
+    const QString reason = write_file_streamed(path, [&statistics, &settings, &theory](const ByteSink& sink) {
         CsvWriter csv(sink);
         csv.comment(settings);
-        write_ensemble_table(statistics, csv);
+        write_ensemble_table(statistics, theory, csv);
         return csv.finish();
     });
     if (!reason.isEmpty())
@@ -465,6 +513,23 @@ void EnsembleWindow::set_seed_text(const QString& text) { seed_entry_->setText(t
 QString EnsembleWindow::seed_text() const { return seed_entry_->text(); }
 
 void EnsembleWindow::set_log_axes(bool on) { log_axes_check_->setChecked(on); }
+
+void EnsembleWindow::set_conditions(const EnsembleConditions& conditions) { conditions_->set_conditions(conditions); }
+
+void EnsembleWindow::set_drift_corrected(bool on) { drift_corrected_check_->setChecked(on); }
+
+QString EnsembleWindow::prediction_name() const
+{
+    return QString::fromStdString(headline_name(headline_kind(conditions_->conditions())));
+}
+
+void EnsembleWindow::show_condition_widgets()
+{
+    const EnsembleConditions& c = shown_settings_.conditions;
+    drift_corrected_check_->setVisible(c.has_drift());
+    first_passage_fig_->setVisible(c.has_absorbing_sphere());
+    time_average_fig_->setVisible(!c.has_absorbing_sphere());
+}
 
 void EnsembleWindow::set_chosen_step(int step) { step_var_->setValue(step); }
 
@@ -494,6 +559,7 @@ int EnsembleWindow::chosen_step() const { return std::min(step_var_->value(), st
 
 QString EnsembleWindow::result_text() const
 {
+    if (shown_settings_.conditions.any()) return conditions_result_text();
     const int d = statistics_.dimension();
     const double exact = exact_diffusion(statistics_.expected_v2(), statistics_.dt(), d);
     QStringList lines;
@@ -539,9 +605,64 @@ QString EnsembleWindow::result_text() const
     return lines.join(QLatin1Char('\n'));
 }
 
+QString EnsembleWindow::conditions_result_text() const
+{
+    const Headline h = theory_->headline(statistics_);
+    const QString name = QString::fromStdString(h.name);
+    const auto value = [](double v) { return significant(v, 4); };
+    QString measured = QStringLiteral("—");
+    if (h.measured) {
+        measured = value(*h.measured);
+        if (h.half_width_95)
+            measured += QStringLiteral(", 95 %: [%1; %2]").arg(value(*h.measured - *h.half_width_95),
+                                                               value(*h.measured + *h.half_width_95));
+    }
+    QStringList lines;
+    lines << QStringLiteral("Условия: %1").arg(QString::fromStdString(conditions_text(shown_settings_.conditions)));
+    if (answer_hidden_) {
+        lines << QStringLiteral("Ваш прогноз: %1 = %2").arg(name, value(*prediction_))
+              << QStringLiteral("Теория и измерение скрыты до «Показать ответ»")
+              << QStringLiteral("Частиц рассчитано: %1").arg(statistics_.walkers());
+        return lines.join(QLatin1Char('\n'));
+    }
+    if (prediction_) {
+        const std::optional<double> error = prediction_relative_error(*prediction_, h.exact);
+        lines << QStringLiteral("Прогноз: %1 │ измерено: %2 │ теория: %3").arg(value(*prediction_), measured, value(h.exact))
+              << QStringLiteral("Ошибка прогноза: %1")
+                     .arg(error ? QStringLiteral("%1%2 %").arg(*error >= 0 ? QStringLiteral("+") : QString(),
+                                                               fixed(100.0 * *error, 1))
+                                : QStringLiteral("—"));
+    } else {
+        lines << QStringLiteral("%1: измерено %2").arg(name, measured)
+              << QStringLiteral("%1 по теории: %2").arg(name, value(h.exact));
+    }
+    lines << QString::fromStdString(h.how);
+    const EnsembleConditions& c = shown_settings_.conditions;
+    if (c.has_absorbing_sphere()) {
+        if (const auto e = restricted_exit(statistics_))
+            lines << QStringLiteral("Ещё блуждают: %1 из %2 (%3 %)")
+                         .arg(e->walkers - e->absorbed)
+                         .arg(e->walkers)
+                         .arg(fixed(100.0 * double(e->walkers - e->absorbed) / double(e->walkers), 1));
+        const double R = c.absorbing_radius * theory_->rms_step(), D = theory_->free_diffusion();
+        const int d = shown_settings_.dimension;
+        lines << QStringLiteral("⟨T⟩ без ограничения: R²/(2dD) = %1 с; с поправкой на перескок %2 с")
+                     .arg(value(R * R / (2.0 * d * D)), value(theory_->mean_exit_time()));
+    }
+    if (c.has_drift()) {
+        const double u = c.drift * theory_->rms_step(), D = theory_->free_diffusion();
+        const double t = statistics_.steps() * shown_settings_.dt;
+        lines << QStringLiteral("Число Пекле u²t/D в конце: %1").arg(value(u * u * t / D));
+    }
+    lines << QStringLiteral("Частиц рассчитано: %1").arg(statistics_.walkers());
+    return lines.join(QLatin1Char('\n'));
+}
+
 void EnsembleWindow::redraw()
 {
-    msd_chart_->update(statistics_, log_axes_check_->isChecked());
+    msd_chart_->update(statistics_, log_axes_check_->isChecked(), theory_.get(), drift_corrected_check_->isChecked());
+    if (shown_settings_.conditions.has_absorbing_sphere())
+        first_passage_chart_->update(statistics_, theory_.get(), !answer_hidden_);
     result_box_->setText(result_text());
     redraw_step();
     redraw_time_averages();
@@ -613,17 +734,22 @@ void EnsembleWindow::redraw_time_averages()
         tau.push_back(double(lag) * dt);
         // ⟨r²⟩ after τ steps is the record τ - 1.
         if (any) ensemble.push_back(statistics_.mean_r2(int(lag) - 1));
-        exact.push_back(expected_time_averaged_msd(statistics_.expected_v2(), dt, double(lag)));
+        const std::optional<double> expected = shown_settings_.conditions.any()
+                                                   ? theory_->time_averaged(double(lag))
+                                                   : expected_time_averaged_msd(statistics_.expected_v2(), dt, double(lag));
+        if (expected) exact.push_back(*expected);
     }
     for (std::size_t w = 0; w < mean_series; ++w)
         time_average_chart_->set_data(w, tau, w < kept_.walker_msd.size() ? kept_.walker_msd[w] : std::vector<double>{});
     time_average_chart_->set_data(mean_series, tau, kept_.mean);
     time_average_chart_->set_data(ensemble_series, tau, ensemble);
     // The exact line stays hidden with the answer, its legend entry too.
-    time_average_chart_->set_data(exact_series, tau, any && !answer_hidden_ ? exact : std::vector<double>{});
-    if (QCPGraph* exact_line = time_average_chart_->graph(exact_series); exact_line->visible() == answer_hidden_) {
-        exact_line->setVisible(!answer_hidden_);
-        if (answer_hidden_)
+    // Hidden with the answer, and where the conditions have no line for the time averages.
+    const bool exact_line_shown = !answer_hidden_ && exact.size() == tau.size();
+    time_average_chart_->set_data(exact_series, tau, any && exact_line_shown ? exact : std::vector<double>{});
+    if (QCPGraph* exact_line = time_average_chart_->graph(exact_series); exact_line->visible() != exact_line_shown) {
+        exact_line->setVisible(exact_line_shown);
+        if (!exact_line_shown)
             exact_line->removeFromLegend();
         else
             exact_line->addToLegend();
@@ -636,6 +762,6 @@ void EnsembleWindow::redraw_step()
 {
     const int k = chosen_step();
     step_label_->setText(QStringLiteral("%1 (t = %2 с)").arg(k + 1).arg(fixed(statistics_.time(k), 2)));
-    displacement_chart_->update(statistics_, k);
+    displacement_chart_->update(statistics_, k, shown_settings_.conditions.any());
     paths_chart_->update(statistics_, k);
 }

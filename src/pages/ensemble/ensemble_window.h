@@ -8,6 +8,7 @@
 
 #include "walk/ensemble_run.h"
 #include "walk/ensemble_statistics.h"
+#include "walk/ensemble_theory.h"
 #include "walk/lesson.h"
 #include "walk/trajectory_analysis.h"
 
@@ -20,6 +21,8 @@
 
 class AnalysisChart;
 class ChartFigure;
+class ConditionsGroup;
+class FirstPassageChart;
 class DisplacementChart;
 class EnsembleMsdChart;
 class EnsemblePathsChart;
@@ -59,6 +62,12 @@ public:
     void set_seed_text(const QString& text);
     QString seed_text() const;
     void set_log_axes(bool on);
+    // The laboratory conditions of the next run ("Условия"); a run refuses a combination that
+    // check_conditions refuses, with its message.
+    ConditionsGroup* conditions_group() const { return conditions_; }
+    void set_conditions(const EnsembleConditions& conditions);
+    // With drift: draw ⟨|r − u t e_x|²⟩ in place of ⟨r²⟩ ("Без сноса").
+    void set_drift_corrected(bool on);
     // A lesson's part: walkers, steps, seed and the prediction switch; the choices it locks are
     // disabled, also after every run.
     void apply_lesson(const Lesson& lesson);
@@ -95,6 +104,10 @@ public:
 
     // --- what the window shows ---------------------------------------------------------------
     bool running() const { return run_ != nullptr; }
+    // The theory of the run shown, its conditions among its settings.
+    const EnsembleTheory& theory() const { return *theory_; }
+    // What the prediction is made of for the conditions chosen now ("D", "плато ⟨r²⟩", ...).
+    QString prediction_name() const;
     // What the charts show: the walkers done so far.
     const EnsembleStatistics& statistics() const { return statistics_; }
     // The text of the box with the slope and D.
@@ -119,6 +132,9 @@ public:
     // Series 0 .. kept_paths - 1: each kept walker's δ²(τ); then their mean, the ensemble's ⟨r²⟩
     // after τ steps, and the exact ⟨v²⟩ dt τ.
     AnalysisChart* time_average_chart() const { return time_average_chart_.get(); }
+    // Shown in the time averages' place while the run shown has an absorbing sphere.
+    FirstPassageChart* first_passage_chart() const { return first_passage_chart_.get(); }
+    ChartFigure* first_passage_figure() const { return first_passage_fig_; }
     static constexpr std::size_t mean_series = EnsembleStatistics::kept_paths, ensemble_series = mean_series + 1,
                                  exact_series = mean_series + 2;
 
@@ -142,6 +158,8 @@ private:
     std::optional<std::uint64_t> entered_seed();
     void redraw_time_averages();
     void fill_eb_lags();
+    void show_condition_widgets();
+    QString conditions_result_text() const;
 
     QComboBox* walkers_var_ = nullptr;
     QComboBox* steps_var_ = nullptr;
@@ -166,6 +184,9 @@ private:
     ChartFigure* displacement_fig_ = nullptr;
     ChartFigure* paths_fig_ = nullptr;
     ChartFigure* time_average_fig_ = nullptr;
+    ChartFigure* first_passage_fig_ = nullptr;
+    ConditionsGroup* conditions_ = nullptr;
+    QCheckBox* drift_corrected_check_ = nullptr;
     QComboBox* eb_lag_var_ = nullptr;
     QLabel* eb_label_ = nullptr;
 
@@ -182,4 +203,6 @@ private:
     std::unique_ptr<DisplacementChart> displacement_chart_;
     std::unique_ptr<EnsemblePathsChart> paths_chart_;
     std::unique_ptr<AnalysisChart> time_average_chart_;
+    std::unique_ptr<FirstPassageChart> first_passage_chart_;
+    std::unique_ptr<EnsembleTheory> theory_;
 };
