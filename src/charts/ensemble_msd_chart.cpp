@@ -122,9 +122,10 @@ void EnsembleMsdChart::update(const EnsembleStatistics& statistics, bool log_axe
         else
             line->removeFromLegend();
     }
-    QVector<double> theory = theory_y;
-    for (double y : median_y) theory.push_back(y);
-    for (double y : median_theory_y) theory.push_back(y);
+    // Everything drawn besides the mean and its band takes part in the limits.
+    QVector<double> others = theory_y;
+    for (double y : median_y) others.push_back(y);
+    for (double y : median_theory_y) others.push_back(y);
     lower_->setData(t, lo, true);
     upper_->setData(t, hi, true);
     mean_->setData(t, mean, true);
@@ -145,9 +146,9 @@ void EnsembleMsdChart::update(const EnsembleStatistics& statistics, bool log_axe
     } else {
         // A hidden line has no data, and its values take no part in the limits.
         double y_lo = *std::min_element(lo.begin(), lo.end()), y_hi = *std::max_element(hi.begin(), hi.end());
-        if (!theory.isEmpty()) {
-            y_lo = std::min(y_lo, *std::min_element(theory.begin(), theory.end()));
-            y_hi = std::max(y_hi, *std::max_element(theory.begin(), theory.end()));
+        if (!others.isEmpty()) {
+            y_lo = std::min(y_lo, *std::min_element(others.begin(), others.end()));
+            y_hi = std::max(y_hi, *std::max_element(others.begin(), others.end()));
         }
         if (log_axes) {
             fig_->xAxis->setRange(t.front() / 1.2, t.back() * 1.2);

@@ -39,7 +39,7 @@ std::optional<std::string> check_conditions(const EnsembleConditions& c)
     if (c.trap_exponent != 0.0 && !within(c.trap_exponent, L::trap_min, L::trap_max))
         return "Показатель ловушек γ должен быть от 0,1 до 3.";
     if (c.trap_exponent == 1.0) return "Показатель ловушек γ = 1 — граничный случай без простой теории; возьмите γ < 1 или γ > 1.";
-    if (!within(c.ageing_time, 0.0, L::ageing_max)) return "Время старения t_a должно быть от 0 до 10⁶ с.";
+    if (!within(c.ageing_time, 0.0, L::ageing_max)) return "Время старения tₐ должно быть от 0 до 1000 с.";
     if (c.levy_exponent != 0.0 && !within(c.levy_exponent, L::levy_min, L::levy_max))
         return "Показатель полётов Леви μ должен быть от 1,05 до 3.";
 
@@ -51,6 +51,8 @@ std::optional<std::string> check_conditions(const EnsembleConditions& c)
     if (c.has_absorbing_sphere() && step_changes > 0)
         return "Поглощающая сфера считается только для обычных шагов, без настойчивости, ловушек и полётов Леви.";
     if (c.ageing_time > 0.0 && !c.has_traps()) return "Старение t_a имеет смысл только с ловушками.";
+    if (c.ageing_time > 0.0 && c.trap_exponent > 1.0)
+        return "Старение заметно только при γ < 1: при γ > 1 среднее ожидание конечно и система быстро забывает начало.";
     if (c.ageing_time > 0.0 && c.has_walls()) return "Старение со стенками не считается: выключите стенки или t_a.";
     return std::nullopt;
 }

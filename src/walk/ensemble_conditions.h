@@ -63,7 +63,8 @@ struct ConditionLimits {
     static constexpr double drift_max = 100.0;  // |u|
     static constexpr double persistence_max = 0.99;
     static constexpr double trap_min = 0.1, trap_max = 3.0;
-    static constexpr double ageing_max = 1.0e6;
+    // Ageing draws every renewal before t_a, about (t_a / dt)^γ of them per walker.
+    static constexpr double ageing_max = 1000.0;
     static constexpr double levy_min = 1.05, levy_max = 3.0;
 };
 
@@ -91,5 +92,6 @@ std::string conditions_text(const EnsembleConditions& conditions);
 //   - walls with the absorbing sphere (one confinement at a time);
 //   - drift with walls, the absorbing sphere, traps or Lévy flights;
 //   - the absorbing sphere with persistence, traps or Lévy flights (its theory is the diffusive one);
-//   - ageing without traps, or with walls (the position at t_a would matter).
+//   - ageing without traps, with traps of γ > 1 (whose renewals forget their start within a few
+//     waiting times: nothing ages), or with walls (the position at t_a would matter).
 std::optional<std::string> check_conditions(const EnsembleConditions& conditions);

@@ -30,6 +30,15 @@ EnsembleTheory::EnsembleTheory(const EnsembleSettings& settings) : settings_(set
     step_ = std::sqrt(v2_) * settings.dt;
     const double mu = settings.conditions.levy_exponent;
     if (mu > 0.0) levy_l0_ = v1_ * settings.dt * (mu - 1.0) / mu;
+    if (settings.conditions.has_traps())
+        renewal_ = std::make_shared<TrapRenewal>(settings.conditions.trap_exponent, settings.dt,
+                                                 settings.conditions.ageing_time + (settings.steps + 1) * settings.dt);
+}
+
+bool gaussian_steps(MovementMode mode)
+{
+    return mode == MovementMode::BROWNIAN_1DD || mode == MovementMode::BROWNIAN_2DD || mode == MovementMode::BROWNIAN_3D ||
+           mode == MovementMode::BROWNIAN_8D;
 }
 
 double EnsembleTheory::free_diffusion() const { return exact_diffusion(v2_, settings_.dt, settings_.dimension); }
@@ -52,8 +61,7 @@ std::optional<double> EnsembleTheory::r2(int k) const
         return double(n) * l2;
     }
     if (c.has_traps()) {
-        const double steps = c.ageing_time > 0.0 ? trap_mean_steps_aged(c.trap_exponent, settings_.dt, c.ageing_time, t)
-                                                 : trap_mean_steps(c.trap_exponent, settings_.dt, t);
+        const double steps = c.ageing_time > 0.0 ? renewal_->mean_steps_aged(c.ageing_time, t) : renewal_->mean_steps(t);
         return v2_ * settings_.dt * settings_.dt * steps;
     }
     double r2 = c.has_persistence() ? persistent_msd(v1_, v2_, settings_.dt, c.persistence, n)
@@ -220,7 +228,10 @@ Headline EnsembleTheory::headline(const EnsembleStatistics& s) const
     }
     case Headline::Kind::EXIT_TIME:
         h.exact = sphere_restricted_mean(d, effective_radius(), free_diffusion(), steps * settings_.dt);
-        h.how = "∫₀^t S(t′)dt′ континуума с эффективным радиусом (поправка на перескок последнего шага)";
+        h.how = gaussian_steps(settings_.mode)
+                    ? "∫₀^t S(t′)dt′ континуума с эффективным радиусом (поправка на перескок последнего шага)"
+                    : "∫₀^t S(t′)dt′ континуума с эффективным радиусом; поправка на перескок точна для гауссовых "
+                      "шагов, шаги этого режима выходят до 10 % позже";
         if (const auto e = restricted_exit(s)) {
             h.measured = e->mean;
             h.half_width_95 = 1.96 * std::sqrt(e->variance / double(e->walkers));

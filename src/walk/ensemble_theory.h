@@ -8,11 +8,13 @@
 #include "walk/ensemble_settings.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 class EnsembleStatistics;
+class TrapRenewal;
 
 // The number a prediction is made of, and what the run measured of it.
 struct Headline {
@@ -30,6 +32,10 @@ struct Headline {
 // and its name as the window labels it.
 Headline::Kind headline_kind(const EnsembleConditions& conditions);
 std::string headline_name(Headline::Kind kind);
+// Whether a step of `mode` in the dimension it walks is a Gaussian vector (the viscous Brownian
+// modes and 3D and 8D, whose speeds are chi laws): the sphere's overshoot correction is exact
+// for them.
+bool gaussian_steps(MovementMode mode);
 // Whether a prediction of that number may be negative (a mean position may).
 inline bool headline_signed(Headline::Kind kind) { return kind == Headline::Kind::MEAN_X; }
 
@@ -60,7 +66,9 @@ public:
     // (the free walk, drift, persistence, Lévy flights with μ > 2); none otherwise.
     std::optional<double> time_averaged(double lag) const;
 
-    // The absorbing sphere's continuum curves at time t, with the effective radius of discrete steps.
+    // The absorbing sphere's continuum curves at time t, with the effective radius of discrete steps
+    // (the overshoot of Gaussian steps: exact to about 1 % for the modes whose steps are Gaussian,
+    // the viscous ones; the others leave up to 10 % later than it says).
     double effective_radius() const;
     double survival(double t) const;
     double first_passage_density(double t) const;
@@ -72,6 +80,8 @@ public:
 private:
     EnsembleSettings settings_;
     double v1_ = 0.0, v2_ = 0.0, step_ = 0.0, levy_l0_ = 0.0;
+    // With traps: the renewal function up to the run's last record, built once.
+    std::shared_ptr<const TrapRenewal> renewal_;
 };
 
 // The measured helpers the headline uses, exposed for the charts and tests.

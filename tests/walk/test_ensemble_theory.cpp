@@ -50,6 +50,8 @@ private slots:
         QTest::newRow("drift with traps") << make(&C::drift, 1, &C::trap_exponent, 0.5) << "Снос сочетается только";
         QTest::newRow("sphere with persistence") << make(&C::absorbing_radius, 5, &C::persistence, 0.5) << "Поглощающая сфера";
         QTest::newRow("ageing alone") << make(&C::ageing_time, 10) << "только с ловушками";
+        QTest::newRow("ageing of fast traps") << make(&C::trap_exponent, 1.5, &C::ageing_time, 10) << "только при γ < 1";
+        QTest::newRow("ageing too long") << make(&C::trap_exponent, 0.5, &C::ageing_time, 2000) << "от 0 до 1000 с";
     }
     void combinations()
     {
@@ -120,7 +122,8 @@ private slots:
         QFETCH(int, steps);
         QFETCH(double, tolerance);
         EnsembleSettings settings;
-        settings.mode = dimension == 1 ? MovementMode::BROWNIAN_1D : dimension == 2 ? MovementMode::BROWNIAN_2D : MovementMode::BROWNIAN_3D;
+        // Gaussian steps, for which the sphere's overshoot correction is exact.
+        settings.mode = dimension == 1 ? MovementMode::BROWNIAN_1DD : dimension == 2 ? MovementMode::BROWNIAN_2DD : MovementMode::BROWNIAN_3D;
         settings.dimension = dimension;
         settings.walkers = 4000;
         settings.steps = steps;

@@ -156,10 +156,9 @@ EnsembleWindow::EnsembleWindow(QWidget* parent, EnsembleSettings base)
     save_lesson_btn_ = make_button(QStringLiteral("💾 Сохранить как задание…"), this);
     save_lesson_btn_->setVisible(false);
     predict_row->addWidget(save_lesson_btn_);
-    set_predict_first(false);
-
     conditions_ = new ConditionsGroup(this);
     layout->addWidget(conditions_);
+    set_predict_first(false);
 
     const double dpi = by_tier(96.0, 84.0, 72.0);
     msd_fig_ = new ChartFigure(dpi, this);

@@ -3,6 +3,7 @@
 // theory (the walls' line, the first-passage chart, the drift-free displacement, the medians of
 // Lévy flights) and hides it with the answer; its table carries the condition's columns; a lesson
 // sets and locks the conditions.
+#include "charts/analysis_chart.h"
 #include "charts/ensemble_msd_chart.h"
 #include "charts/first_passage_chart.h"
 #include "pages/ensemble/conditions_group.h"
