@@ -3,7 +3,7 @@
 // at the medium tier; and the model alone (run_ensemble, no window). Per mode with 1 and 2 worker
 // threads: min / median of R runs in wall-clock seconds, the speed-ups of the medians, and the
 // model's best time per step and thread in nanoseconds. Modes: 1d, 2d, 3d, 8d (the Brownian modes
-// with dry friction in 1D and 2D), custom (a drawn hump in 2D), mouse, cheetah, crawl (in 2D).
+// with dry friction in 1D and 2D; 2dd the viscous one), custom (a drawn hump in 2D), mouse, cheetah, crawl (in 2D).
 //
 //     ./build/bench/ensemble_bench                      # 10^4 walkers x 10^3 steps, 3 runs each
 //     ./build/bench/ensemble_bench --walkers 100000 --steps 10000 --runs 3 --modes 2d
@@ -13,6 +13,8 @@
 //         time, the GUI thread's CPU time in it, and the resident memory
 //     ./build/bench/ensemble_bench --screenshot window.png   # 1 000 walkers in 2D, then a picture
 //     ./build/bench/ensemble_bench --screenshot window.png --screen 1366x768   # at another tier
+//     ./build/bench/ensemble_bench --screenshot walls.png --condition wall=10 --walkers 10000 --steps 1000 \
+//         --modes 2d --log 1      # under laboratory conditions (the lesson files' keys), log axes
 #include "pages/ensemble/ensemble_window.h"
 #include "ui/screen.h"
 
@@ -53,6 +55,8 @@ bool settings_for(const std::string& name, int threads, EnsembleSettings& s)
         s.dimension = 1;
     } else if (name == "2d") {
         s.mode = MovementMode::BROWNIAN_2D;
+    } else if (name == "2dd") {
+        s.mode = MovementMode::BROWNIAN_2DD;
     } else if (name == "3d") {
         s.mode = MovementMode::BROWNIAN_3D;
         s.dimension = 3;
@@ -192,14 +196,20 @@ int watch(const EnsembleSettings& s, int walkers, int steps)
     return 0;
 }
 
-// The window after a run of 1 000 walkers of 1 000 steps in 2D (dry friction), as a picture.
-int screenshot(const char* path)
+// The window after a run (by default 1 000 walkers of 1 000 steps in 2D, dry friction) under
+// `conditions`, as a picture.
+int screenshot(const char* path, const std::string& mode, int walkers, int steps, const EnsembleConditions& conditions,
+               bool log_axes)
 {
     EnsembleSettings s;
-    settings_for("2d", 0, s);
+    if (!settings_for(mode, 0, s)) return 2;
     auto* window = new EnsembleWindow(nullptr, s);
     window->show();
     window->set_seed_text(QStringLiteral("2026"));
+    window->set_walkers(std::uint64_t(walkers));
+    window->set_steps(steps);
+    window->set_conditions(conditions);
+    window->set_log_axes(log_axes);
     QEventLoop loop;
     QObject::connect(window, &EnsembleWindow::run_finished, &loop, &QEventLoop::quit);
     window->button(EnsembleWindow::Button::RUN)->click();
@@ -228,12 +238,29 @@ Summary measure(int runs, F f)
 int main(int argc, char** argv)
 {
     int walkers = 10000, steps = 1000, runs = 3;
+    bool sized = false, log_axes = false;
+    EnsembleConditions conditions;
     std::string modes = "1d,2d,3d,8d,custom,mouse";
     const char* picture = nullptr;
     const char* watched = nullptr;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--walkers") == 0) walkers = std::atoi(argv[i + 1]);
-        if (std::strcmp(argv[i], "--steps") == 0) steps = std::atoi(argv[i + 1]);
+        if (std::strcmp(argv[i], "--walkers") == 0) walkers = std::atoi(argv[i + 1]), sized = true;
+        if (std::strcmp(argv[i], "--steps") == 0) steps = std::atoi(argv[i + 1]), sized = true;
+        if (std::strcmp(argv[i], "--log") == 0) log_axes = std::atoi(argv[i + 1]) != 0;
+        if (std::strcmp(argv[i], "--condition") == 0) {
+            const std::string pair = argv[i + 1];
+            const std::size_t equals = pair.find('=');
+            bool known = false;
+            for (const ConditionField& field : condition_fields)
+                if (equals != std::string::npos && pair.compare(0, equals, field.key) == 0) {
+                    conditions.*(field.value) = std::atof(pair.c_str() + equals + 1);
+                    known = true;
+                }
+            if (!known) {
+                std::fprintf(stderr, "unknown condition: %s\n", pair.c_str());
+                return 2;
+            }
+        }
         if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
         if (std::strcmp(argv[i], "--modes") == 0) modes = argv[i + 1];
         if (std::strcmp(argv[i], "--screenshot") == 0) picture = argv[i + 1];
@@ -245,7 +272,9 @@ int main(int argc, char** argv)
     for (int i = 1; i + 1 < argc; i += 2)
         if (std::strcmp(argv[i], "--screen") == 0) std::sscanf(argv[i + 1], "%dx%d", &screen.rwidth(), &screen.rheight());
     set_screen_size_override(screen);
-    if (picture) return screenshot(picture);
+    if (picture)
+        return screenshot(picture, modes.find(',') == std::string::npos ? modes : "2d", sized ? walkers : 1000,
+                          sized ? steps : 1000, conditions, log_axes);
     if (watched) {
         EnsembleSettings s;
         if (!settings_for(watched, 2, s)) return 2;

@@ -35,7 +35,7 @@ EnsembleMsdChart::EnsembleMsdChart(ChartFigure* fig)
     median_->setName(QStringLiteral("(медиана |r|)²"));
     median_->removeFromLegend();
     median_theory_->setPen(QPen(orange, fig->px(1.5), Qt::DashLine));
-    median_theory_->setName(QStringLiteral("Теория: (медиана |r|)² ∝ t^{2/μ}"));
+    median_theory_->setName(QStringLiteral("Теория: (медиана |r|)² ∝ t^(2/μ)"));
     median_theory_->removeFromLegend();
     set_title(*fig, QStringLiteral("Средний квадрат смещения"), chart_title_pt);
     set_axis_labels(*fig, QStringLiteral("Время, с"), QStringLiteral("⟨r²⟩"), axis_label_pt);

@@ -25,14 +25,20 @@ FirstPassageChart::FirstPassageChart(ChartFigure* fig)
     survival_->setName(QStringLiteral("Ещё блуждают S(t) →"));
     survival_theory_->setPen(QPen(QColor(44, 160, 44), fig->px(1.5), Qt::DashLine));
     survival_theory_->setName(QStringLiteral("Теория: S(t) →"));
-    fig->yAxis2->setVisible(true);
-    fig->yAxis2->setRange(0.0, 1.05);
     set_title(*fig, QStringLiteral("Первый выход из сферы"), chart_title_pt);
     set_axis_labels(*fig, QStringLiteral("Время, с"), QStringLiteral("Плотность, 1/с"), axis_label_pt);
-    fig->yAxis2->setLabel(QStringLiteral("Доля блуждающих"));
-    fig->yAxis2->setLabelFont(fig->yAxis->labelFont());
-    fig->yAxis2->setTickLabelFont(fig->yAxis->tickLabelFont());
     set_tick_size(*fig, tick_label_pt());
+    // The survival's own axis on the right, styled as the left one.
+    QCPAxis* right = fig->yAxis2;
+    right->setVisible(true);
+    right->setTicks(true);
+    right->setTickLabels(true);
+    right->setSubTicks(false);
+    right->setRange(0.0, 1.05);
+    right->setLabel(QStringLiteral("Доля блуждающих"));
+    right->setLabelFont(fig->yAxis->labelFont());
+    right->setTickLabelFont(fig->yAxis->tickLabelFont());
+    right->setTickLengthIn(0);
     set_grid(*fig, true);
     show_legend(*fig, legend_pt(), Qt::AlignTop | Qt::AlignRight);
 }

@@ -1,5 +1,6 @@
 #include "walk/ensemble_statistics.h"
 
+#include "walk/condition_theory.h"
 #include "walk/speed_moments.h"
 
 #include <algorithm>
@@ -72,6 +73,10 @@ EnsembleStatistics::EnsembleStatistics(int steps, double dt, int dimension, doub
     const int n = int(sums_.size());
     const double rms_step = std::sqrt(expected_v2_) * dt_;
     double persistence_sum = 0.0, persistence_powers = 0.0;
+    // Traps: E r² = ⟨v²⟩ dt² m(t) with the renewal function m, far below the free walk's.
+    std::optional<TrapRenewal> renewal;
+    if (conditions.has_traps())
+        renewal.emplace(conditions.trap_exponent, dt_, conditions.ageing_time + (n + 1) * dt_);
     for (int k = 0; k < n; ++k) {
         // The first coordinate's variance is E r² / d for every direction law used here.
         double sd = std::sqrt(expected_r2(k) / dimension_);
@@ -80,8 +85,16 @@ EnsembleStatistics::EnsembleStatistics(int steps, double dt, int dimension, doub
             const double own = conditioned_sd(conditions, k, dt_, dimension_, expected_v2_, mean_speed,
                                               persistence_sum, persistence_powers);
             if (own >= 0.0) sd = own;
+            if (renewal && !conditions.has_levy_flights()) {
+                const double t = (k + 1) * dt_;
+                const double steps = conditions.ageing_time > 0.0 ? renewal->mean_steps_aged(conditions.ageing_time, t)
+                                                                  : renewal->mean_steps(t);
+                // Before the first step is likely, one step's spread still shows the walkers that moved.
+                sd = rms_step * std::sqrt(std::max(steps, 1.0) / dimension_);
+            }
             reach = histogram_reach * (sd > 0.0 ? sd : 1.0);
             if (conditions.has_walls()) reach = std::min(reach, conditions.wall * rms_step);
+            if (conditions.has_absorbing_sphere()) reach = std::min(reach, conditions.absorbing_radius * rms_step);
             centre_[std::size_t(k)] = conditions.drift * rms_step * dt_ * double(k + 1);
         }
         const double width = conditions.any() ? 2.0 * reach / histogram_bins

@@ -46,9 +46,9 @@ public:
     // Under conditions (see histogram_scale in the .cpp): centred on the drifted mean u s (k + 1) dt;
     // the standard deviation that of the walk with persistence (its exact ⟨r²⟩ over d), of a
     // Lévy flight with μ > 2 (√((k + 1) ⟨ℓ²⟩ / d), ⟨ℓ²⟩ = ℓ0² μ / (μ - 2)), or 2 ℓ0 (k + 1)^(1/μ) for
-    // μ <= 2 (the stable law's scale: about (1/10)^μ of the walkers beyond the reach), the free
-    // law's otherwise (traps only slow the walk down, the sphere only cuts it); with walls the
-    // reach is at most the box, ±L s.
+    // μ <= 2 (the stable law's scale: about (1/10)^μ of the walkers beyond the reach), with traps
+    // that of their mean number of steps m(t) (s √(max(m, 1) / d)), the free law's otherwise; with
+    // walls the reach is at most the box, ±L s, with the absorbing sphere at most ±R s.
     static constexpr double histogram_reach = 5.0;
     // How many walkers' paths are kept whole (the first ones by index).
     static constexpr int kept_paths = 20;

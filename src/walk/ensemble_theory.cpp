@@ -273,7 +273,7 @@ Headline EnsembleTheory::headline(const EnsembleStatistics& s) const
     }
     case Headline::Kind::MEDIAN_EXPONENT:
         h.exact = 1.0 / c.levy_exponent;
-        h.how = "1/μ: обобщённая центральная предельная теорема (медиана |r| ∝ n^{1/μ})";
+        h.how = "1/μ: обобщённая центральная предельная теорема (медиана |r| ∝ n^(1/μ))";
         if (any) {
             std::vector<double> t, median;
             for (int k : s.quantile_records()) {

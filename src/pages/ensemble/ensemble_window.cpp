@@ -717,10 +717,11 @@ QString EnsembleWindow::eb_text() const
     const double exact = brownian_ergodicity_breaking(lag, steps, d);
     const double limit = 4.0 * double(lag) / (3.0 * d * double(steps));
     return QStringLiteral("EB = Var(δ²) / ⟨δ²⟩² при %1: %2 (по %3 частицам)\n"
-                          "Броуновское: 4τ/(3dT) = %4; точно для гауссовых шагов: %5")
+                          "Броуновское%6: 4τ/(3dT) = %4; точно для гауссовых шагов: %5")
         .arg(at, measured)
         .arg(kept_.walker_msd.size())
-        .arg(fixed(limit, 4), fixed(exact, 4));
+        .arg(fixed(limit, 4), fixed(exact, 4),
+             shown_settings_.conditions.any() ? QStringLiteral(" (без условий)") : QString());
 }
 
 void EnsembleWindow::redraw_time_averages()
@@ -746,6 +747,9 @@ void EnsembleWindow::redraw_time_averages()
     // Hidden with the answer, and where the conditions have no line for the time averages.
     const bool exact_line_shown = !answer_hidden_ && exact.size() == tau.size();
     time_average_chart_->set_data(exact_series, tau, any && exact_line_shown ? exact : std::vector<double>{});
+    time_average_chart_->graph(exact_series)
+        ->setName(shown_settings_.conditions.any() ? QStringLiteral("Точно: ⟨δ²(τ)⟩ при этих условиях")
+                                                   : QStringLiteral("Точно: ⟨v²⟩·dt·τ"));
     if (QCPGraph* exact_line = time_average_chart_->graph(exact_series); exact_line->visible() != exact_line_shown) {
         exact_line->setVisible(exact_line_shown);
         if (!exact_line_shown)
