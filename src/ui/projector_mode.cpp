@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -17,9 +19,45 @@ namespace {
 const char* const base_font_key = "projector_base_font";
 const char* const applied_font_key = "projector_applied_font";
 
+// Whether the widget's font size is its own rather than inherited. Qt does not tell which font
+// properties a widget set itself (its font's mask also holds its parent's), so the size is taken
+// as its own when it differs from the size it would inherit: its parent's, or the application's
+// for a window. Widgets are visited parents first, so that an inherited size has already followed
+// its parent when the child is looked at.
 bool sets_own_size(const QWidget* widget)
 {
-    return widget->testAttribute(Qt::WA_SetFont) && (widget->font().resolveMask() & QFont::SizeResolved);
+    if (!widget->testAttribute(Qt::WA_SetFont)) return false;
+    const QWidget* parent = widget->isWindow() ? nullptr : widget->parentWidget();
+    const QFont natural = parent ? parent->font() : QApplication::font(widget);
+    const QFont font = widget->font();
+    return font.pixelSize() != natural.pixelSize() || font.pointSizeF() != natural.pointSizeF();
+}
+
+// Every widget, each after its parent.
+void visit_parents_first(QWidget* widget, const std::function<void(QWidget*)>& visit)
+{
+    visit(widget);
+    for (QObject* child : widget->children())
+        if (child->isWidgetType()) visit_parents_first(static_cast<QWidget*>(child), visit);
+}
+
+// A widget under a style sheet keeps the font it was given when the sheet was applied: a new
+// application font reaches it only when its sheet is applied again. Outer sheets go first, and
+// each round settles one more level of the sheet's own subtree (a sheet applies itself after its
+// children), so two rounds reach the widgets it holds.
+void reapply_style_sheets()
+{
+    QList<QWidget*> sheets;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (!widget->styleSheet().isEmpty()) sheets << widget;
+    const auto depth = [](const QWidget* w) {
+        int d = 0;
+        for (; w; w = w->parentWidget()) ++d;
+        return d;
+    };
+    std::stable_sort(sheets.begin(), sheets.end(), [&](QWidget* a, QWidget* b) { return depth(a) < depth(b); });
+    for (int round = 0; round < 2; ++round)
+        for (QWidget* widget : sheets) widget->setStyleSheet(widget->styleSheet());
 }
 
 }  // namespace
@@ -56,13 +94,16 @@ void ProjectorMode::set_on(bool on)
     if (on) {
         normal_application_font = QApplication::font();
         QApplication::setFont(scaled_font(normal_application_font, projector_scale.text));
-        for (QWidget* widget : QApplication::allWidgets()) scale_widget(widget);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            visit_parents_first(top, [this](QWidget* widget) { scale_widget(widget); });
+        reapply_style_sheets();
         // Widgets made, or given a font, while the mode is on are scaled as their fonts arrive.
         qApp->installEventFilter(this);
     } else {
         qApp->removeEventFilter(this);
         QApplication::setFont(normal_application_font);
         for (QWidget* widget : QApplication::allWidgets()) restore_widget(widget);
+        reapply_style_sheets();
     }
     adjusting_ = false;
     emit changed(on);

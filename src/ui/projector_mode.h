@@ -6,7 +6,9 @@
 //
 // Code sets its fonts at their normal size (the helpers of ui/fonts.h return them); the mode
 // scales a widget's explicitly set font size when it is set and restores it exactly when the mode
-// goes off. A size inherited from a parent or from the application is not scaled twice.
+// goes off. A size inherited from a parent or from the application is not scaled twice. A size set
+// explicitly equal to the one the widget would inherit counts as inherited (Qt does not tell them
+// apart), and so does that of a widget set while the mode is on to its parent's enlarged size.
 #pragma once
 
 #include <QObject>

@@ -5,8 +5,8 @@
 #include "charts/chart_menu.h"
 #include "charts/chart_style.h"
 #include "charts/detached_chart_window.h"
-#include "charts/displacement_chart.h"
 #include "charts/msd_chart.h"
+#include "charts/position_chart.h"
 #include "charts/space_view.h"
 #include "charts/speed_chart.h"
 #include "support/chart_test_walks.h"
@@ -73,14 +73,13 @@ void ChartDisplayScaleTest::texts_and_lines_follow_the_mode_data()
 {
     QTest::addColumn<MakeChart>("make");
     QTest::addColumn<MovementMode>("mode");
-    // The fit line, the legend and the "D ≈" box; the bars' hairlines and the density curve; the
-    // bars with 0.5 pt edges and the normal density's line.
+    // The fit line, the legend and the "D ≈" box; the bars and the density curve; bars alone.
     QTest::newRow("squared displacement") << MakeChart([](ChartFigure* f) { return std::make_unique<MsdChart>(f); })
                                           << MovementMode::BROWNIAN_2D;
     QTest::newRow("speed") << MakeChart([](ChartFigure* f) { return std::make_unique<SpeedChart>(f); })
                            << MovementMode::BROWNIAN_2D;
-    QTest::newRow("displacement") << MakeChart([](ChartFigure* f) { return std::make_unique<DisplacementChart>(f); })
-                                  << MovementMode::BROWNIAN_1D;
+    QTest::newRow("coordinate") << MakeChart([](ChartFigure* f) { return std::make_unique<PositionChart>(f); })
+                                << MovementMode::BROWNIAN_1D;
 }
 
 void ChartDisplayScaleTest::texts_and_lines_follow_the_mode()
@@ -94,7 +93,7 @@ void ChartDisplayScaleTest::texts_and_lines_follow_the_mode()
     chart->update(walk);
     fig.replot();
     const Look normal = look_of(fig);
-    QVERIFY(normal.line_px.size() >= 2);
+    QVERIFY(!normal.line_px.empty());
 
     ProjectorMode::instance().set_on(true);
     for (int pass = 0; pass < 2; ++pass) {
