@@ -6,7 +6,9 @@
 #include "pages/start_page.h"
 #include "pages/theory/theory_page.h"
 #include "app/lesson_file.h"
+#include "ui/app_settings.h"
 #include "ui/dialogs.h"
+#include "ui/projector_mode.h"
 #include "ui/screen.h"
 #include "ui/text.h"
 #include "pages/simulation/simulation_page.h"
@@ -31,6 +33,9 @@ QSize main_window_size(QSize screen)
 MainApp::MainApp(QWidget* root, LaunchOptions options) : root_(root), options_(std::move(options))
 {
     root_->setWindowTitle(QStringLiteral("Скиталия"));
+    // The stored choice, or this start's --presenter (which is not stored): before the pages are
+    // built, so that they are laid out once, at their size.
+    ProjectorMode::instance().set_on(options_.presenter || AppSettings().projector_mode());
     root_->resize(main_window_size(screen_size()));
 
     auto* outer = new QVBoxLayout(root_);

@@ -42,7 +42,8 @@ public:
     const QMap<QString, QWidget*>& pages() const { return pages_; }
     // The lesson file to open, absolute; empty when none was asked for.
     const QString& lesson_path() const { return options_.lesson_path; }
-    // Whether this start asked for the projector mode (--presenter).
+    // Whether this start asked for the projector mode (--presenter). The mode itself
+    // (ProjectorMode) is on from the start when asked for or stored in the settings.
     bool presenter() const { return options_.presenter; }
 
     // Opens the lesson at `path`: a file refused (unreadable, damaged, foreign) is reported in a box

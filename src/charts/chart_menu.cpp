@@ -1,5 +1,6 @@
 #include "charts/chart_menu.h"
 
+#include "charts/point_scale.h"
 #include "ui/dialogs.h"
 #include "ui/streamed_file.h"
 #include "walk/byte_sink.h"
@@ -20,6 +21,7 @@
 #include <QPdfWriter>
 
 const QString ChartMenu::save_picture_text = QStringLiteral("Сохранить изображение…");
+const QString ChartMenu::save_as_shown_text = QStringLiteral("Сохранить изображение как на экране…");
 const QString ChartMenu::copy_picture_text = QStringLiteral("Копировать изображение");
 const QString ChartMenu::save_data_text = QStringLiteral("Сохранить данные (CSV)…");
 
@@ -62,12 +64,48 @@ void paint_chart(QWidget* chart, QCPPainter& painter, bool vector)
     chart->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
 }
 
+// Draws a chart at the normal look for as long as it lives (a picture being painted), then as
+// before; nothing changes for the other look or for a widget without a display scale.
+class LookFor {
+public:
+    LookFor(QWidget* chart, ChartMenu::Look look) : chart_(chart), scaled_(dynamic_cast<PointScale*>(chart))
+    {
+        if (!scaled_ || look == ChartMenu::Look::AS_SHOWN || scaled_->display_scale() == normal_scale) {
+            scaled_ = nullptr;
+            return;
+        }
+        shown_ = scaled_->display_scale();
+        scaled_->set_display_scale(normal_scale);
+    }
+    ~LookFor()
+    {
+        if (!scaled_) return;
+        scaled_->set_display_scale(shown_);
+        // The figure laid itself out for the picture: the screen gets its own layout back.
+        if (auto* plot = qobject_cast<QCustomPlot*>(chart_)) plot->replot(QCustomPlot::rpQueuedReplot);
+        chart_->update();
+    }
+    LookFor(const LookFor&) = delete;
+    LookFor& operator=(const LookFor&) = delete;
+
+private:
+    QWidget* chart_;
+    PointScale* scaled_;
+    DisplayScale shown_;
+};
+
 }  // namespace
 
 ChartMenu::ChartMenu(QWidget* chart, ChartExport data)
     : QObject(chart), chart_(chart), data_(std::move(data)), menu_(new QMenu(chart))
 {
-    connect(menu_->addAction(save_picture_text), &QAction::triggered, this, &ChartMenu::save_picture);
+    connect(menu_->addAction(save_picture_text), &QAction::triggered, this, [this] { save_picture(); });
+    QAction* as_shown = menu_->addAction(save_as_shown_text);
+    connect(as_shown, &QAction::triggered, this, [this] { save_picture(Look::AS_SHOWN); });
+    connect(menu_, &QMenu::aboutToShow, this, [this, as_shown] {
+        const auto* scaled = dynamic_cast<const PointScale*>(chart_);
+        as_shown->setVisible(scaled && scaled->display_scale() != normal_scale);
+    });
     connect(menu_->addAction(copy_picture_text), &QAction::triggered, this, &ChartMenu::copy_picture);
     connect(menu_->addAction(save_data_text), &QAction::triggered, this, &ChartMenu::save_data);
     chart->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -80,8 +118,9 @@ QString ChartMenu::picture_description() const
     return data_.describe ? QString::fromStdString(data_.describe()) : QString();
 }
 
-QImage ChartMenu::picture(double scale) const
+QImage ChartMenu::picture(double scale, Look look) const
 {
+    const LookFor drawn(chart_, look);
     QImage image(chart_->size() * scale, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QCPPainter painter(&image);
@@ -92,8 +131,9 @@ QImage ChartMenu::picture(double scale) const
     return image;
 }
 
-QString ChartMenu::write_pdf(QIODevice& device) const
+QString ChartMenu::write_pdf(QIODevice& device, Look look) const
 {
+    const LookFor drawn(chart_, look);
     QPdfWriter writer(&device);
     writer.setCreator(QGuiApplication::applicationDisplayName());
     writer.setTitle(data_.file_stem);
@@ -117,7 +157,7 @@ QString ChartMenu::write_pdf(QIODevice& device) const
     return {};
 }
 
-void ChartMenu::save_picture()
+void ChartMenu::save_picture(Look look)
 {
     const QString path = ask_save_file_name(
         chart_, {QStringLiteral("png"), {QStringLiteral("PNG (*.png)"), QStringLiteral("PDF (*.pdf)")},
@@ -129,12 +169,12 @@ void ChartMenu::save_picture()
     encoded.open(QIODevice::WriteOnly);
     QString reason;
     if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
-        reason = write_pdf(encoded);
+        reason = write_pdf(encoded, look);
     } else {
         QImageWriter writer(&encoded, "png");
         if (const QString description = picture_description(); !description.isEmpty())
             writer.setText(QStringLiteral("Description"), description);
-        if (!writer.write(picture(picture_scale * chart_->devicePixelRatioF()))) reason = writer.errorString();
+        if (!writer.write(picture(picture_scale * chart_->devicePixelRatioF(), look))) reason = writer.errorString();
     }
     if (reason.isEmpty())
         reason = write_file_streamed(path, [&encoded](const ByteSink& sink) {

@@ -1,6 +1,8 @@
 // The context menu of every chart: save the picture (PNG at twice the screen's resolution, or
-// PDF), copy the picture (the same pixels as the PNG), save the chart's data as CSV. Any chart
-// widget gets it with one call:
+// PDF), copy the picture (the same pixels as the PNG), save the chart's data as CSV. Pictures are
+// of the normal look also in the projector mode (texts and lines as with the mode off); while the
+// mode is on, one more action saves the picture as the screen shows it. Any chart widget gets the
+// menu with one call:
 //
 //     install_chart_menu(figure, {QStringLiteral("скорость"), [this](CsvWriter& csv) { ... }});
 #pragma once
@@ -31,6 +33,8 @@ class ChartMenu : public QObject {
 public:
     // The menu's texts.
     static const QString save_picture_text;  // "Сохранить изображение…"
+    // "Сохранить изображение как на экране…": shown only while the chart is drawn enlarged.
+    static const QString save_as_shown_text;
     static const QString copy_picture_text;  // "Копировать изображение"
     static const QString save_data_text;     // "Сохранить данные (CSV)…"
 
@@ -38,19 +42,22 @@ public:
 
     QMenu* menu() const { return menu_; }
 
-    // The picture as the user sees it, `scale` times the widget's size in pixels. A figure of the
-    // plotting library is drawn afresh at that scale; any other widget through QWidget::render.
-    QImage picture(double scale) const;
+    // How a picture looks: the chart's normal look, or enlarged as the projector mode shows it.
+    enum class Look { NORMAL, AS_SHOWN };
+
+    // The picture of the chart as it stands, `scale` times the widget's size in pixels. A figure of
+    // the plotting library is drawn afresh at that scale; any other widget through QWidget::render.
+    QImage picture(double scale, Look look = Look::NORMAL) const;
     // The picture as one PDF page of the widget's size in points: vectors where the plotting
     // library draws; the lines drawn through rasters of our own, drawn afresh at 300 dpi and
     // embedded without loss; any other widget renders itself at the screen's resolution. Returns
     // an empty text or the reason of a failure.
-    QString write_pdf(QIODevice& device) const;
+    QString write_pdf(QIODevice& device, Look look = Look::NORMAL) const;
 
     // The three actions, as the menu runs them: each asks for a path through the dialog seam
     // (saving) and reports a failure as "Ошибка сохранения" with the reason, leaving any existing
     // file intact.
-    void save_picture();
+    void save_picture(Look look = Look::NORMAL);
     void copy_picture();
     void save_data();
 

@@ -12,6 +12,56 @@ namespace {
 // The family matplotlib-like charts use everywhere; Cyrillic is covered.
 const QString chart_family = QStringLiteral("DejaVu Sans");
 
+// One value of an object of the figure drawn at the display scale. The object keeps, as dynamic
+// properties, the value at the normal look and the value last drawn: a current value other than
+// the one drawn was set by the chart code and is the new normal one.
+template <typename T, typename Scale, typename Set>
+void bring_to_scale(QObject* object, const char* slot, const T& current, bool normal, Scale scale, Set set)
+{
+    const QByteArray base_key = QByteArray("display_normal_") + slot;
+    const QByteArray drawn_key = QByteArray("display_drawn_") + slot;
+    const QVariant drawn = object->property(drawn_key.constData());
+    if (normal && !drawn.isValid()) return;
+    const T base = drawn.isValid() && drawn.value<T>() == current ? object->property(base_key.constData()).value<T>()
+                                                                  : current;
+    const T wanted = normal ? base : scale(base);
+    object->setProperty(base_key.constData(), normal ? QVariant() : QVariant::fromValue(base));
+    object->setProperty(drawn_key.constData(), normal ? QVariant() : QVariant::fromValue(wanted));
+    if (!(current == wanted)) set(wanted);
+}
+
+void scale_font_of(QObject* object, const char* slot, const QFont& current, double factor,
+                   const std::function<void(const QFont&)>& set)
+{
+    bring_to_scale(object, slot, current, factor == 1.0,
+                   [factor](const QFont& font) { return scaled_font(font, factor); }, set);
+}
+
+void scale_pen_of(QObject* object, const char* slot, const QPen& current, double factor,
+                  const std::function<void(const QPen&)>& set)
+{
+    bring_to_scale(object, slot, current, factor == 1.0, [factor](const QPen& pen) { return scaled_pen(pen, factor); },
+                   set);
+}
+
+template <typename Plottable>
+void scale_scatter_of(Plottable* plottable, double factor)
+{
+    QCPScatterStyle style = plottable->scatterStyle();
+    if (style.isNone()) return;
+    bring_to_scale(plottable, "scatter_size", style.size(), factor == 1.0, [factor](double size) { return size * factor; },
+                   [plottable](double size) {
+                       QCPScatterStyle s = plottable->scatterStyle();
+                       s.setSize(size);
+                       plottable->setScatterStyle(s);
+                   });
+    scale_pen_of(plottable, "scatter_pen", plottable->scatterStyle().pen(), factor, [plottable](const QPen& pen) {
+        QCPScatterStyle s = plottable->scatterStyle();
+        s.setPen(pen);
+        plottable->setScatterStyle(s);
+    });
+}
+
 }  // namespace
 
 ChartFigure::ChartFigure(double dpi, QWidget* parent) : QCustomPlot(parent), PointScale(dpi)
@@ -40,6 +90,11 @@ ChartFigure::ChartFigure(double dpi, QWidget* parent) : QCustomPlot(parent), Poi
     if (QCPLayer* overlay = layer(QStringLiteral("overlay"))) overlay->setMode(QCPLayer::lmLogical);
     set_ticks_visible(*this, true);
     set_grid(*this, false);
+    connect(this, &QCustomPlot::beforeReplot, this, &ChartFigure::apply_display_scale);
+    connect(&ProjectorMode::instance(), &ProjectorMode::changed, this, [this] {
+        set_display_scale(ProjectorMode::instance().scale());
+        replot(QCustomPlot::rpQueuedReplot);
+    });
     // Ticks are chosen before the layout fixes the axes' lengths: where labels of a replot collide
     // at the lengths it settled on, one more replot chooses them for those lengths.
     connect(this, &QCustomPlot::afterReplot, this, [this] {
@@ -64,6 +119,56 @@ QFont chart_font(const PointScale& scale, double pt, bool bold, bool italic)
     font.setBold(bold);
     font.setItalic(italic);
     return font;
+}
+
+void ChartFigure::set_display_scale(DisplayScale scale)
+{
+    PointScale::set_display_scale(scale);
+    apply_display_scale();
+}
+
+void ChartFigure::apply_display_scale()
+{
+    const DisplayScale scale = display_scale();
+    if (scale == normal_scale && !ever_scaled_) return;
+    ever_scaled_ = scale != normal_scale;
+    const double t = scale.text, l = scale.line;
+    for (QCPAxis* axis : axisRect()->axes()) {
+        scale_font_of(axis, "tick_font", axis->tickLabelFont(), t, [axis](const QFont& f) { axis->setTickLabelFont(f); });
+        scale_font_of(axis, "label_font", axis->labelFont(), t, [axis](const QFont& f) { axis->setLabelFont(f); });
+    }
+    scale_font_of(title_, "font", title_->font(), t, [this](const QFont& f) { title_->setFont(f); });
+    // The legend's own font first: setting it would also reset its entries'.
+    scale_font_of(legend, "font", legend->font(), t, [this](const QFont& f) {
+        const QList<QFont> entries = [this] {
+            QList<QFont> fonts;
+            for (int i = 0; i < legend->itemCount(); ++i) fonts << legend->item(i)->font();
+            return fonts;
+        }();
+        legend->setFont(f);
+        for (int i = 0; i < legend->itemCount(); ++i) legend->item(i)->setFont(entries[i]);
+    });
+    for (int i = 0; i < legend->itemCount(); ++i) {
+        QCPAbstractLegendItem* entry = legend->item(i);
+        scale_font_of(entry, "font", entry->font(), t, [entry](const QFont& f) { entry->setFont(f); });
+    }
+    for (int i = 0; i < itemCount(); ++i)
+        if (auto* text = qobject_cast<QCPItemText*>(item(i)))
+            scale_font_of(text, "font", text->font(), t, [text](const QFont& f) { text->setFont(f); });
+    for (int i = 0; i < plottableCount(); ++i) {
+        QCPAbstractPlottable* p = plottable(i);
+        scale_pen_of(p, "pen", p->pen(), l, [p](const QPen& pen) { p->setPen(pen); });
+        if (auto* graph = qobject_cast<QCPGraph*>(p)) scale_scatter_of(graph, l);
+        if (auto* curve = qobject_cast<QCPCurve*>(p)) scale_scatter_of(curve, l);
+    }
+}
+
+QPen ChartFigure::normal_pen(const QCPAbstractPlottable& plottable) const
+{
+    const QVariant drawn = plottable.property("display_drawn_pen");
+    if (drawn.isValid() && drawn.value<QPen>() == plottable.pen())
+        return plottable.property("display_normal_pen").value<QPen>();
+    return plottable.pen();
 }
 
 QFont ChartFigure::font_pt(double pt, bool bold, bool italic) const { return chart_font(*this, pt, bold, italic); }

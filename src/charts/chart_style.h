@@ -19,10 +19,20 @@ QFont chart_font(const PointScale& scale, double pt, bool bold = false, bool ita
 
 // The figure: a QCustomPlot with a title row and a fixed resolution in dots per inch. It follows
 // its widget's size; `after_resize` runs with the new size, before the replot that shows it.
+//
+// It follows the projector mode: chart code sets every font and pen at the normal look, and
+// before each replot (and at once on set_display_scale) the figure draws the axes' tick and label
+// fonts, the title, the legend and its entries and the text items display_scale().text times
+// larger, the plottables' pens and scatter markers display_scale().line times wider. A value the
+// chart code sets afresh is taken as the new normal one; the normal look comes back exactly.
 class ChartFigure : public QCustomPlot, public PointScale {
     Q_OBJECT
 public:
     explicit ChartFigure(double dpi, QWidget* parent = nullptr);
+
+    void set_display_scale(DisplayScale scale) override;
+    // The plottable's pen at the normal look (what the chart code set), whatever is drawn now.
+    QPen normal_pen(const QCPAbstractPlottable& plottable) const;
 
     // The charts' font family at `pt` points, as a pixel size.
     QFont font_pt(double pt, bool bold = false, bool italic = false) const;
@@ -41,7 +51,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Brings every text and line to the current display scale.
+    void apply_display_scale();
+
     QCPTextElement* title_;
+    bool ever_scaled_ = false;  // nothing to restore while the figure was never drawn scaled
     int refits_ = 0;  // replots in a row asked for because tick labels collided
 };
 

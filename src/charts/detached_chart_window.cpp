@@ -13,9 +13,11 @@
 
 namespace {
 
-// A line's pen in the copy: solid, same colour, same width in points at the copy's resolution.
-QPen copied_line_pen(const QPen& pen, const ChartFigure& from, const ChartFigure& to)
+// A line's pen in the copy: solid, same colour, same width in points at the copy's resolution,
+// at the normal look (the copy follows the display scale by itself).
+QPen copied_line_pen(const QCPAbstractPlottable& line, const ChartFigure& from, const ChartFigure& to)
 {
+    const QPen pen = from.normal_pen(line);
     return QPen(pen.color(), pen.widthF() * to.dpi() / from.dpi(), Qt::SolidLine);
 }
 
@@ -41,12 +43,12 @@ bool copy_lines_and_bars(ChartFigure& from, ChartFigure& to)
             if (graph->lineStyle() == QCPGraph::lsNone) continue;  // markers are not lines
             auto* g = new QCPGraph(to.xAxis, to.yAxis);
             g->data()->set(*graph->data());
-            g->setPen(copied_line_pen(graph->pen(), from, to));
+            g->setPen(copied_line_pen(*graph, from, to));
             copy = g;
         } else if (auto* series = qobject_cast<const SeriesLine*>(source)) {
             auto* s = new SeriesLine(to.xAxis, to.yAxis);
             s->copy_data_from(*series);
-            s->setPen(copied_line_pen(series->pen(), from, to));
+            s->setPen(copied_line_pen(*series, from, to));
             copy = s;
         }
         if (copy) copy->removeFromLegend();

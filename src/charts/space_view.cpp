@@ -44,6 +44,16 @@ SpaceView::SpaceView(double dpi, QWidget* parent)
     setMinimumSize(200, 200);
     setAttribute(Qt::WA_OpaquePaintEvent);
     update_geometry();
+    connect(&ProjectorMode::instance(), &ProjectorMode::changed, this,
+            [this] { set_display_scale(ProjectorMode::instance().scale()); });
+}
+
+void SpaceView::set_display_scale(DisplayScale scale)
+{
+    if (scale == display_scale()) return;
+    PointScale::set_display_scale(scale);
+    path_raster_.discard();
+    update();
 }
 
 void SpaceView::resizeEvent(QResizeEvent* event)
@@ -159,12 +169,13 @@ void SpaceView::paint_backdrop(QPainter& p, BackdropPart part, std::vector<QLine
         return;
     }
 
-    p.setFont(chart_font(*this, chart_title_pt, true));
+    const double text = display_scale().text;
+    p.setFont(scaled_font(chart_font(*this, chart_title_pt, true), text));
     p.setPen(Qt::black);
     p.drawText(QRectF(0, 0, width(), px(chart_title_pt) * 2.0), Qt::AlignCenter, title());
 
-    const QFont tick_font = chart_font(*this, tick_label_pt());
-    const QFont label_font = chart_font(*this, axis_label_pt, true);
+    const QFont tick_font = scaled_font(chart_font(*this, tick_label_pt()), text);
+    const QFont label_font = scaled_font(chart_font(*this, axis_label_pt, true), text);
     const QPointF box_centre = project({limits_[0].centre(), limits_[1].centre(), limits_[2].centre()});
     const QStringList names{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")};
     const double tick_px = tick_font.pixelSize();
@@ -272,7 +283,7 @@ void SpaceView::paintEvent(QPaintEvent*)
     // picture is as sharp as the screen; painters on them work in logical pixels.
     const double ratio = devicePixelRatioF();
     const QSize device_size = (QSizeF(size()) * ratio).toSize();
-    const Signature signature{limits_, elevation_, azimuth_, size(), ratio, point_count() > 0};
+    const Signature signature{limits_, elevation_, azimuth_, size(), ratio, point_count() > 0, display_scale().text};
     if (backdrop_.size() != device_size || !(signature == backdrop_signature_)) {
         // The panes do not depend on the limits (the cube is always drawn the same size), and Qt's
         // painter hands large fills and long lines to its thread pool, a wait for another processor
@@ -306,11 +317,12 @@ void SpaceView::paintEvent(QPaintEvent*)
 
     const std::size_t n = point_count();
     const PathMapping mapping{limits_, elevation_, azimuth_, size(), ratio};
-    const RasterFormat format{device_size, std::max(1.0, px(2.0) * ratio), path_colour, ratio, QPointF(0, 0)};
+    const double line = display_scale().line;
+    const RasterFormat format{device_size, std::max(1.0, px(2.0) * line * ratio), path_colour, ratio, QPointF(0, 0)};
     path_raster_.paint(p, mapping, format, n, clock);
     if (n > 0) {
         // A point of area 30 pt²: diameter sqrt(30) pt.
-        const double r = px(std::sqrt(30.0)) / 2;
+        const double r = px(std::sqrt(30.0)) * line / 2;
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::red);

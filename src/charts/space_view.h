@@ -37,6 +37,9 @@ public:
     double elevation() const { return elevation_; }
     double azimuth() const { return azimuth_; }
     void set_view(double elevation, double azimuth);
+    // Texts display_scale().text times larger, the path and its end point display_scale().line
+    // times wider; the path's raster is rebuilt at the next paint. Follows the projector mode.
+    void set_display_scale(DisplayScale scale) override;
 
     // The cube window: −10..10 on every axis while empty.
     const std::array<Interval, 3>& limits() const { return limits_; }
@@ -100,6 +103,7 @@ private:
         QSize size;
         double device_pixel_ratio;
         bool labelled;
+        double text_scale;
         bool operator==(const Signature&) const = default;
     };
     Signature backdrop_signature_{};

@@ -5,6 +5,7 @@
 #include "ui/fonts.h"
 #include "ui/keyboard.h"
 #include "ui/page_controller.h"
+#include "ui/projector_mode.h"
 #include "ui/screen.h"
 #include "ui/width_fitting.h"
 
@@ -119,7 +120,17 @@ StartPage::StartPage(QWidget* parent, PageController* controller) : QFrame(paren
     connect(lesson_button_, &QPushButton::clicked, this, [this] {
         if (lesson_opener_) lesson_opener_();
     });
-    buttons->addWidget(lesson_button_, 0, Qt::AlignHCenter);
+    // The projector mode beside it: also secondary, and a teacher's choice before the lesson.
+    projector_toggle_ = make_projector_toggle(outer);
+    projector_toggle_->setFont(arial(year_size));
+    projector_toggle_->setFocusPolicy(Qt::ClickFocus);
+    auto* secondary = new QHBoxLayout;
+    secondary->setSpacing(20);
+    secondary->addStretch(1);
+    secondary->addWidget(lesson_button_);
+    secondary->addWidget(projector_toggle_);
+    secondary->addStretch(1);
+    buttons->addLayout(secondary);
     install_page_shortcuts(this, {{{QKeySequence(Qt::CTRL | Qt::Key_O)}, QStringLiteral("Ctrl+O"), lesson_button_,
                                    [this] { lesson_button_->click(); }}});
     outer_layout->addSpacing(30);

@@ -8,6 +8,7 @@
 #include <functional>
 
 class PageController;
+class QAbstractButton;
 class QPushButton;
 
 class StartPage : public QFrame {
@@ -19,6 +20,8 @@ public:
     // apart below the four, out of their Tab order, in the year line's font.
     void set_lesson_opener(std::function<void()> opener) { lesson_opener_ = std::move(opener); }
     QPushButton* lesson_button() const { return lesson_button_; }
+    // "📽 Режим проектора", beside the lesson button.
+    QAbstractButton* projector_toggle() const { return projector_toggle_; }
 
 public slots:
     void start_demo();    // shows "SimulationPage" as it was left, a running walk included
@@ -33,5 +36,6 @@ private:
     QPushButton* authors_button_ = nullptr;
     QPushButton* exit_button_ = nullptr;
     QPushButton* lesson_button_ = nullptr;
+    QAbstractButton* projector_toggle_ = nullptr;
     std::function<void()> lesson_opener_;
 };

@@ -3,6 +3,7 @@
 #include "pages/simulation/custom_group.h"
 #include "pages/simulation/game_group.h"
 #include "ui/panel_widgets.h"
+#include "ui/projector_mode.h"
 #include "ui/fonts.h"
 #include "ui/text.h"
 #include "walk/movement_mode.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -184,6 +186,11 @@ void ControlPanel::setup_control_panel(QWidget* inner)
     back_btn = make_button(QStringLiteral("🔙 Назад в меню"), content);
     content_layout_->addSpacing(10);
     content_layout_->addWidget(back_btn);
+
+    projector_toggle = make_projector_toggle(content);
+    projector_toggle->setFont(small_font());
+    content_layout_->addSpacing(10);
+    content_layout_->addWidget(projector_toggle, 0, Qt::AlignLeft);
     content_layout_->addSpacing(10);
 }
 

@@ -8,6 +8,7 @@
 #include <QObject>
 
 class CustomGroup;
+class QAbstractButton;
 class GameGroup;
 class QComboBox;
 class QFrame;
@@ -68,6 +69,7 @@ public:
     QPushButton* analysis_btn = nullptr;  // below every mode group, directly above the ensemble button
     QPushButton* ensemble_btn = nullptr;  // below every mode group, directly above the back button
     QPushButton* back_btn = nullptr;
+    QAbstractButton* projector_toggle = nullptr;  // "📽 Режим проектора", the panel's last control
 
     // --- mode groups; each shown group stands between the export and the ensemble button --------
     QFrame* custom_frame = nullptr;
