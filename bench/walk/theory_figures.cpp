@@ -2,8 +2,11 @@
 // value written as the document writes it (a point for the decimal mark). tools/build_theory.sh
 // runs this and refuses to build the document when a figure there differs from the line here.
 // Exact figures come from the samplers' own laws (speed_log_likelihood) and densities
-// (theoretical_pdf); simulated ones from the walk and the game with fixed seeds.
+// (theoretical_pdf) and, for the ensemble window's laboratory conditions, from condition_theory.h and
+// EnsembleTheory; simulated ones from the walk, the game and the ensemble model with fixed seeds.
+#include "walk/condition_theory.h"
 #include "walk/ensemble_run.h"
+#include "walk/ensemble_theory.h"
 #include "walk/guessing_game.h"
 #include "walk/line_fit.h"
 #include "walk/number_format.h"
@@ -13,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <numbers>
@@ -669,6 +673,157 @@ int main()
         print("ctrw_eb", 2.0 * std::pow(std::tgamma(1.0 + al), 2) / std::tgamma(1.0 + 2.0 * al) - 1.0, 2);
         // Lévy flight of index β = 1.5: typical distance after 10^4 steps grows as n^(1/β)
         print("levy_spread", std::pow(1e4, 1.0 / 1.5), 0);
+    }
+    // --- the ensemble window's laboratory conditions: BROWNIAN_2DD, dt = 0.1, in 2D, by the
+    // window's own model and its own theory (EnsembleTheory). Lengths of the conditions are in rms
+    // steps s = √⟨v²⟩ dt (here s² = 0.02); each run is a second or less on one thread.
+    {
+        const auto conditioned = [](std::uint64_t walkers, int steps, std::uint64_t seed,
+                                    const std::function<void(EnsembleConditions&)>& set) {
+            EnsembleSettings settings;
+            settings.mode = MovementMode::BROWNIAN_2DD;
+            settings.dimension = 2;
+            settings.dt = dt;
+            settings.walkers = walkers;
+            settings.steps = steps;
+            settings.seed = seed;
+            settings.threads = 1;
+            set(settings.conditions);
+            return settings;
+        };
+        const int d = 2;
+
+        // Walls L = 10: the plateau d L² / 3 in s², the slowest mode's time L² / (π² D), which
+        // is 2 d L² / π² steps in s units (D = s² / (2 d dt)), and the window's measured plateau
+        // (the mean over the last tenth of the records) of 10 000 walkers of 1000 steps.
+        {
+            const EnsembleSettings settings = conditioned(10000, 1000, 1, [](EnsembleConditions& c) { c.wall = 10.0; });
+            const EnsembleTheory theory(settings);
+            const Headline h = theory.headline(run_ensemble(settings));
+            print("cond_wall_plateau", h.exact, 1);
+            print("cond_wall_relax_steps", 2.0 * d * 100.0 / (std::numbers::pi * std::numbers::pi), 0);
+            print("cond_wall_sim", h.measured.value_or(0.0), 1);
+            print("cond_wall_sim_se", h.half_width_95.value_or(0.0) / 1.96, 1);
+        }
+
+        // The absorbing sphere R = 10: R² / (2 d D) (= R² dt in s units), the overshoot-corrected
+        // radius and mean, and the window's restricted mean ⟨min(T, t_end)⟩ of 10 000 walkers: over
+        // 1000 steps (t_end = 100 s, where nearly all have left and it is the mean), and over 200
+        // steps (t_end = 20 s, about twice the mean) with the fraction still walking at the end.
+        {
+            const EnsembleSettings settings = conditioned(10000, 1000, 1, [](EnsembleConditions& c) { c.absorbing_radius = 10.0; });
+            const EnsembleTheory theory(settings);
+            const Headline h = theory.headline(run_ensemble(settings));
+            const double R = 10.0 * theory.rms_step(), D = theory.free_diffusion();
+            print("cond_sphere_naive", sphere_mean_exit_time(d, R, D), 2);
+            print("cond_sphere_reff", theory.effective_radius() / theory.rms_step(), 2);
+            print("cond_sphere_mean", theory.mean_exit_time(), 2);
+            print("cond_sphere_restricted", h.exact, 2);
+            print("cond_sphere_sim", h.measured.value_or(0.0), 2);
+            print("cond_sphere_sim_se", h.half_width_95.value_or(0.0) / 1.96, 2);
+        }
+        {
+            const EnsembleSettings settings = conditioned(10000, 200, 1, [](EnsembleConditions& c) { c.absorbing_radius = 10.0; });
+            const EnsembleTheory theory(settings);
+            const EnsembleStatistics stats = run_ensemble(settings);
+            const Headline h = theory.headline(stats);
+            print("cond_sphere_short", h.exact, 2);
+            print("cond_sphere_short_sim", h.measured.value_or(0.0), 2);
+            print("cond_sphere_short_sim_se", h.half_width_95.value_or(0.0) / 1.96, 2);
+            print("cond_sphere_left_theory_percent", 100.0 * theory.survival(settings.steps * dt), 1);
+            const auto e = restricted_exit(stats);
+            print("cond_sphere_left_percent", e ? 100.0 * double(e->walkers - e->absorbed) / double(e->walkers) : 0.0, 1);
+        }
+
+        // Drift u = 1 s per second, 1000 walkers of 1000 steps: ⟨x⟩ = u t in the walk's units, the
+        // window's Péclet number u² t / D at the end, and the time 2 d D / u² (= 1 / (u² dt) in s
+        // units) where the drift's u² t² overtakes 2 d D t.
+        {
+            const EnsembleSettings settings = conditioned(1000, 1000, 1, [](EnsembleConditions& c) { c.drift = 1.0; });
+            const EnsembleTheory theory(settings);
+            const Headline h = theory.headline(run_ensemble(settings));
+            const double u = theory.rms_step(), D = theory.free_diffusion(), t = settings.steps * dt;
+            print("cond_drift_x", h.exact, 2);
+            print("cond_drift_x_sim", h.measured.value_or(0.0), 2);
+            print("cond_drift_x_sim_se", h.half_width_95.value_or(0.0) / 1.96, 2);
+            print("cond_drift_sd_x", std::sqrt(2.0 * D * t), 2);
+            print("cond_drift_pe", u * u * t / D, 0);
+            print("cond_drift_cross", 2.0 * d * D / (u * u), 0);
+        }
+
+        // Persistence p = 0.9, 1000 walkers of 1000 steps: D_eff / D = 1 + 2 (⟨v⟩² / ⟨v²⟩) p / (1 − p),
+        // the window's D_eff (the slope over the second half) with seed 1 and its spread over the
+        // seeds 1 to 10, and the exact ⟨r²⟩ after 1000 steps against the measured mean with its
+        // standard error.
+        {
+            std::vector<double> slopes;
+            for (std::uint64_t seed = 1; seed <= 10; ++seed) {
+                const EnsembleSettings settings = conditioned(1000, 1000, seed, [](EnsembleConditions& c) { c.persistence = 0.9; });
+                const EnsembleTheory theory(settings);
+                const EnsembleStatistics stats = run_ensemble(settings);
+                const Headline h = theory.headline(stats);
+                slopes.push_back(h.measured.value_or(0.0));
+                if (seed > 1) continue;
+                print("cond_pers_ratio", h.exact / theory.free_diffusion(), 2);
+                print("cond_pers_D", h.exact, 3);
+                print("cond_pers_r2", theory.r2(settings.steps - 1).value_or(0.0), 0);
+                print("cond_pers_r2_free", settings.steps * theory.speed_second_moment() * dt * dt, 0);
+                print("cond_pers_r2_sim", stats.mean_r2(settings.steps - 1), 0);
+                print("cond_pers_r2_sim_se", stats.standard_error_r2(settings.steps - 1), 0);
+            }
+            print("cond_pers_D_sim", slopes.front(), 3);
+            print("cond_pers_D_sd", sd_of(slopes), 3);
+        }
+
+        // Traps γ = 0.5: the mean number of steps by t = 100 s (1000 records) against its
+        // asymptote t^γ / (Γ(1 − γ) Γ(1 + γ) dt^γ); after ageing t_a = 100 s, the steps of the next
+        // 100 s (asymptotically √2 − 1 of the unaged ones); the exponent over the last decade, exact
+        // and measured by ten runs of 1000 walkers (seeds 1 to 10; their spread gives the error).
+        {
+            const double g = 0.5, t = 100.0;
+            const double steps = trap_mean_steps(g, dt, t), aged = trap_mean_steps_aged(g, dt, 100.0, t);
+            print("cond_trap_steps", steps, 1);
+            print("cond_trap_steps_asym", trap_mean_steps_asymptote(g, dt, t), 1);
+            print("cond_trap_aged", aged, 1);
+            print("cond_trap_aged_ratio", aged / steps, 2);
+            std::vector<double> alphas;
+            double exact = 0.0;
+            for (std::uint64_t seed = 1; seed <= 10; ++seed) {
+                const EnsembleSettings settings = conditioned(1000, 1000, seed, [g](EnsembleConditions& c) { c.trap_exponent = g; });
+                const EnsembleTheory theory(settings);
+                const Headline h = theory.headline(run_ensemble(settings));
+                exact = h.exact;
+                alphas.push_back(h.measured.value_or(0.0));
+            }
+            print("cond_trap_alpha", exact, 3);
+            print("cond_trap_alpha_seed1", alphas.front(), 3);
+            print("cond_trap_alpha_mean", mean_of(alphas), 3);
+            print("cond_trap_alpha_se", sd_of(alphas) / std::sqrt(double(alphas.size())), 3);
+            print("cond_trap_alpha_sd", sd_of(alphas), 3);
+        }
+
+        // Lévy flights μ = 1.5, 2000 walkers of 10 000 steps: the median |r| in units of
+        // ℓ0 = ⟨v⟩ dt (μ − 1) / μ against the stable law's asymptote, with a distribution-free 95 %
+        // interval (the quantiles 1/2 ± 1.96 √(1/(4N)) of the same sample), and the window's
+        // exponent of the median against 1/μ. For μ = 3: ⟨ℓ²⟩ = ℓ0² μ / (μ − 2) and D = ⟨ℓ²⟩ / (2 d dt).
+        {
+            const EnsembleSettings settings = conditioned(2000, 10000, 1, [](EnsembleConditions& c) { c.levy_exponent = 1.5; });
+            const EnsembleTheory theory(settings);
+            const EnsembleStatistics stats = run_ensemble(settings);
+            const Headline h = theory.headline(stats);
+            const double l0 = theory.mean_speed() * dt * (1.5 - 1.0) / 1.5, n = settings.steps;
+            const int last = settings.steps - 1;
+            const double q = 1.96 * std::sqrt(0.25 / double(settings.walkers));
+            print("cond_levy_l0", l0, 4);
+            print("cond_levy_median", levy_median_distance(d, 1.5, l0, n) / l0, 0);
+            print("cond_levy_median_sim", stats.median_distance(last).value_or(0.0) / l0, 0);
+            print("cond_levy_median_lo", stats.distance_quantile(last, 0.5 - q).value_or(0.0) / l0, 0);
+            print("cond_levy_median_hi", stats.distance_quantile(last, 0.5 + q).value_or(0.0) / l0, 0);
+            print("cond_levy_exponent", h.exact, 3);
+            print("cond_levy_exponent_sim", h.measured.value_or(0.0), 3);
+            const double l0_3 = theory.mean_speed() * dt * 2.0 / 3.0;
+            print("cond_levy3_D", levy_step_second_moment(3.0, l0_3) / (2.0 * d * dt), 4);
+        }
     }
     return 0;
 }
