@@ -100,14 +100,16 @@ ChartMenu::ChartMenu(QWidget* chart, ChartExport data)
     : QObject(chart), chart_(chart), data_(std::move(data)), menu_(new QMenu(chart))
 {
     connect(menu_->addAction(save_picture_text), &QAction::triggered, this, [this] { save_picture(); });
+    connect(menu_->addAction(copy_picture_text), &QAction::triggered, this, &ChartMenu::copy_picture);
+    connect(menu_->addAction(save_data_text), &QAction::triggered, this, &ChartMenu::save_data);
+    // Last, and only while the projector mode enlarges the chart: the other three keep their places.
     QAction* as_shown = menu_->addAction(save_as_shown_text);
+    as_shown->setVisible(false);
     connect(as_shown, &QAction::triggered, this, [this] { save_picture(Look::AS_SHOWN); });
     connect(menu_, &QMenu::aboutToShow, this, [this, as_shown] {
         const auto* scaled = dynamic_cast<const PointScale*>(chart_);
         as_shown->setVisible(scaled && scaled->display_scale() != normal_scale);
     });
-    connect(menu_->addAction(copy_picture_text), &QAction::triggered, this, &ChartMenu::copy_picture);
-    connect(menu_->addAction(save_data_text), &QAction::triggered, this, &ChartMenu::save_data);
     chart->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(chart, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { menu_->popup(chart_->mapToGlobal(at)); });

@@ -42,6 +42,8 @@ std::optional<std::string> check_conditions(const EnsembleConditions& c)
     if (!within(c.ageing_time, 0.0, L::ageing_max)) return "Время старения tₐ должно быть от 0 до 1000 с.";
     if (c.levy_exponent != 0.0 && !within(c.levy_exponent, L::levy_min, L::levy_max))
         return "Показатель полётов Леви μ должен быть от 1,05 до 3.";
+    if (c.levy_exponent == 2.0)
+        return "Показатель полётов Леви μ = 2 — граничный случай (⟨ℓ²⟩ расходится логарифмически); возьмите μ < 2 или μ > 2.";
 
     const int step_changes = int(c.has_persistence()) + int(c.has_traps()) + int(c.has_levy_flights());
     if (step_changes > 1) return "Настойчивость, ловушки и полёты Леви меняют сами шаги: выберите одно из трёх.";

@@ -87,7 +87,8 @@ inline constexpr std::array<ConditionField, 7> condition_fields = {{
 std::string conditions_text(const EnsembleConditions& conditions);
 
 // Why the conditions cannot be run together, in Russian (UTF-8), or none when they can: a value
-// out of its limits, or a combination without the physics to compare it with. Refused:
+// out of its limits (γ = 1 and μ = 2 too: the borderline cases, whose laws need logarithmic
+// corrections), or a combination without the physics to compare it with. Refused:
 //   - more than one of persistence, traps and Lévy flights (each changes the steps themselves);
 //   - walls with the absorbing sphere (one confinement at a time);
 //   - drift with walls, the absorbing sphere, traps or Lévy flights;

@@ -134,7 +134,8 @@ void TestChartMenu::right_click_opens_the_three_actions()
     QApplication::sendEvent(fig, &event);
     QTRY_VERIFY(menu->menu()->isVisible());
     QStringList texts;
-    for (QAction* action : menu->menu()->actions()) texts << action->text();
+    for (QAction* action : menu->menu()->actions())
+        if (action->isVisible()) texts << action->text();
     QCOMPARE(texts, (QStringList{QStringLiteral("Сохранить изображение…"), QStringLiteral("Копировать изображение"),
                                  QStringLiteral("Сохранить данные (CSV)…")}));
     menu->menu()->hide();

@@ -43,6 +43,7 @@ private slots:
         QTest::newRow("persistence 1") << make(&C::persistence, 1.0) << "Вероятность сохранить направление";
         QTest::newRow("traps at 1") << make(&C::trap_exponent, 1.0) << "γ = 1";
         QTest::newRow("flights at 1") << make(&C::levy_exponent, 1.0) << "полётов Леви";
+        QTest::newRow("flights at 2") << make(&C::levy_exponent, 2.0) << "μ = 2";
         QTest::newRow("drift not finite") << make(&C::drift, std::nan("")) << "Скорость сноса";
         QTest::newRow("two changes of steps") << make(&C::persistence, 0.5, &C::levy_exponent, 1.5) << "выберите одно из трёх";
         QTest::newRow("box and sphere") << make(&C::wall, 10, &C::absorbing_radius, 5) << "Стенки и поглощающая сфера";
