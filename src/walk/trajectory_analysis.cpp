@@ -143,9 +143,11 @@ void direct_msd(std::span<const double> flat, std::size_t d, std::span<const std
 // summed directly instead.
 constexpr double spectral_tolerance = 1e-10;
 
-// From this many flat doubles on, the automatic choice sums the long lags by FFT: below it the
-// positions stay in the cache and the direct sum of every lag is quicker.
+// From this many flat doubles and dimensions on, the automatic choice sums the long lags by FFT:
+// below them the direct sum of every lag measured quicker (the positions stay in the cache, or one
+// or two coordinates' transforms cost more than their few streams through memory).
 constexpr std::size_t spectral_doubles = std::size_t(1) << 20;
+constexpr std::size_t spectral_dimension = 4;
 
 // The spectral sums' work arrays, kept from one call to the next while the transform size stays:
 // on a fresh mapping every page costs a fault, which for the 10⁶-record walks is more than the
@@ -316,7 +318,7 @@ std::vector<double> time_averaged_msd(std::span<const double> flat, int dimensio
     const std::size_t d = std::size_t(dimension);
     const std::size_t records = flat.size() / d;
     const bool two_threads = use_two_threads(flat.size(), threads);
-    const bool spectral = method == MsdMethod::spectral || (method == MsdMethod::automatic && records * d >= spectral_doubles);
+    const bool spectral = method == MsdMethod::spectral || (method == MsdMethod::automatic && records * d >= spectral_doubles && d >= spectral_dimension);
     if (spectral) result = spectral_msd(flat.first(records * d), d, lags, two_threads);
     std::vector<std::size_t> todo;
     for (std::size_t j = 0; j < lags.size(); ++j)

@@ -27,7 +27,9 @@ std::vector<std::size_t> log_spaced_lags(std::size_t steps, int per_decade = 10)
 // autocorrelation by FFT, O(records × dimension × log records), except the lags whose stated error
 // bound exceeds 10⁻¹⁰ of their value (the short ones of a long walk, where δ² is small beside the
 // sums it is the difference of), which are summed directly. automatic: spectral from 2²⁰ flat
-// doubles on, where the long lags' shifted copies no longer stay in the cache.
+// doubles and 4 dimensions on, where the long lags' shifted copies no longer stay in the cache.
+// The spectral sums keep their work arrays (six of the transform's size, up to 2²¹ doubles each at
+// 10⁶ records) for the next call of the same size.
 enum class MsdMethod { automatic, direct, spectral };
 
 // δ²(τ) = mean over the points i of |p(i + τ) - p(i)|², for each lag (each below the point count;
