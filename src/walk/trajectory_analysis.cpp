@@ -1,12 +1,15 @@
 #include "walk/trajectory_analysis.h"
 
 #include "walk/ensemble_statistics.h"
+#include "walk/fft.h"
 #include "walk/line_fit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -47,17 +50,24 @@ double squared_difference_sum(const double* a, const double* b, std::size_t n)
     return sum;
 }
 
-double product_sum(const double* a, const double* b, std::size_t n)
+// Σ u[m] u[m + shift] for m in [start, start + n), u the increments read from the positions p
+// (u[m] = p[m] - p[m - d], the origin before the first record): the walk's length again in a
+// second array would cost more in fresh pages than the subtractions do.
+double increment_product_sum(const double* p, std::size_t d, std::size_t start, std::size_t n, std::size_t shift)
 {
+    auto u = [&](std::size_t m) { return m < d ? p[m] : p[m] - p[m - d]; };
+    const std::size_t end = start + n;
+    std::size_t m = start;
+    double head = 0.0;
+    for (; m < end && m < d; ++m) head += u(m) * u(m + shift);
     Lanes s0{}, s1{};
-    std::size_t k = 0;
-    for (; k + 4 <= n; k += 4) {
-        s0 += load(a + k) * load(b + k);
-        s1 += load(a + k + 2) * load(b + k + 2);
+    for (; m + 4 <= end; m += 4) {
+        s0 += (load(p + m) - load(p + m - d)) * (load(p + m + shift) - load(p + m + shift - d));
+        s1 += (load(p + m + 2) - load(p + m + 2 - d)) * (load(p + m + shift + 2) - load(p + m + shift + 2 - d));
     }
     const Lanes s = s0 + s1;
-    double sum = s[0] + s[1];
-    for (; k < n; ++k) sum += a[k] * b[k];
+    double sum = head + (s[0] + s[1]);
+    for (; m < end; ++m) sum += u(m) * u(m + shift);
     return sum;
 }
 
@@ -97,36 +107,223 @@ std::vector<std::size_t> log_spaced_lags(std::size_t steps, int per_decade)
     return lags;
 }
 
+namespace {
+
+// δ² of the lags numbered in `todo` by the direct sum, into result.
+void direct_msd(std::span<const double> flat, std::size_t d, std::span<const std::size_t> lags,
+                const std::vector<std::size_t>& todo, bool two_threads, std::vector<double>& result)
+{
+    if (todo.empty()) return;
+    const std::size_t records = flat.size() / d;
+    const std::size_t blocks = (records * d + block_doubles - 1) / block_doubles;
+    // partial[b][t]: the sum over flat indices k of block b of (p[k + τd] - p[k])², record pairs only.
+    std::vector<double> partial(blocks * todo.size(), 0.0);
+    over_blocks(blocks, two_threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t b = first; b < last; ++b)
+            for (std::size_t t = 0; t < todo.size(); ++t) {
+                const std::size_t lag = lags[todo[t]];
+                if (lag >= records) continue;
+                const std::size_t end = (records - lag) * d, start = b * block_doubles;
+                if (start >= end) continue;
+                const std::size_t n = std::min(end, start + block_doubles) - start;
+                partial[b * todo.size() + t] = squared_difference_sum(flat.data() + start + lag * d, flat.data() + start, n);
+            }
+    });
+    for (std::size_t t = 0; t < todo.size(); ++t) {
+        const std::size_t lag = lags[todo[t]];
+        // The window that starts at the origin: |p(τ)|², the record τ - 1.
+        double sum = 0.0;
+        for (std::size_t c = 0; c < d; ++c) sum += flat[(lag - 1) * d + c] * flat[(lag - 1) * d + c];
+        for (std::size_t b = 0; b < blocks; ++b) sum += partial[b * todo.size() + t];
+        result[todo[t]] = sum / double(records + 1 - lag);
+    }
+}
+
+// The relative error a spectral δ² may carry, by the bound in spectral_msd, before its lag is
+// summed directly instead.
+constexpr double spectral_tolerance = 1e-10;
+
+// From this many flat doubles and dimensions on, the automatic choice sums the long lags by FFT:
+// below them the direct sum of every lag measured quicker (the positions stay in the cache, or one
+// or two coordinates' transforms cost more than their few streams through memory).
+constexpr std::size_t spectral_doubles = std::size_t(1) << 20;
+constexpr std::size_t spectral_dimension = 4;
+
+// The spectral sums' work arrays, kept from one call to the next while the transform size stays:
+// on a fresh mapping every page costs a fault, which for the 10⁶-record walks is more than the
+// transforms themselves. Two shares of three arrays of the transform's size; used under the lock.
+struct SpectralWorkspace {
+    std::mutex mutex;
+    std::size_t size = 0;
+    std::vector<double> arrays[2][3];
+};
+
+SpectralWorkspace& spectral_workspace()
+{
+    static SpectralWorkspace workspace;
+    return workspace;
+}
+
+// δ² by the autocorrelation, NaN for the lags whose error bound is above spectral_tolerance.
+//
+// Per coordinate, with y_i = x_i - (b i + a) (b the slope from point 0 to the last point, a the
+// mean of the rest, so that a drift does not inflate the sums) and W = n - τ windows,
+//   Σ_{i<W} (x_{i+τ} - x_i)² = Q(τ) - 2 A(τ) + 2 b τ D(τ) + W b² τ²,
+// Q(τ) = Σ_{i≥τ} y_i² + Σ_{i<W} y_i², A(τ) = Σ_{i<W} y_i y_{i+τ}, D(τ) = Σ_{i≥τ} y_i - Σ_{i<W} y_i.
+// Q and D come from long-double prefix sums at the lags' cuts; A, summed over the coordinates, from
+// one inverse FFT of Σ |Y(k)|², two coordinates a transform as y_a + i y_b: the cross terms
+// Im(conj(Y_a) Y_b) are odd in k and leave the real part of the inverse alone. The zero padding to
+// P ≥ n + τ keeps the circular correlation from wrapping at the lags asked for.
+//
+// Error: a radix-2 FFT with twiddles good to an ulp has ‖ΔY‖₂ ≤ L η ‖Y‖₂, L = log₂ P,
+// η = u + γ₄ (√2 + u) ≈ 6.7 u (Higham, Accuracy and Stability of Numerical Algorithms, 2nd ed.,
+// Theorem 24.2). Through |Y|² and the inverse, taking its error spread over the P outputs rather
+// than piled on one, |ΔA(τ)| ≤ 3 L η Σ y². The rounding of y itself (three operations on values up
+// to `reach`) moves the sum by at most 12 u · reach · √(W · sum) (Cauchy–Schwarz). So the relative
+// error of δ²(τ) is below (6 L η Σ y² + 12 u reach √(W sum)) / sum. For a diffusive walk Σ y² / sum
+// is about n / (6 τ): at n = 10⁶ the bound is about 1.5·10⁻⁸ / τ, so lags below ~150 steps are summed
+// directly, where they are cheap because their shifted copies are still in the cache.
+std::vector<double> spectral_msd(std::span<const double> flat, std::size_t d, std::span<const std::size_t> lags,
+                                 bool two_threads)
+{
+    std::vector<double> result(lags.size(), not_a_number);
+    const std::size_t records = flat.size() / d, n = records + 1;
+    std::size_t longest = 0;
+    for (std::size_t lag : lags)
+        if (lag >= 1 && lag <= records) longest = std::max(longest, lag);
+    if (longest == 0) return result;
+    std::size_t size = 2;
+    while (size < n + longest) size *= 2;
+    const std::shared_ptr<const Fft> fft = Fft::shared(size);
+    auto x = [&](std::size_t i, std::size_t c) { return i == 0 ? 0.0 : flat[(i - 1) * d + c]; };
+
+    std::vector<double> slope(d), offset(d);
+    double reach = 0.0;
+    for (std::size_t c = 0; c < d; ++c) {
+        slope[c] = x(records, c) / double(records);
+        long double sum = 0.0L;
+        double largest = 0.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            sum += x(i, c) - slope[c] * double(i);
+            largest = std::max(largest, std::fabs(x(i, c)));
+        }
+        offset[c] = double(sum / (long double)n);
+        reach = std::max(reach, largest + std::fabs(offset[c]) + std::fabs(slope[c]) * double(records));
+    }
+
+    // Prefix sums of y per coordinate and of y² per pair of coordinates, at every cut a lag needs.
+    std::vector<std::size_t> cuts{n};
+    for (std::size_t lag : lags)
+        if (lag >= 1 && lag <= records) {
+            cuts.push_back(lag);
+            cuts.push_back(n - lag);
+        }
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    const std::size_t cut_count = cuts.size(), pairs = (d + 1) / 2, first_share = (pairs + 1) / 2;
+    std::vector<long double> head_y(d * cut_count), head_q(pairs * cut_count);
+    SpectralWorkspace& workspace = spectral_workspace();
+    std::lock_guard lock(workspace.mutex);
+    if (workspace.size != size) {
+        for (auto& arrays : workspace.arrays)
+            for (std::vector<double>& array : arrays) array = std::vector<double>();
+        workspace.size = size;
+    }
+
+    // Σ |Y(k)|² of the pairs [first, last), at the transform's (bit-reversed) positions.
+    auto share = [&](int which, std::size_t first, std::size_t last) {
+        if (first >= last) return;
+        std::vector<double>& re = workspace.arrays[which][0];
+        std::vector<double>& im = workspace.arrays[which][1];
+        std::vector<double>& spectrum = workspace.arrays[which][2];
+        re.resize(size);
+        im.resize(size);
+        spectrum.assign(size, 0.0);
+        for (std::size_t p = first; p < last; ++p) {
+            const std::size_t ca = 2 * p, cb = 2 * p + 1;
+            const bool has_b = cb < d;
+            long double sum_a = 0.0L, sum_b = 0.0L, sum_q = 0.0L;
+            std::size_t k = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                for (; cuts[k] == i; ++k) {
+                    head_y[ca * cut_count + k] = sum_a;
+                    if (has_b) head_y[cb * cut_count + k] = sum_b;
+                    head_q[p * cut_count + k] = sum_q;
+                }
+                const double a = x(i, ca) - slope[ca] * double(i) - offset[ca];
+                const double b = has_b ? x(i, cb) - slope[cb] * double(i) - offset[cb] : 0.0;
+                re[i] = a;
+                im[i] = b;
+                sum_a += a;
+                sum_b += b;
+                sum_q += (long double)a * a + (long double)b * b;
+            }
+            head_y[ca * cut_count + k] = sum_a;
+            if (has_b) head_y[cb * cut_count + k] = sum_b;
+            head_q[p * cut_count + k] = sum_q;
+            std::fill(re.begin() + std::ptrdiff_t(n), re.end(), 0.0);
+            std::fill(im.begin() + std::ptrdiff_t(n), im.end(), 0.0);
+            fft->forward(re.data(), im.data());
+            for (std::size_t j = 0; j < size; ++j) spectrum[j] += re[j] * re[j] + im[j] * im[j];
+        }
+    };
+    if (two_threads && pairs > 1) {
+        std::thread other([&] { share(1, first_share, pairs); });
+        share(0, 0, first_share);
+        other.join();
+    } else {
+        share(0, 0, first_share);
+        share(1, first_share, pairs);
+    }
+    std::vector<double>& correlation = workspace.arrays[0][2];
+    if (first_share < pairs)
+        for (std::size_t j = 0; j < size; ++j) correlation[j] += workspace.arrays[1][2][j];
+    std::vector<double>& imaginary = workspace.arrays[0][1];
+    std::fill(imaginary.begin(), imaginary.end(), 0.0);
+    fft->inverse(correlation.data(), imaginary.data(), two_threads);
+
+    auto cut = [&](std::size_t position) { return std::size_t(std::lower_bound(cuts.begin(), cuts.end(), position) - cuts.begin()); };
+    const std::size_t all = cut_count - 1;  // the cut at n
+    long double total_q = 0.0L;
+    for (std::size_t p = 0; p < pairs; ++p) total_q += head_q[p * cut_count + all];
+    int log_size = 0;
+    while ((std::size_t(1) << log_size) < size) ++log_size;
+    const double u = std::numeric_limits<double>::epsilon() / 2.0, eta = 6.7 * u;
+    for (std::size_t j = 0; j < lags.size(); ++j) {
+        const std::size_t lag = lags[j];
+        if (lag < 1 || lag > records) continue;
+        const std::size_t windows = n - lag, at_lag = cut(lag), at_windows = cut(windows);
+        long double sum = -2.0L * (long double)correlation[lag] / (long double)size;
+        for (std::size_t p = 0; p < pairs; ++p)
+            sum += head_q[p * cut_count + all] - head_q[p * cut_count + at_lag] + head_q[p * cut_count + at_windows];
+        for (std::size_t c = 0; c < d; ++c) {
+            const long double drift = (long double)slope[c] * (long double)lag;
+            const long double difference = head_y[c * cut_count + all] - head_y[c * cut_count + at_lag] - head_y[c * cut_count + at_windows];
+            sum += 2.0L * drift * difference + (long double)windows * drift * drift;
+        }
+        if (!(sum > 0.0L)) continue;
+        const double bound = 6.0 * log_size * eta * double(total_q) + 12.0 * u * reach * std::sqrt(double(windows) * double(sum));
+        if (bound <= spectral_tolerance * double(sum)) result[j] = double(sum / (long double)windows);
+    }
+    return result;
+}
+
+}  // namespace
+
 std::vector<double> time_averaged_msd(std::span<const double> flat, int dimension, std::span<const std::size_t> lags,
-                                      int threads)
+                                      int threads, MsdMethod method)
 {
     std::vector<double> result(lags.size(), not_a_number);
     if (dimension < 1) return result;
     const std::size_t d = std::size_t(dimension);
     const std::size_t records = flat.size() / d;
-    const std::size_t blocks = (records * d + block_doubles - 1) / block_doubles;
-    // partial[b][j]: the sum over flat indices k of block b of (p[k + τd] - p[k])², record pairs only.
-    std::vector<double> partial(blocks * lags.size(), 0.0);
-    over_blocks(blocks, use_two_threads(flat.size(), threads), [&](std::size_t first, std::size_t last) {
-        for (std::size_t b = first; b < last; ++b)
-            for (std::size_t j = 0; j < lags.size(); ++j) {
-                const std::size_t lag = lags[j];
-                if (lag == 0 || lag >= records) continue;
-                const std::size_t end = (records - lag) * d, start = b * block_doubles;
-                if (start >= end) continue;
-                const std::size_t n = std::min(end, start + block_doubles) - start;
-                partial[b * lags.size() + j] = squared_difference_sum(flat.data() + start + lag * d, flat.data() + start, n);
-            }
-    });
-    for (std::size_t j = 0; j < lags.size(); ++j) {
-        const std::size_t lag = lags[j];
-        if (lag == 0 || lag > records) continue;
-        // The window that starts at the origin: |p(τ)|², the record τ - 1.
-        double sum = 0.0;
-        for (std::size_t c = 0; c < d; ++c) sum += flat[(lag - 1) * d + c] * flat[(lag - 1) * d + c];
-        for (std::size_t b = 0; b < blocks; ++b) sum += partial[b * lags.size() + j];
-        result[j] = sum / double(records + 1 - lag);
-    }
+    const bool two_threads = use_two_threads(flat.size(), threads);
+    const bool spectral = method == MsdMethod::spectral || (method == MsdMethod::automatic && records * d >= spectral_doubles && d >= spectral_dimension);
+    if (spectral) result = spectral_msd(flat.first(records * d), d, lags, two_threads);
+    std::vector<std::size_t> todo;
+    for (std::size_t j = 0; j < lags.size(); ++j)
+        if (lags[j] >= 1 && lags[j] <= records && std::isnan(result[j])) todo.push_back(j);
+    direct_msd(flat.first(records * d), d, lags, todo, two_threads, result);
     return result;
 }
 
@@ -149,18 +346,22 @@ TrajectoryAnalysis analyse_trajectory(std::span<const double> flat, int dimensio
     }
     if (n < 2) return a;
 
-    // The increments, flat: u[m] = p[m] - p[m - d] with the origin before the first record.
-    std::vector<double> u(n * d);
-    for (std::size_t c = 0; c < d; ++c) u[c] = flat[c];
-    for (std::size_t m = d; m < n * d; ++m) u[m] = flat[m] - flat[m - d];
-
+    // |Δr|² of increment i, read from the positions.
+    auto squared_step = [&](std::size_t i) {
+        double s = 0.0;
+        for (std::size_t c = 0; c < d; ++c) {
+            const double step = flat[i * d + c] - (i == 0 ? 0.0 : flat[(i - 1) * d + c]);
+            s += step * step;
+        }
+        return s;
+    };
     // |Δr|² per increment: mean, then the sum of squared deviations (two passes: no cancellation).
     double sum = 0.0;
-    for (std::size_t i = 0; i < n; ++i) sum += product_sum(&u[i * d], &u[i * d], d);
+    for (std::size_t i = 0; i < n; ++i) sum += squared_step(i);
     const double mean = sum / double(n);
     double deviations = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
-        const double q = product_sum(&u[i * d], &u[i * d], d) - mean;
+        const double q = squared_step(i) - mean;
         deviations += q * q;
     }
     const double se = std::sqrt(deviations / double(n - 1) / double(n));
@@ -174,7 +375,7 @@ TrajectoryAnalysis analyse_trajectory(std::span<const double> flat, int dimensio
             for (std::size_t k = 0; k <= lags; ++k) {
                 const std::size_t end = (n - k) * d, start = b * block_doubles;
                 if (start >= end) continue;
-                partial[b * (lags + 1) + k] = product_sum(&u[start], &u[start + k * d], std::min(end, start + block_doubles) - start);
+                partial[b * (lags + 1) + k] = increment_product_sum(flat.data(), d, start, std::min(end, start + block_doubles) - start, k * d);
             }
     });
     a.velocity_autocorrelation.assign(lags + 1, 0.0);

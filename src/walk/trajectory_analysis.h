@@ -22,12 +22,22 @@
 // rounded to distinct whole steps, from 1 to steps / 4 (none below 4 steps).
 std::vector<std::size_t> log_spaced_lags(std::size_t steps, int per_decade = 10);
 
+// How time_averaged_msd sums. direct: each lag by its own pass over the positions,
+// O(records × dimension × lags), in blocks that stay in the cache. spectral: every lag through the
+// autocorrelation by FFT, O(records × dimension × log records), except the lags whose stated error
+// bound exceeds 10⁻¹⁰ of their value (the short ones of a long walk, where δ² is small beside the
+// sums it is the difference of), which are summed directly. automatic: spectral from 2²⁰ flat
+// doubles and 4 dimensions on, where the long lags' shifted copies no longer stay in the cache.
+// The spectral sums keep their work arrays (six of the transform's size, up to 2²¹ doubles each at
+// 10⁶ records) for the next call of the same size.
+enum class MsdMethod { automatic, direct, spectral };
+
 // δ²(τ) = mean over the points i of |p(i + τ) - p(i)|², for each lag (each below the point count;
-// larger ones give NaN). O(records × dimension × lags), in blocks that stay in the cache, on up to
-// `threads` threads (0: two when the walk is long enough to gain from it). The sums are taken over
-// fixed blocks and added in block order, so the result is the same bits for any thread count.
+// larger ones and 0 give NaN), on up to `threads` threads (0: two when the walk is long enough to
+// gain from it). Direct sums are taken over fixed blocks and added in block order, the transforms
+// over fixed shares of the coordinates, so the result is the same bits for any thread count.
 std::vector<double> time_averaged_msd(std::span<const double> flat, int dimension, std::span<const std::size_t> lags,
-                                      int threads = 0);
+                                      int threads = 0, MsdMethod method = MsdMethod::automatic);
 
 // An estimate with its standard error and 95 % half-width (Student's t).
 struct SlopeInterval {

@@ -75,6 +75,9 @@ private slots:
     void lags();
     void msd_matches_brute_force_data();
     void msd_matches_brute_force();
+    void msd_spectral_matches_brute_force_data();
+    void msd_spectral_matches_brute_force();
+    void msd_spectral_of_a_long_drifting_walk();
     void msd_expectation_over_simulated_walks();
     void increments_interval_covers_exact_slope_data();
     void increments_interval_covers_exact_slope();
@@ -144,6 +147,70 @@ void TestTrajectoryAnalysis::msd_matches_brute_force()
         QVERIFY2(std::fabs(one[j] - expected) <= 1e-12 * expected,
                  qPrintable(QString("lag %1: %2 vs %3").arg(lags[j]).arg(one[j], 0, 'g', 17).arg(expected, 0, 'g', 17)));
         QCOMPARE(std::memcmp(&one[j], &two[j], sizeof(double)), 0);  // the same bits on two threads
+    }
+}
+
+void TestTrajectoryAnalysis::msd_spectral_matches_brute_force_data()
+{
+    QTest::addColumn<int>("dimension");
+    QTest::addColumn<int>("steps");
+    QTest::newRow("1D, 5 steps") << 1 << 5;
+    QTest::newRow("2D, 3 000 steps") << 2 << 3000;
+    QTest::newRow("3D, 1 001 steps") << 3 << 1001;
+    QTest::newRow("8D, 5 000 steps") << 8 << 5000;
+}
+
+// The sums through the FFT (forced, at sizes where the automatic choice would not take them) against
+// the double loop: within the 10⁻¹⁰ their error bound admits, times 10 for the loop's own rounding;
+// lags the bound refuses are summed directly and match it exactly the same way. Same bits on two
+// threads.
+void TestTrajectoryAnalysis::msd_spectral_matches_brute_force()
+{
+    QFETCH(int, dimension);
+    QFETCH(int, steps);
+    std::mt19937_64 rng(31);
+    const auto flat = simulate(rng, dimension, std::size_t(steps), 0.1, gamma_speed);
+    std::vector<std::size_t> lags = log_spaced_lags(std::size_t(steps));
+    lags.push_back(std::size_t(steps) / 2 + 1);
+    lags.push_back(std::size_t(steps));
+    const auto one = time_averaged_msd(flat, dimension, lags, 1, MsdMethod::spectral);
+    const auto two = time_averaged_msd(flat, dimension, lags, 2, MsdMethod::spectral);
+    for (std::size_t j = 0; j < lags.size(); ++j) {
+        const double expected = brute_msd(flat, dimension, lags[j]);
+        QVERIFY2(std::fabs(one[j] - expected) <= 1e-9 * expected,
+                 qPrintable(QString("lag %1: %2 vs %3").arg(lags[j]).arg(one[j], 0, 'g', 17).arg(expected, 0, 'g', 17)));
+        QCOMPARE(std::memcmp(&one[j], &two[j], sizeof(double)), 0);
+    }
+    // Lag 0 and lags beyond the walk have no windows.
+    const std::vector<std::size_t> none{0, std::size_t(steps) + 1};
+    for (double v : time_averaged_msd(flat, dimension, none, 1, MsdMethod::spectral)) QVERIFY(std::isnan(v));
+}
+
+// 2·10⁵ steps in 2D with a drift of 30 per step beside unit normal noise: the positions reach 6·10⁶,
+// so the sums of x² reach about 10¹⁸ while δ²(1) is about 900 — undetrended, the FFT's rounding (≈ ε log₂ P of
+// those sums) would swamp the short lags. Against a long-double double loop at a few lags, to 10⁻⁹.
+void TestTrajectoryAnalysis::msd_spectral_of_a_long_drifting_walk()
+{
+    std::mt19937_64 rng(32);
+    std::normal_distribution<double> normal;
+    const std::size_t steps = 200000;
+    const int d = 2;
+    std::vector<double> flat(steps * d);
+    double x = 0.0, y = 0.0;
+    for (std::size_t i = 0; i < steps; ++i) {
+        flat[2 * i] = x += 30.0 + normal(rng);
+        flat[2 * i + 1] = y += normal(rng);
+    }
+    const std::vector<std::size_t> lags{1, 7, 150, 4000, 50000};
+    const auto msd = time_averaged_msd(flat, d, lags, 2, MsdMethod::spectral);
+    auto at = [&](std::size_t i, int c) { return i == 0 ? 0.0L : (long double)flat[(i - 1) * d + std::size_t(c)]; };
+    for (std::size_t j = 0; j < lags.size(); ++j) {
+        long double sum = 0.0L;
+        for (std::size_t i = 0; i + lags[j] <= steps; ++i)
+            for (int c = 0; c < d; ++c) sum += (at(i + lags[j], c) - at(i, c)) * (at(i + lags[j], c) - at(i, c));
+        const double expected = double(sum / (long double)(steps + 1 - lags[j]));
+        QVERIFY2(std::fabs(msd[j] - expected) <= 1e-9 * expected,
+                 qPrintable(QString("lag %1: %2 vs %3").arg(lags[j]).arg(msd[j], 0, 'g', 17).arg(expected, 0, 'g', 17)));
     }
 }
 
