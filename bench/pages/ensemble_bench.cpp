@@ -15,6 +15,7 @@
 //     ./build/bench/ensemble_bench --screenshot window.png --screen 1366x768   # at another tier
 //     ./build/bench/ensemble_bench --screenshot walls.png --condition wall=10 --walkers 10000 --steps 1000 \
 //         --modes 2d --log 1      # under laboratory conditions (the lesson files' keys), log axes
+//     ./build/bench/ensemble_bench --screenshot answer.png --predict 0,05   # a prediction, revealed
 #include "pages/ensemble/ensemble_window.h"
 #include "ui/screen.h"
 
@@ -199,7 +200,7 @@ int watch(const EnsembleSettings& s, int walkers, int steps)
 // The window after a run (by default 1 000 walkers of 1 000 steps in 2D, dry friction) under
 // `conditions`, as a picture.
 int screenshot(const char* path, const std::string& mode, int walkers, int steps, const EnsembleConditions& conditions,
-               bool log_axes)
+               bool log_axes, const char* prediction)
 {
     EnsembleSettings s;
     if (!settings_for(mode, 0, s)) return 2;
@@ -210,10 +211,15 @@ int screenshot(const char* path, const std::string& mode, int walkers, int steps
     window->set_steps(steps);
     window->set_conditions(conditions);
     window->set_log_axes(log_axes);
+    if (prediction) {
+        window->set_predict_first(true);
+        window->set_prediction_text(QString::fromLocal8Bit(prediction));
+    }
     QEventLoop loop;
     QObject::connect(window, &EnsembleWindow::run_finished, &loop, &QEventLoop::quit);
     window->button(EnsembleWindow::Button::RUN)->click();
     loop.exec();
+    if (prediction) window->reveal_answer();
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     const bool saved = window->grab().save(QString::fromLocal8Bit(path));
     delete window;
@@ -243,9 +249,11 @@ int main(int argc, char** argv)
     std::string modes = "1d,2d,3d,8d,custom,mouse";
     const char* picture = nullptr;
     const char* watched = nullptr;
+    const char* prediction = nullptr;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--walkers") == 0) walkers = std::atoi(argv[i + 1]), sized = true;
         if (std::strcmp(argv[i], "--steps") == 0) steps = std::atoi(argv[i + 1]), sized = true;
+        if (std::strcmp(argv[i], "--predict") == 0) prediction = argv[i + 1];
         if (std::strcmp(argv[i], "--log") == 0) log_axes = std::atoi(argv[i + 1]) != 0;
         if (std::strcmp(argv[i], "--condition") == 0) {
             const std::string pair = argv[i + 1];
@@ -274,7 +282,7 @@ int main(int argc, char** argv)
     set_screen_size_override(screen);
     if (picture)
         return screenshot(picture, modes.find(',') == std::string::npos ? modes : "2d", sized ? walkers : 1000,
-                          sized ? steps : 1000, conditions, log_axes);
+                          sized ? steps : 1000, conditions, log_axes, prediction);
     if (watched) {
         EnsembleSettings s;
         if (!settings_for(watched, 2, s)) return 2;

@@ -30,11 +30,22 @@ void bring_to_scale(QObject* object, const char* slot, const T& current, bool no
     if (!(current == wanted)) set(wanted);
 }
 
+// `text` in the scaled font must fit `room` pixels (when both are given): a longer one is drawn
+// smaller, down to its normal size, rather than cut at the chart's edge.
 void scale_font_of(QObject* object, const char* slot, const QFont& current, double factor,
-                   const std::function<void(const QFont&)>& set)
+                   const std::function<void(const QFont&)>& set, const QString& text = QString(), int room = 0)
 {
     bring_to_scale(object, slot, current, factor == 1.0,
-                   [factor](const QFont& font) { return scaled_font(font, factor); }, set);
+                   [factor, &text, room](const QFont& font) {
+                       QFont scaled = scaled_font(font, factor);
+                       if (room <= 0 || text.isEmpty() || scaled.pixelSize() <= 0) return scaled;
+                       // A tenth to spare: the larger texts around take some of the room they had.
+                       const double width = QFontMetricsF(scaled).horizontalAdvance(text), fits = 0.9 * room;
+                       if (width > fits)
+                           scaled.setPixelSize(std::max(font.pixelSize(), int(scaled.pixelSize() * fits / width)));
+                       return scaled;
+                   },
+                   set);
 }
 
 void scale_pen_of(QObject* object, const char* slot, const QPen& current, double factor,
@@ -135,9 +146,12 @@ void ChartFigure::apply_display_scale()
     const double t = scale.text, l = scale.line;
     for (QCPAxis* axis : axisRect()->axes()) {
         scale_font_of(axis, "tick_font", axis->tickLabelFont(), t, [axis](const QFont& f) { axis->setTickLabelFont(f); });
-        scale_font_of(axis, "label_font", axis->labelFont(), t, [axis](const QFont& f) { axis->setLabelFont(f); });
+        const int room = axis->orientation() == Qt::Vertical ? axisRect()->height() : axisRect()->width();
+        scale_font_of(axis, "label_font", axis->labelFont(), t, [axis](const QFont& f) { axis->setLabelFont(f); },
+                      axis->label(), room);
     }
-    scale_font_of(title_, "font", title_->font(), t, [this](const QFont& f) { title_->setFont(f); });
+    scale_font_of(title_, "font", title_->font(), t, [this](const QFont& f) { title_->setFont(f); }, title_->text(),
+                  width() - 8);
     // The legend's own font first: setting it would also reset its entries'.
     scale_font_of(legend, "font", legend->font(), t, [this](const QFont& f) {
         const QList<QFont> entries = [this] {

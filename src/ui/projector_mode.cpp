@@ -56,8 +56,13 @@ void reapply_style_sheets()
         return d;
     };
     std::stable_sort(sheets.begin(), sheets.end(), [&](QWidget* a, QWidget* b) { return depth(a) < depth(b); });
+    // The same sheet set again is not always polished again: cleared first, it is.
     for (int round = 0; round < 2; ++round)
-        for (QWidget* widget : sheets) widget->setStyleSheet(widget->styleSheet());
+        for (QWidget* widget : sheets) {
+            const QString sheet = widget->styleSheet();
+            widget->setStyleSheet(QString());
+            widget->setStyleSheet(sheet);
+        }
 }
 
 }  // namespace
@@ -89,11 +94,15 @@ void ProjectorMode::set_on(bool on)
 {
     if (on == on_) return;
     on_ = on;
-    static QFont normal_application_font;
+    static QFont normal_application_font, normal_caption_font;
     adjusting_ = true;
     if (on) {
         normal_application_font = QApplication::font();
-        QApplication::setFont(scaled_font(normal_application_font, projector_scale.text));
+        // The platform gives frames' captions a font of their own, which the application's font
+        // does not reach.
+        normal_caption_font = QApplication::font("QGroupBox");
+        QApplication::setFont(scaled_font(normal_application_font, widget_text_scale));
+        QApplication::setFont(scaled_font(normal_caption_font, widget_text_scale), "QGroupBox");
         for (QWidget* top : QApplication::topLevelWidgets())
             visit_parents_first(top, [this](QWidget* widget) { scale_widget(widget); });
         reapply_style_sheets();
@@ -102,6 +111,7 @@ void ProjectorMode::set_on(bool on)
     } else {
         qApp->removeEventFilter(this);
         QApplication::setFont(normal_application_font);
+        QApplication::setFont(normal_caption_font, "QGroupBox");
         for (QWidget* widget : QApplication::allWidgets()) restore_widget(widget);
         reapply_style_sheets();
     }
@@ -115,7 +125,7 @@ void ProjectorMode::scale_widget(QWidget* widget)
     const QVariant applied = widget->property(applied_font_key);
     if (applied.isValid() && applied.value<QFont>() == widget->font()) return;
     const QFont base = widget->font();
-    const QFont scaled = scaled_font(base, projector_scale.text);
+    const QFont scaled = scaled_font(base, widget_text_scale);
     widget->setProperty(base_font_key, base);
     widget->setProperty(applied_font_key, scaled);
     widget->setFont(scaled);

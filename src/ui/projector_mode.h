@@ -1,5 +1,5 @@
 // The projector mode: the whole program larger for a classroom. While it is on, every widget's
-// text is `projector_scale.text` times its size (fonts set in points and in pixels alike, the
+// text is `widget_text_scale` times its size (fonts set in points and in pixels alike, the
 // application's default font included) and the charts' texts and lines follow `DisplayScale`
 // (charts/chart_style.h, charts/space_view.h). Switching applies at once to every window open and
 // to every widget made later, without rebuilding anything: the widgets keep their state.
@@ -25,7 +25,10 @@ struct DisplayScale {
     bool operator==(const DisplayScale&) const = default;
 };
 inline constexpr DisplayScale normal_scale{};
-inline constexpr DisplayScale projector_scale{1.4, 2.0};
+// The charts' small texts (9-pt ticks) take a larger factor than the widgets': a glyph of 8 px
+// rounds to whole pixels, and 1.5 keeps it at least 1.4 times as tall on the screen.
+inline constexpr DisplayScale projector_scale{1.5, 2.0};
+inline constexpr double widget_text_scale = 1.4;
 
 // `font` with its size times `factor`: a pixel size rounded up (so the factor is never missed),
 // a point size exactly. The font's other properties and which of them are set stay.

@@ -24,21 +24,28 @@ namespace {
 struct Look {
     std::vector<double> text_px, line_px;
     std::vector<QFont> fonts;
+    // For an axis label or the title its text and the axis's length or the figure's width (a label too long for it is drawn smaller,
+    // down to its normal size); empty and 0 for other texts.
+    std::vector<QString> labels;
+    std::vector<int> rooms;
     std::vector<QPen> pens;
 };
 
 Look look_of(ChartFigure& fig)
 {
     Look look;
-    const auto text = [&](const QFont& f) {
+    const auto text = [&](const QFont& f, const QString& label = QString(), int room = 0) {
         look.text_px.push_back(f.pixelSize());
         look.fonts.push_back(f);
+        look.labels.push_back(label);
+        look.rooms.push_back(room);
     };
     for (QCPAxis* axis : {fig.xAxis, fig.yAxis}) {
         text(axis->tickLabelFont());
-        if (!axis->label().isEmpty()) text(axis->labelFont());
+        const int room = axis->orientation() == Qt::Vertical ? fig.axisRect()->height() : fig.axisRect()->width();
+        if (!axis->label().isEmpty()) text(axis->labelFont(), axis->label(), room);
     }
-    text(fig.title_element()->font());
+    text(fig.title_element()->font(), fig.title_element()->text(), fig.width() - 8);
     if (fig.legend->visible())
         for (int i = 0; i < fig.legend->itemCount(); ++i) text(fig.legend->item(i)->font());
     for (int i = 0; i < fig.itemCount(); ++i)
@@ -104,8 +111,15 @@ void ChartDisplayScaleTest::texts_and_lines_follow_the_mode()
         QCOMPARE(shown.text_px.size(), normal.text_px.size());
         QCOMPARE(shown.line_px.size(), normal.line_px.size());
         for (std::size_t i = 0; i < normal.text_px.size(); ++i) {
-            QVERIFY2(shown.text_px[i] >= 1.4 * normal.text_px[i], qPrintable(QString::number(i)));
-            QVERIFY2(shown.text_px[i] < 1.4 * normal.text_px[i] + 1.0, qPrintable(QString::number(i)));
+            const bool fitted = shown.rooms[i] > 0 && shown.text_px[i] < projector_scale.text * normal.text_px[i];
+            if (fitted) {
+                QVERIFY2(shown.text_px[i] >= normal.text_px[i], qPrintable(QString::number(i)));
+                QVERIFY2(QFontMetricsF(shown.fonts[i]).horizontalAdvance(shown.labels[i]) <= shown.rooms[i] + 1.0,
+                         qPrintable(shown.labels[i]));
+                continue;
+            }
+            QVERIFY2(shown.text_px[i] >= projector_scale.text * normal.text_px[i], qPrintable(QString::number(i)));
+            QVERIFY2(shown.text_px[i] < projector_scale.text * normal.text_px[i] + 1.0, qPrintable(QString::number(i)));
         }
         for (std::size_t i = 0; i < normal.line_px.size(); ++i) QCOMPARE(shown.line_px[i], 2.0 * normal.line_px[i]);
     }

@@ -48,7 +48,7 @@ void ProjectorModeTest::scaled_font_and_pen()
 {
     QFETCH(QFont, font);
     QFETCH(QFont, scaled);
-    QCOMPARE(scaled_font(font, projector_scale.text), scaled);
+    QCOMPARE(scaled_font(font, widget_text_scale), scaled);
     QCOMPARE(scaled_font(font, 1.0), font);
     QCOMPARE(scaled_pen(QPen(Qt::red, 1.5), 2.0).widthF(), 3.0);
     QCOMPARE(scaled_pen(QPen(Qt::red, 0), 2.0).widthF(), 2.0);  // a cosmetic hairline counts as 1 px
