@@ -1,7 +1,9 @@
 #include "walk/analysis_tables.h"
 
+
 #include "walk/csv_writer.h"
 #include "walk/ensemble_statistics.h"
+#include "walk/ensemble_theory.h"
 #include "walk/trajectory_analysis.h"
 
 void write_time_averaged_msd_table(const TrajectoryAnalysis& analysis, double v2, const std::string& settings,
@@ -47,7 +49,7 @@ void write_velocity_autocorrelation_table(const TrajectoryAnalysis& analysis, do
 
 void write_ensemble_time_average_table(const EnsembleStatistics& statistics, const std::vector<std::size_t>& lags,
                                        const std::vector<std::vector<double>>& walker_msd,
-                                       const std::string& settings, CsvWriter& csv)
+                                       const std::string& settings, CsvWriter& csv, const EnsembleTheory* theory)
 {
     csv.comment(settings);
     std::vector<std::string> names{"lag [шагов]", "tau [с]"};
@@ -67,7 +69,12 @@ void write_ensemble_time_average_table(const EnsembleStatistics& statistics, con
         const int k = int(lags[j]) - 1;  // the record after τ steps
         if (statistics.walkers() > 0 && k < statistics.steps()) csv.number(statistics.mean_r2(k));
         else csv.blank();
-        csv.number(expected_time_averaged_msd(statistics.expected_v2(), statistics.dt(), double(lags[j])));
+        const std::optional<double> expected =
+            theory && theory->conditions().any()
+                ? theory->time_averaged(double(lags[j]))
+                : std::optional<double>(expected_time_averaged_msd(statistics.expected_v2(), statistics.dt(), double(lags[j])));
+        if (expected) csv.number(*expected);
+        else csv.blank();
         csv.end_row();
     }
 }

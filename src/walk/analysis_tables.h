@@ -7,6 +7,7 @@
 
 class CsvWriter;
 class EnsembleStatistics;
+class EnsembleTheory;
 struct TrajectoryAnalysis;
 
 // "lag [шагов],tau [с],delta2 [ед.²],expected [ед.²]": δ²(τ) and ⟨v²⟩ dt² τ per lag (`v2` the
@@ -23,7 +24,9 @@ void write_velocity_autocorrelation_table(const TrajectoryAnalysis& analysis, do
 
 // The ensemble's kept walkers' δ²: "lag [шагов],tau [с],delta2_1 [ед.²],…,delta2_n [ед.²],
 // mean_delta2 [ед.²],mean_r2 [ед.²],expected [ед.²]": per lag, each walker's δ² (`walker_msd[w]`),
-// their mean, the ensemble's ⟨r²⟩ after τ steps and ⟨v²⟩ dt² τ.
+// their mean, the ensemble's ⟨r²⟩ after τ steps and ⟨v²⟩ dt² τ; under laboratory conditions
+// (`theory` of the run's settings, when given) their expected δ², blank where they have none.
 void write_ensemble_time_average_table(const EnsembleStatistics& statistics, const std::vector<std::size_t>& lags,
                                        const std::vector<std::vector<double>>& walker_msd,
-                                       const std::string& settings, CsvWriter& csv);
+                                       const std::string& settings, CsvWriter& csv,
+                                       const EnsembleTheory* theory = nullptr);

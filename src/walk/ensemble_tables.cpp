@@ -44,13 +44,18 @@ void write_ensemble_table(const EnsembleStatistics& statistics, CsvWriter& csv)
     }
 }
 
-void write_displacement_table(const EnsembleStatistics& statistics, int k, CsvWriter& csv)
+void write_displacement_table(const EnsembleStatistics& statistics, int k, CsvWriter& csv, bool sample_moments)
 {
     csv.header({"left [ед.]", "right [ед.]", "count", "density [1/ед.]", "normal [1/ед.]"});
     const std::uint64_t n = statistics.walkers();
     if (n == 0 || k < 0 || k >= statistics.steps()) return;
     const double left = statistics.histogram_left(k), width = statistics.histogram_width(k);
-    const double variance = statistics.mean_r2(k) / statistics.dimension();
+    double variance = statistics.mean_r2(k) / statistics.dimension(), mean = 0.0;
+    if (sample_moments) {
+        const StepSums& sums = statistics.sums(k);
+        mean = sums.x1 / double(n);
+        variance = n > 1 ? std::max(0.0, (sums.x2 - sums.x1 * mean) / double(n - 1)) : 0.0;
+    }
     const std::uint32_t* counts = statistics.histogram(k);
     for (int i = 0; i < EnsembleStatistics::histogram_bins; ++i) {
         const double lo = left + i * width, centre = lo + 0.5 * width;
@@ -58,7 +63,7 @@ void write_displacement_table(const EnsembleStatistics& statistics, int k, CsvWr
         csv.number(lo + width);
         csv.whole(counts[i]);
         csv.number(counts[i] / (double(n) * width));
-        csv.number(variance > 0.0 ? std::exp(-centre * centre / (2.0 * variance)) / std::sqrt(2.0 * std::numbers::pi * variance)
+        csv.number(variance > 0.0 ? std::exp(-(centre - mean) * (centre - mean) / (2.0 * variance)) / std::sqrt(2.0 * std::numbers::pi * variance)
                                   : 0.0);
         csv.end_row();
     }

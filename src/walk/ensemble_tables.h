@@ -38,8 +38,9 @@ void write_first_passage_table(const EnsembleStatistics& statistics, const Ensem
 // The displacement chart at step k (0-based, below statistics.steps()): "left [ед.],right [ед.],
 // count,density [1/ед.],normal [1/ед.]", one row per bin of the first coordinate's histogram: its
 // edges, its walkers, their share per unit length, and the normal density of variance ⟨r²⟩ ÷ d at
-// the bin's centre. Only the header while no walker is done.
-void write_displacement_table(const EnsembleStatistics& statistics, int k, CsvWriter& csv);
+// the bin's centre (with `sample_moments`, as the chart draws it under conditions: the normal
+// density of the sample's mean and variance of x). Only the header while no walker is done.
+void write_displacement_table(const EnsembleStatistics& statistics, int k, CsvWriter& csv, bool sample_moments = false);
 
 // The kept paths' plotted plane: "walker,step,t [с],x [ед.]" and ",y [ед.]" beyond one dimension; one row per
 // walker (from 1) and step (from 1), at the step's time as the paths chart places it.

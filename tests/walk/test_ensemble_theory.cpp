@@ -1,14 +1,56 @@
 // The laboratory conditions as the window reads them: which combinations are refused and why,
 // the number each set of conditions is summed up by, and that number measured on real runs of the
 // model against its theory (the whole chain: the kernel's walk, the statistics and the formulas).
+#include "walk/analysis_tables.h"
+#include "walk/csv_writer.h"
 #include "walk/ensemble_run.h"
+#include "walk/ensemble_tables.h"
 #include "walk/ensemble_theory.h"
+#include "walk/trajectory_analysis.h"
 
 #include <QtTest>
 
 #include <cmath>
 
 namespace {
+
+// The rows of a CSV text after its header (and a "# …" line), cells split at commas.
+std::vector<std::vector<std::string>> rows_of(const std::string& text)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::size_t start = 0;
+    bool header = true;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        const std::string line = text.substr(start, end - start);
+        start = end == std::string::npos ? text.size() : end + 1;
+        if (line.starts_with("#")) continue;
+        if (header) {
+            header = false;
+            continue;
+        }
+        std::vector<std::string> cells;
+        std::size_t from = 0;
+        for (std::size_t comma; (comma = line.find(',', from)) != std::string::npos; from = comma + 1)
+            cells.push_back(line.substr(from, comma - from));
+        cells.push_back(line.substr(from));
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+template <typename Write>
+std::string csv_text(Write write)
+{
+    std::string text;
+    CsvWriter csv([&text](std::string_view piece) {
+        text += piece;
+        return true;
+    });
+    write(csv);
+    csv.finish();
+    return text;
+}
 
 EnsembleConditions make(double EnsembleConditions::*field, double value, double EnsembleConditions::*other = nullptr,
                         double other_value = 0.0)
@@ -91,6 +133,37 @@ private slots:
         }
         QVERIFY(std::fabs(*log_slope(t, y) - 0.37) < 1e-12);
         QVERIFY(!log_slope({1.0}, {1.0}));
+    }
+
+    // The tables say what the charts show: with drift the displacement's normal curve is centred on
+    // the drifted mean; with traps the time averages have no exact column.
+    void the_tables_follow_the_conditions()
+    {
+        EnsembleSettings settings;
+        settings.mode = MovementMode::BROWNIAN_2DD;
+        settings.walkers = 2000;
+        settings.steps = 100;
+        settings.conditions.drift = 5;
+        EnsembleStatistics statistics = run_ensemble(settings);
+        const int k = settings.steps - 1;
+        const double mean = statistics.sums(k).x1 / double(statistics.walkers());
+        const auto displacement = rows_of(csv_text([&](CsvWriter& csv) { write_displacement_table(statistics, k, csv, true); }));
+        QCOMPARE(int(displacement.size()), EnsembleStatistics::histogram_bins);
+        std::size_t peak = 0;
+        for (std::size_t i = 0; i < displacement.size(); ++i)
+            if (std::stod(displacement[i][4]) > std::stod(displacement[peak][4])) peak = i;
+        QVERIFY(std::stod(displacement[peak][0]) <= mean + 1e-9 && mean <= std::stod(displacement[peak][1]) + 1e-9);
+
+        settings.conditions = {};
+        settings.conditions.trap_exponent = 0.5;
+        statistics = run_ensemble(settings);
+        const EnsembleTheory theory(settings);
+        const KeptTimeAverages kept = kept_time_averages(statistics);
+        const auto averages = rows_of(csv_text([&](CsvWriter& csv) {
+            write_ensemble_time_average_table(statistics, kept.lags, kept.walker_msd, "x", csv, &theory);
+        }));
+        QVERIFY(!averages.empty());
+        for (const auto& row : averages) QCOMPARE(row.back(), std::string());
     }
 
     // Each set of conditions, run on the model, measures its number within what the run's own

@@ -265,7 +265,8 @@ EnsembleWindow::EnsembleWindow(QWidget* parent, EnsembleSettings base)
                                   }, [this] { return settings_text(); }});
     install_chart_menu(displacement_fig_, {QStringLiteral("Распределение смещения"), [this](CsvWriter& csv) {
                                                csv.comment(settings_text());
-                                               write_displacement_table(statistics_, chosen_step(), csv);
+                                               write_displacement_table(statistics_, chosen_step(), csv,
+                                                                        shown_settings_.conditions.any());
                                            }, [this] { return settings_text(); }});
     install_chart_menu(paths_fig_, {QStringLiteral("Траектории"), [this](CsvWriter& csv) {
                                         csv.comment(settings_text());
@@ -273,7 +274,7 @@ EnsembleWindow::EnsembleWindow(QWidget* parent, EnsembleSettings base)
                                     }, [this] { return settings_text(); }});
     install_chart_menu(time_average_fig_, {QStringLiteral("Усреднение по времени"), [this](CsvWriter& csv) {
                                                write_ensemble_time_average_table(statistics_, kept_.lags, kept_.walker_msd,
-                                                                                 settings_text(), csv);
+                                                                                 settings_text(), csv, theory_.get());
                                            }, [this] { return settings_text(); }});
     install_chart_menu(first_passage_fig_, {QStringLiteral("Первый выход"), [this](CsvWriter& csv) {
                                                 csv.comment(settings_text());
