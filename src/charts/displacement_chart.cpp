@@ -59,9 +59,8 @@ void DisplacementChart::update(const EnsembleStatistics& statistics, int k, bool
 
     double variance = statistics.mean_r2(k) / statistics.dimension(), centre = 0.0;
     if (sample_moments) {
-        const StepSums& sums = statistics.sums(k);
-        centre = sums.x1 / double(n);
-        variance = n > 1 ? std::max(0.0, (sums.x2 - sums.x1 * centre) / double(n - 1)) : 0.0;
+        centre = statistics.mean_x(k);
+        variance = statistics.variance_x(k);
     }
     normal_->setName(sample_moments ? QStringLiteral("Нормальное с теми же ⟨x⟩ и σ²") : QStringLiteral("Нормальное распределение"));
     const double right = left + EnsembleStatistics::histogram_bins * width;

@@ -60,7 +60,6 @@ void EnsembleMsdChart::update(const EnsembleStatistics& statistics, bool log_axe
 {
     const bool conditioned = theory && theory->conditions().any();
     const int steps = statistics.walkers() ? statistics.steps() : 0;
-    const double n = double(std::max<std::uint64_t>(statistics.walkers(), 1));
     QVector<double> t, mean, lo, hi, theory_t, theory_y;
     t.reserve(steps);
     mean.reserve(steps);
@@ -70,7 +69,7 @@ void EnsembleMsdChart::update(const EnsembleStatistics& statistics, bool log_axe
         double m = statistics.mean_r2(k), se = statistics.standard_error_r2(k);
         if (drift_corrected && conditioned && theory->conditions().has_drift()) {
             const double ut = theory->conditions().drift * theory->rms_step() * theory->record_time(k);
-            m = m - 2.0 * ut * statistics.sums(k).x1 / n + ut * ut;
+            m = m - 2.0 * ut * statistics.mean_x(k) + ut * ut;
             se = 0.0;
         }
         t.push_back(statistics.time(k));

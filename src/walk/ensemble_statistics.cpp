@@ -257,3 +257,12 @@ std::optional<double> EnsembleStatistics::distance_quantile(int k, double q) con
     }
     return std::exp(log_low_ + distance_bins / inverse_log_width_);
 }
+
+double EnsembleStatistics::mean_x(int k) const { return walkers_ ? sums_[std::size_t(k)].x1 / double(walkers_) : 0.0; }
+
+double EnsembleStatistics::variance_x(int k) const
+{
+    if (walkers_ < 2) return 0.0;
+    const StepSums& s = sums_[std::size_t(k)];
+    return std::max(0.0, (s.x2 - s.x1 * mean_x(k)) / double(walkers_ - 1));
+}

@@ -141,6 +141,10 @@ public:
     // Exponent α of r² ∝ t^α: least squares of ln(mean r²) on ln t over the records with t > 0 and a
     // positive mean; none with fewer than two such records.
     std::optional<double> log_log_exponent() const;
+    // Mean of the first coordinate at step k (0 with no walker) and its sample variance (n - 1 in
+    // the denominator; 0 with fewer than 2 walkers).
+    double mean_x(int k) const;
+    double variance_x(int k) const;
     // Excess kurtosis of the first coordinate at step k (central moments; none while its variance
     // is 0 or fewer than 2 walkers).
     std::optional<double> excess_kurtosis(int k) const;

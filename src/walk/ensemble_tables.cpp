@@ -52,9 +52,8 @@ void write_displacement_table(const EnsembleStatistics& statistics, int k, CsvWr
     const double left = statistics.histogram_left(k), width = statistics.histogram_width(k);
     double variance = statistics.mean_r2(k) / statistics.dimension(), mean = 0.0;
     if (sample_moments) {
-        const StepSums& sums = statistics.sums(k);
-        mean = sums.x1 / double(n);
-        variance = n > 1 ? std::max(0.0, (sums.x2 - sums.x1 * mean) / double(n - 1)) : 0.0;
+        mean = statistics.mean_x(k);
+        variance = statistics.variance_x(k);
     }
     const std::uint32_t* counts = statistics.histogram(k);
     for (int i = 0; i < EnsembleStatistics::histogram_bins; ++i) {
@@ -116,11 +115,10 @@ void write_ensemble_table(const EnsembleStatistics& statistics, const EnsembleTh
         if (const auto expected = theory.r2(k)) csv.number(*expected);
         else csv.blank();
         if (c.has_drift()) {
-            const StepSums& sums = statistics.sums(k);
-            const double mean = n > 0.0 ? sums.x1 / n : 0.0;
+            const double mean = statistics.mean_x(k);
             const double ut = c.drift * theory.rms_step() * theory.record_time(k);
             csv.number(mean);
-            csv.number(n > 1.0 ? (sums.x2 - sums.x1 * mean) / (n - 1.0) : 0.0);
+            csv.number(statistics.variance_x(k));
             csv.number(statistics.mean_r2(k) - 2.0 * ut * mean + ut * ut);
             csv.number(*theory.drift_corrected_r2(k));
         }

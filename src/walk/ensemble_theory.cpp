@@ -241,11 +241,8 @@ Headline EnsembleTheory::headline(const EnsembleStatistics& s) const
         h.exact = c.drift * step_ * steps * settings_.dt;
         h.how = "u·t: снос прибавляет u·dt к каждому шагу, случайная часть в среднем 0";
         if (any) {
-            const double n = double(s.walkers());
-            const StepSums& last = s.sums(steps - 1);
-            const double mean = last.x1 / n, variance = n > 1.0 ? std::max(0.0, (last.x2 - last.x1 * mean) / (n - 1.0)) : 0.0;
-            h.measured = mean;
-            h.half_width_95 = 1.96 * std::sqrt(variance / n);
+            h.measured = s.mean_x(steps - 1);
+            h.half_width_95 = 1.96 * std::sqrt(s.variance_x(steps - 1) / double(s.walkers()));
         }
         return h;
     case Headline::Kind::EFFECTIVE_DIFFUSION:
