@@ -162,7 +162,9 @@ class TestEnsembleConditions : public QObject {
 private slots:
     // With every condition off the numbers are those of the free walk's kernel as it was before
     // the conditions existed, to the bit (hexadecimal values recorded from that build). The vector
-    // path's bits depend on the instruction set (Highway's logarithm per target): recorded on AVX3.
+    // path's bits depend on the instruction set (Highway's logarithm per target): recorded on AVX3,
+    // in the optimised build. A sanitizer's build compiles at another optimisation level, where the
+    // compiler may fuse other multiplies and adds into one rounding: there the values hold to 1e-12.
     void default_is_unchanged_data()
     {
         QTest::addColumn<MovementMode>("mode");
@@ -210,8 +212,14 @@ private slots:
             for (int i = 0; i < EnsembleStatistics::histogram_bins; ++i) hash = hash * 1000003ull + st.histogram(k)[i];
         const QList<double> got{st.sums(0).r2,    st.sums(199).r2, st.sums(199).x1,
                                 st.slope_sum(),   st.paths()[19][std::size_t(199 * dimension)], st.histogram_left(199)};
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        const double tolerance = 1e-12;
+#else
+        const double tolerance = 0.0;
+#endif
         for (qsizetype i = 0; i < values.size(); ++i)
-            QVERIFY2(got[i] == values[i], qPrintable(QStringLiteral("value %1: %2").arg(i).arg(got[i], 0, 'a', 13)));
+            QVERIFY2(std::fabs(got[i] - values[i]) <= tolerance * std::fabs(values[i]),
+                     qPrintable(QStringLiteral("value %1: %2").arg(i).arg(got[i], 0, 'a', 13)));
         QCOMPARE(hash, histogram_hash);
         QCOMPARE(st.absorbed_total(), std::uint64_t(0));
         QVERIFY(st.quantile_records().empty());
