@@ -13,8 +13,8 @@
 //         time, the GUI thread's CPU time in it, and the resident memory
 //     ./build/bench/ensemble_bench --screenshot window.png   # 1 000 walkers in 2D, then a picture
 //     ./build/bench/ensemble_bench --screenshot window.png --screen 1366x768   # at another tier
-//     ./build/bench/ensemble_bench --screenshot walls.png --condition wall=10 --walkers 10000 --steps 1000 \
-//         --modes 2d --log 1      # under laboratory conditions (the lesson files' keys), log axes
+//     ./build/bench/ensemble_bench --screenshot walls.png --condition wall=10 --walkers 10000
+//         --steps 1000 --modes 2d --log 1   # under laboratory conditions (the lesson files' keys)
 //     ./build/bench/ensemble_bench --screenshot answer.png --predict 0,05   # a prediction, revealed
 #include "pages/ensemble/ensemble_window.h"
 #include "ui/screen.h"

@@ -12,6 +12,7 @@
 #include "walk/ensemble_kernel.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <numbers>
 
@@ -355,6 +356,34 @@ HWY_INLINE void direction(const VU* d, VF length, VF* out)
     }
 }
 
+// Four histograms of a step, lane i counting into number i mod 4, so that consecutive lanes
+// falling into one bin do not wait for each other's increment; bin 50 takes what lies outside.
+constexpr std::size_t bins_stride = 64;
+
+// The end of a step, the same in both block kernels: the lanes' sums (r², r⁴, x, x², x³, x⁴) added
+// to the step's, the four histograms of the `filled` lanes' bins added to its row and emptied, and
+// the kept walkers' positions stored.
+template <int D>
+HWY_INLINE void record_step(EnsembleStatistics& part, int k, const std::array<VF, 6>& acc, const std::int64_t* bins,
+                            std::size_t filled, std::uint32_t* local_counts, const double (*position)[block],
+                            std::uint64_t first, std::size_t kept)
+{
+    const DF df;
+    StepSums& s = part.step_sums()[k];
+    double* totals[6] = {&s.r2, &s.r4, &s.x1, &s.x2, &s.x3, &s.x4};
+    for (std::size_t j = 0; j < 6; ++j) *totals[j] += hn::GetLane(hn::SumOfLanes(df, acc[j]));
+    for (std::size_t i = 0; i < filled; ++i) ++local_counts[(i % 4) * bins_stride + std::size_t(bins[i])];
+    std::uint32_t* row = part.histogram_counts() + std::size_t(k) * EnsembleStatistics::histogram_bins;
+    for (std::size_t b = 0; b < std::size_t(EnsembleStatistics::histogram_bins); ++b)
+        row[b] += local_counts[b] + local_counts[bins_stride + b] + local_counts[2 * bins_stride + b]
+                  + local_counts[3 * bins_stride + b];
+    std::fill(local_counts, local_counts + 4 * bins_stride, 0u);
+    for (std::size_t i = 0; i < kept; ++i) {
+        std::vector<double>& path = part.path_storage(first + i);
+        for (int c = 0; c < D; ++c) path[std::size_t(k) * D + std::size_t(c)] = position[c][i];
+    }
+}
+
 template <int D>
 bool run_block(const KernelInput& in, std::uint64_t first, std::uint64_t count, EnsembleStatistics& part,
                const std::atomic<bool>& stop)
@@ -370,9 +399,6 @@ bool run_block(const KernelInput& in, std::uint64_t first, std::uint64_t count, 
     alignas(64) std::int64_t bins[block];
     alignas(64) std::uint64_t draws[max_draws][block];
     alignas(64) double speeds[block];
-    // Four histograms of the step, lane i counting into number i mod 4, so that consecutive lanes
-    // falling into one bin do not wait for each other's increment; bin 50 takes what lies outside.
-    constexpr std::size_t bins_stride = 64;
     alignas(64) std::uint32_t local_counts[4 * bins_stride] = {};
     for (std::size_t i = 0; i < block; ++i) {
         const std::uint64_t walker = first + i;
@@ -390,8 +416,6 @@ bool run_block(const KernelInput& in, std::uint64_t first, std::uint64_t count, 
     const VF dt = hn::Set(df, in.dt);
     const VF outside = hn::Set(df, double(EnsembleStatistics::histogram_bins));
     const VF centre = hn::Set(df, EnsembleStatistics::histogram_bins / 2.0);
-    StepSums* sums = part.step_sums();
-    std::uint32_t* counts = part.histogram_counts();
     const double* inverse_widths = part.inverse_widths();
     const double* slope_weights = part.slope_weights();
 
@@ -444,23 +468,8 @@ bool run_block(const KernelInput& in, std::uint64_t first, std::uint64_t count, 
             const auto inside = hn::And(active, hn::And(hn::Ge(bin, hn::Zero(df)), hn::Lt(bin, outside)));
             hn::Store(hn::ConvertTo(di, hn::IfThenElse(inside, bin, outside)), di, bins + base);
         }
-        StepSums& s = sums[k];
-        s.r2 += hn::GetLane(hn::SumOfLanes(df, acc_r2));
-        s.r4 += hn::GetLane(hn::SumOfLanes(df, acc_r4));
-        s.x1 += hn::GetLane(hn::SumOfLanes(df, acc_x1));
-        s.x2 += hn::GetLane(hn::SumOfLanes(df, acc_x2));
-        s.x3 += hn::GetLane(hn::SumOfLanes(df, acc_x3));
-        s.x4 += hn::GetLane(hn::SumOfLanes(df, acc_x4));
-        for (std::size_t i = 0; i < vectors * lanes; ++i) ++local_counts[(i % 4) * bins_stride + std::size_t(bins[i])];
-        std::uint32_t* row = counts + std::size_t(k) * EnsembleStatistics::histogram_bins;
-        for (std::size_t b = 0; b < std::size_t(EnsembleStatistics::histogram_bins); ++b)
-            row[b] += local_counts[b] + local_counts[bins_stride + b] + local_counts[2 * bins_stride + b]
-                      + local_counts[3 * bins_stride + b];
-        std::fill(std::begin(local_counts), std::end(local_counts), 0u);
-        for (std::size_t i = 0; i < kept; ++i) {
-            std::vector<double>& path = part.path_storage(first + i);
-            for (int c = 0; c < D; ++c) path[std::size_t(k) * D + std::size_t(c)] = position[c][i];
-        }
+        record_step<D>(part, k, {acc_r2, acc_r4, acc_x1, acc_x2, acc_x3, acc_x4}, bins, vectors * lanes, local_counts,
+                       position, first, kept);
     }
     for (std::size_t i = 0; i < std::size_t(count); ++i) part.end_walker(slope[i]);
     return true;
@@ -510,7 +519,6 @@ bool run_conditioned_block(const KernelInput& in, std::uint64_t first, std::uint
     alignas(64) std::uint64_t own_draws[2][block];
     alignas(64) std::uint64_t trap_draws[block];
     alignas(64) double speeds[block];
-    constexpr std::size_t bins_stride = 64;
     alignas(64) std::uint32_t local_counts[4 * bins_stride] = {};
     for (std::size_t i = 0; i < block; ++i) {
         const std::uint64_t walker = first + i;
@@ -536,8 +544,6 @@ bool run_conditioned_block(const KernelInput& in, std::uint64_t first, std::uint
     const VF dt = hn::Set(df, in.dt);
     const VF outside = hn::Set(df, double(EnsembleStatistics::histogram_bins));
     const VF centre = hn::Set(df, EnsembleStatistics::histogram_bins / 2.0);
-    StepSums* sums = part.step_sums();
-    std::uint32_t* counts = part.histogram_counts();
     std::uint64_t* absorbed = part.absorbed_counts();
     const double* centres = part.histogram_centres();
     const double* inverse_widths = part.inverse_widths();
@@ -645,26 +651,11 @@ bool run_conditioned_block(const KernelInput& in, std::uint64_t first, std::uint
             const auto inside = hn::And(active, hn::And(hn::Ge(bin, hn::Zero(df)), hn::Lt(bin, outside)));
             hn::Store(hn::ConvertTo(di, hn::IfThenElse(inside, bin, outside)), di, bins + base);
         }
-        StepSums& s = sums[k];
-        s.r2 += hn::GetLane(hn::SumOfLanes(df, acc_r2));
-        s.r4 += hn::GetLane(hn::SumOfLanes(df, acc_r4));
-        s.x1 += hn::GetLane(hn::SumOfLanes(df, acc_x1));
-        s.x2 += hn::GetLane(hn::SumOfLanes(df, acc_x2));
-        s.x3 += hn::GetLane(hn::SumOfLanes(df, acc_x3));
-        s.x4 += hn::GetLane(hn::SumOfLanes(df, acc_x4));
         if (c.sphere) absorbed[k] += absorbed_here;
         if (quantile_slot >= 0)
             for (std::size_t i = 0; i < std::size_t(count); ++i) part.add_distance(quantile_slot, r2_lanes[i]);
-        for (std::size_t i = 0; i < vectors * lanes; ++i) ++local_counts[(i % 4) * bins_stride + std::size_t(bins[i])];
-        std::uint32_t* row = counts + std::size_t(k) * EnsembleStatistics::histogram_bins;
-        for (std::size_t b = 0; b < std::size_t(EnsembleStatistics::histogram_bins); ++b)
-            row[b] += local_counts[b] + local_counts[bins_stride + b] + local_counts[2 * bins_stride + b]
-                      + local_counts[3 * bins_stride + b];
-        std::fill(std::begin(local_counts), std::end(local_counts), 0u);
-        for (std::size_t i = 0; i < kept; ++i) {
-            std::vector<double>& path = part.path_storage(first + i);
-            for (int cc = 0; cc < D; ++cc) path[std::size_t(k) * D + std::size_t(cc)] = position[cc][i];
-        }
+        record_step<D>(part, k, {acc_r2, acc_r4, acc_x1, acc_x2, acc_x3, acc_x4}, bins, vectors * lanes, local_counts,
+                       position, first, kept);
     }
     for (std::size_t i = 0; i < std::size_t(count); ++i) part.end_walker(slope[i]);
     return true;

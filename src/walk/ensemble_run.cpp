@@ -29,7 +29,8 @@ EnsembleRun::EnsembleRun(EnsembleSettings settings)
       kernel_(settings_),
       block_size_(block_walkers(settings_.steps)),
       block_count_((settings_.walkers + block_size_ - 1) / block_size_),
-      total_(empty_statistics(settings_))
+      blank_(empty_statistics(settings_)),
+      total_(blank_)
 {
     int threads = settings_.threads > 0 ? settings_.threads : int(std::thread::hardware_concurrency());
     threads = int(std::clamp<std::uint64_t>(std::uint64_t(std::max(threads, 1)), 1, std::max<std::uint64_t>(block_count_, 1)));
@@ -92,7 +93,7 @@ void EnsembleRun::work()
         if (part)
             part->clear();
         else
-            part = std::make_unique<EnsembleStatistics>(empty_statistics(settings_));
+            part = std::make_unique<EnsembleStatistics>(blank_);
         const std::uint64_t first = block * block_size_;
         const std::uint64_t count = std::min(block_size_, settings_.walkers - first);
         if (!kernel_.run(first, count, *part, stop_)) break;

@@ -56,6 +56,9 @@ private:
     const EnsembleKernel kernel_;
     const std::uint64_t block_size_;
     const std::uint64_t block_count_;
+    // The empty statistics every part starts as, made once: their scales may need a sampler's
+    // average or the traps' renewal function.
+    const EnsembleStatistics blank_;
     std::uint64_t ahead_limit_ = 1;  // how far past the due block a worker may start one
     std::atomic<std::uint64_t> next_block_{0};
     std::atomic<bool> stop_{false};

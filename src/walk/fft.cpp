@@ -44,6 +44,16 @@ void inverse_pass(double* __restrict re, double* __restrict im, std::size_t m, c
     }
 }
 
+// The transform of two values, forward and inverse alike (a sum and a difference).
+void two_point(double* re, double* im)
+{
+    const double ar = re[0], ai = im[0];
+    re[0] = ar + re[1];
+    im[0] = ai + im[1];
+    re[1] = ar - re[1];
+    im[1] = ai - im[1];
+}
+
 // The passes of length 4 and 2 together (twiddles 1 and -i), on every block of 4 of m values.
 void forward_last_passes(double* re, double* im, std::size_t m)
 {
@@ -61,13 +71,7 @@ void forward_last_passes(double* re, double* im, std::size_t m)
         r[3] = d0r - d1r;
         i[3] = d0i - d1i;
     }
-    if (m == 2) {
-        const double ar = re[0], ai = im[0];
-        re[0] = ar + re[1];
-        im[0] = ai + im[1];
-        re[1] = ar - re[1];
-        im[1] = ai - im[1];
-    }
+    if (m == 2) two_point(re, im);
 }
 
 void inverse_first_passes(double* re, double* im, std::size_t m)
@@ -88,13 +92,7 @@ void inverse_first_passes(double* re, double* im, std::size_t m)
         r[3] = a1r - b1r;
         i[3] = a1i - b1i;
     }
-    if (m == 2) {
-        const double ar = re[0], ai = im[0];
-        re[0] = ar + re[1];
-        im[0] = ai + im[1];
-        re[1] = ar - re[1];
-        im[1] = ai - im[1];
-    }
+    if (m == 2) two_point(re, im);
 }
 
 }  // namespace

@@ -82,6 +82,18 @@ double custom_second_moment(const CustomDistribution& custom)
     return sum;
 }
 
+// The mean of f(v) over 2^18 draws of the mode's own sampler from a fixed seed: for the laws whose
+// truncations and floors make closed forms long.
+template <typename F>
+double sampled_mean(MovementMode effective, double sigma, const CustomDistribution& custom, F f)
+{
+    Rng rng(0x5eed4f0u);
+    constexpr int draws = 1 << 18;
+    double sum = 0.0;
+    for (int i = 0; i < draws; ++i) sum += f(generate_velocity(effective, sigma, custom, rng));
+    return sum / draws;
+}
+
 }  // namespace
 
 double speed_second_moment(MovementMode effective, double sigma, const CustomDistribution& custom)
@@ -151,11 +163,7 @@ double speed_first_moment(MovementMode effective, double sigma, const CustomDist
     default:
         break;
     }
-    Rng rng(0x5eed4f0u);
-    constexpr int draws = 1 << 18;
-    double sum = 0.0;
-    for (int i = 0; i < draws; ++i) sum += generate_velocity(effective, sigma, custom, rng);
-    return sum / draws;
+    return sampled_mean(effective, sigma, custom, [](double v) { return v; });
 }
 
 double speed_fourth_moment(MovementMode effective, double sigma, const CustomDistribution& custom)
@@ -180,12 +188,8 @@ double speed_fourth_moment(MovementMode effective, double sigma, const CustomDis
     default:
         break;
     }
-    Rng rng(0x5eed4f0u);
-    constexpr int draws = 1 << 18;
-    double sum = 0.0;
-    for (int i = 0; i < draws; ++i) {
-        const double v2 = std::pow(generate_velocity(effective, sigma, custom, rng), 2);
-        sum += v2 * v2;
-    }
-    return sum / draws;
+    return sampled_mean(effective, sigma, custom, [](double v) {
+        const double v2 = std::pow(v, 2);
+        return v2 * v2;
+    });
 }
