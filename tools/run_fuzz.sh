@@ -12,7 +12,7 @@ clang++ -std=c++20 -O1 -g -fno-omit-frame-pointer \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
   -Isrc -Isrc/walk \
   bench/fuzz/walk_distribution_fuzz.cpp \
-  src/walk/custom_distribution.cpp src/walk/movement_mode.cpp src/walk/speed_density.cpp src/walk/random_source.cpp \
+  src/walk/laws/custom_distribution.cpp src/walk/laws/movement_mode.cpp src/walk/laws/speed_density.cpp src/walk/laws/random_source.cpp \
   -o "$out/walk_distribution_fuzz"
 
 cd "$out"

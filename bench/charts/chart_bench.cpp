@@ -3,11 +3,11 @@
 // the worst full step over 10^4 steps from 10^5 records, which catches full rebuilds when limits
 // move. Usage: chart_bench [steps per measurement = 200] [case = all] [steps of the worst-step run = 10000]
 #include "ui/screen.h"
-#include "charts/chart_style.h"
-#include "charts/space_view.h"
-#include "charts/statistics_panel.h"
-#include "charts/trajectory_chart.h"
-#include "walk/walk.h"
+#include "charts/kit/chart_style.h"
+#include "charts/trajectory/space_view.h"
+#include "charts/statistics/statistics_panel.h"
+#include "charts/trajectory/trajectory_chart.h"
+#include "walk/particle/walk.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // Fuzz target for the drawn distribution and the density table: any canvas points, any canvas size,
 // any stored curve of admissible pairs and any speed must give a sane result. Built by
 // tools/run_fuzz.sh, outside the CMake build.
-#include "walk/custom_distribution.h"
-#include "walk/movement_mode.h"
-#include "walk/speed_density.h"
+#include "walk/laws/custom_distribution.h"
+#include "walk/laws/movement_mode.h"
+#include "walk/laws/speed_density.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

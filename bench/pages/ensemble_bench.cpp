@@ -19,8 +19,8 @@
 #include "pages/ensemble/ensemble_window.h"
 #include "ui/screen.h"
 
-#if __has_include("walk/ensemble_kernel.h")
-#include "walk/ensemble_kernel.h"
+#if __has_include("walk/ensemble/ensemble_kernel.h")
+#include "walk/ensemble/ensemble_kernel.h"
 #endif
 
 #include <QApplication>
@@ -288,7 +288,7 @@ int main(int argc, char** argv)
         if (!settings_for(watched, 2, s)) return 2;
         return watch(s, walkers, steps);
     }
-#if __has_include("walk/ensemble_kernel.h")
+#if __has_include("walk/ensemble/ensemble_kernel.h")
     std::printf("vector path: %s\n", vector_kernel_target());
 #endif
     std::printf("%d walkers x %d steps, %d runs; seconds min / median\n", walkers, steps, runs);

@@ -25,15 +25,15 @@
 #include "ui/text.h"
 #include "pages/simulation/control_panel.h"
 #include "pages/simulation/simulation_page.h"
-#include "charts/chart_style.h"
-#include "charts/space_view.h"
-#include "charts/trajectory_chart.h"
+#include "charts/kit/chart_style.h"
+#include "charts/trajectory/space_view.h"
+#include "charts/trajectory/trajectory_chart.h"
 #include "ui/streamed_file.h"
-#include "walk/byte_sink.h"
-#include "walk/allocator_policy.h"
-#include "walk/history_file.h"
-#include "walk/random_source.h"
-#include "walk/walk.h"
+#include "walk/files/byte_sink.h"
+#include "walk/particle/allocator_policy.h"
+#include "walk/files/history_file.h"
+#include "walk/laws/random_source.h"
+#include "walk/particle/walk.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 // How often the computer names the hidden mode, for games of 10, 20 and 30 steps drawn as the game
 // draws them, with the exact laws and with the mouse's atom at the floor left out (to show what
 // the atom is worth). Usage: computer_accuracy [games per length, default 2000] [seed, default 1]
-#include "walk/guessing_game.h"
-#include "walk/speed_likelihood.h"
-#include "walk/walk.h"
+#include "walk/game/guessing_game.h"
+#include "walk/laws/speed_likelihood.h"
+#include "walk/particle/walk.h"
 
 #include <algorithm>
 #include <cmath>

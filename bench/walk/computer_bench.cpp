@@ -1,8 +1,8 @@
 // The cost of the computer's answer per step (flat in the walk's length) and of the charts' CSV text.
-#include "walk/csv_writer.h"
-#include "walk/mode_posterior.h"
-#include "walk/speed_likelihood.h"
-#include "walk/speed_sampler.h"
+#include "walk/files/csv_writer.h"
+#include "walk/game/mode_posterior.h"
+#include "walk/laws/speed_likelihood.h"
+#include "walk/laws/speed_sampler.h"
 
 #include <benchmark/benchmark.h>
 

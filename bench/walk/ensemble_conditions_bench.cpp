@@ -3,7 +3,7 @@
 // scalar one), with 1 and 2 worker threads. Each condition should cost at most twice the free run.
 // Arguments: condition index (see conditions below), threads, path (0 vector, 1 scalar). The CPU
 // column is the whole process's (all workers): on a shared machine it moves less than the wall time.
-#include "walk/ensemble_run.h"
+#include "walk/ensemble/ensemble_run.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,15 +4,15 @@
 // Exact figures come from the samplers' own laws (speed_log_likelihood) and densities
 // (theoretical_pdf) and, for the ensemble window's laboratory conditions, from condition_theory.h and
 // EnsembleTheory; simulated ones from the walk, the game and the ensemble model with fixed seeds.
-#include "walk/condition_theory.h"
-#include "walk/ensemble_run.h"
-#include "walk/ensemble_theory.h"
-#include "walk/guessing_game.h"
-#include "walk/line_fit.h"
-#include "walk/number_format.h"
-#include "walk/speed_density.h"
-#include "walk/speed_likelihood.h"
-#include "walk/walk.h"
+#include "walk/ensemble/condition_theory.h"
+#include "walk/ensemble/ensemble_run.h"
+#include "walk/ensemble/ensemble_theory.h"
+#include "walk/game/guessing_game.h"
+#include "walk/particle/line_fit.h"
+#include "walk/files/number_format.h"
+#include "walk/laws/speed_density.h"
+#include "walk/laws/speed_likelihood.h"
+#include "walk/particle/walk.h"
 
 #include <algorithm>
 #include <cmath>

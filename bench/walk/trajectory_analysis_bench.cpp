@@ -2,8 +2,8 @@
 // at 10^3, 10^5 and 10^6 records in 1, 2, 3 and 8D, on one thread and on two; the goal is 150 ms at
 // 10^6 records on the 2-core machine in every dimension. The first iteration of a size also pays
 // for the transform's tables and work arrays, which later ones reuse.
-#include "walk/trajectory_analysis.h"
-#include "walk/walk.h"
+#include "walk/analysis/trajectory_analysis.h"
+#include "walk/particle/walk.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Speed of the samplers and of one model step, and the bytes of records a 2D step costs.
-#include "walk/speed_sampler.h"
-#include "walk/walk.h"
+#include "walk/laws/speed_sampler.h"
+#include "walk/particle/walk.h"
 
 #include <benchmark/benchmark.h>
 

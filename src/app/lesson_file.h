@@ -15,7 +15,7 @@
 // version refuses it with a message naming the field, and nothing of it is used.
 #pragma once
 
-#include "walk/lesson.h"
+#include "walk/files/lesson.h"
 
 #include <QByteArray>
 #include <QString>

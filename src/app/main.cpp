@@ -6,7 +6,7 @@
 #include "ui/app_settings.h"
 #include "ui/command_line.h"
 #include "ui/language.h"
-#include "walk/allocator_policy.h"
+#include "walk/particle/allocator_policy.h"
 
 #include <QApplication>
 #include <QTimer>

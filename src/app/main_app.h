@@ -9,7 +9,7 @@
 
 #include "ui/command_line.h"
 #include "ui/page_controller.h"
-#include "walk/lesson.h"
+#include "walk/files/lesson.h"
 
 #include <optional>
 

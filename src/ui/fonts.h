@@ -1,5 +1,5 @@
 // The widgets' one font family and the two tiered sizes that recur across pages and windows.
-// Sizes are in points; the chart texts have their own family (charts/chart_style.h).
+// Sizes are in points; the chart texts have their own family (charts/kit/chart_style.h).
 #pragma once
 
 #include <QFont>

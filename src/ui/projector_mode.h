@@ -1,7 +1,7 @@
 // The projector mode: the whole program larger for a classroom. While it is on, every widget's
 // text is `widget_text_scale` times its size (fonts set in points and in pixels alike, the
 // application's default font included) and the charts' texts and lines follow `DisplayScale`
-// (charts/chart_style.h, charts/space_view.h). Switching applies at once to every window open and
+// (charts/kit/chart_style.h, charts/trajectory/space_view.h). Switching applies at once to every window open and
 // to every widget made later, without rebuilding anything: the widgets keep their state.
 //
 // Code sets its fonts at their normal size (the helpers of ui/fonts.h return them); the mode

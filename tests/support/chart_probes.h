@@ -1,7 +1,7 @@
 // Reading back what a chart shows, for the chart tests.
 #pragma once
 
-#include "charts/chart_style.h"
+#include "charts/kit/chart_style.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 // Walks for the chart tests, driven through the model with a fixed seed.
 #pragma once
 
-#include "walk/walk.h"
+#include "walk/particle/walk.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,7 +1,7 @@
 // MovementMode as QtTest data, declared once for every test that puts modes in a data table.
 #pragma once
 
-#include "walk/movement_mode.h"
+#include "walk/laws/movement_mode.h"
 
 #include <QMetaType>
 

@@ -12,7 +12,7 @@
 #include "pages/analysis/analysis_window.h"
 #include "pages/ensemble/ensemble_window.h"
 #include "pages/simulation/simulation_page.h"
-#include "walk/movement_mode.h"
+#include "walk/laws/movement_mode.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

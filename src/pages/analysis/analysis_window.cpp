@@ -1,15 +1,15 @@
 #include "pages/analysis/analysis_window.h"
 
-#include "charts/analysis_chart.h"
-#include "charts/chart_menu.h"
-#include "charts/chart_style.h"
+#include "charts/analysis/analysis_chart.h"
+#include "charts/kit/chart_menu.h"
+#include "charts/kit/chart_style.h"
 #include "ui/fonts.h"
 #include "ui/screen.h"
 #include "ui/text.h"
-#include "walk/analysis_tables.h"
-#include "walk/number_format.h"
-#include "walk/speed_moments.h"
-#include "walk/walk.h"
+#include "walk/files/analysis_tables.h"
+#include "walk/files/number_format.h"
+#include "walk/laws/speed_moments.h"
+#include "walk/particle/walk.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -7,8 +7,8 @@
 // a copy of the records; the result comes back through the event loop. Any number may be open.
 #pragma once
 
-#include "walk/movement_mode.h"
-#include "walk/trajectory_analysis.h"
+#include "walk/laws/movement_mode.h"
+#include "walk/analysis/trajectory_analysis.h"
 
 #include <QWidget>
 

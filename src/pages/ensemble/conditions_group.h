@@ -3,7 +3,7 @@
 // conditions() returns, whether or not the combination can run (check_conditions says that).
 #pragma once
 
-#include "walk/ensemble_conditions.h"
+#include "walk/ensemble/ensemble_conditions.h"
 
 #include <QWidget>
 

@@ -1,12 +1,12 @@
 #include "pages/ensemble/ensemble_window.h"
 
-#include "charts/analysis_chart.h"
-#include "charts/chart_menu.h"
-#include "charts/chart_style.h"
-#include "charts/displacement_chart.h"
-#include "charts/ensemble_msd_chart.h"
-#include "charts/ensemble_paths_chart.h"
-#include "charts/first_passage_chart.h"
+#include "charts/analysis/analysis_chart.h"
+#include "charts/kit/chart_menu.h"
+#include "charts/kit/chart_style.h"
+#include "charts/ensemble/x_histogram_chart.h"
+#include "charts/ensemble/ensemble_msd_chart.h"
+#include "charts/ensemble/ensemble_paths_chart.h"
+#include "charts/ensemble/first_passage_chart.h"
 #include "pages/ensemble/conditions_group.h"
 #include "ui/fonts.h"
 #include "ui/panel_widgets.h"
@@ -14,14 +14,14 @@
 #include "ui/screen.h"
 #include "ui/window_geometry.h"
 #include "ui/streamed_file.h"
-#include "walk/byte_sink.h"
+#include "walk/files/byte_sink.h"
 #include "ui/text.h"
-#include "walk/analysis_tables.h"
-#include "walk/csv_writer.h"
-#include "walk/ensemble_tables.h"
-#include "walk/number_format.h"
-#include "walk/prediction.h"
-#include "walk/speed_moments.h"
+#include "walk/files/analysis_tables.h"
+#include "walk/files/csv_writer.h"
+#include "walk/files/ensemble_tables.h"
+#include "walk/files/number_format.h"
+#include "walk/ensemble/prediction.h"
+#include "walk/laws/speed_moments.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -169,7 +169,7 @@ EnsembleWindow::EnsembleWindow(QWidget* parent, EnsembleSettings base)
     first_passage_chart_ = std::make_unique<FirstPassageChart>(first_passage_fig_);
     first_passage_fig_->setVisible(false);
     msd_chart_ = std::make_unique<EnsembleMsdChart>(msd_fig_);
-    displacement_chart_ = std::make_unique<DisplacementChart>(displacement_fig_);
+    x_histogram_chart_ = std::make_unique<XHistogramChart>(displacement_fig_);
     paths_chart_ = std::make_unique<EnsemblePathsChart>(paths_fig_);
     {
         // The walkers thin and translucent, so that their spread reads as a band around the mean.
@@ -766,6 +766,6 @@ void EnsembleWindow::redraw_step()
 {
     const int k = chosen_step();
     step_label_->setText(QStringLiteral("%1 (t = %2 с)").arg(k + 1).arg(fixed(statistics_.time(k), 2)));
-    displacement_chart_->update(statistics_, k, shown_settings_.conditions.any());
+    x_histogram_chart_->update(statistics_, k, shown_settings_.conditions.any());
     paths_chart_->update(statistics_, k);
 }

@@ -6,11 +6,11 @@
 // open. Closing it stops the computation and waits for the workers.
 #pragma once
 
-#include "walk/ensemble_run.h"
-#include "walk/ensemble_statistics.h"
-#include "walk/ensemble_theory.h"
-#include "walk/lesson.h"
-#include "walk/trajectory_analysis.h"
+#include "walk/ensemble/ensemble_run.h"
+#include "walk/ensemble/ensemble_statistics.h"
+#include "walk/ensemble/ensemble_theory.h"
+#include "walk/files/lesson.h"
+#include "walk/analysis/trajectory_analysis.h"
 
 #include <QWidget>
 
@@ -23,7 +23,7 @@ class AnalysisChart;
 class ChartFigure;
 class ConditionsGroup;
 class FirstPassageChart;
-class DisplacementChart;
+class XHistogramChart;
 class EnsembleMsdChart;
 class EnsemblePathsChart;
 class QCheckBox;
@@ -127,7 +127,7 @@ public:
     bool can_save() const;
     ChartFigure* msd_figure() const { return msd_fig_; }
     EnsembleMsdChart* msd_chart() const { return msd_chart_.get(); }
-    DisplacementChart* displacement_chart() const { return displacement_chart_.get(); }
+    XHistogramChart* x_histogram_chart() const { return x_histogram_chart_.get(); }
     EnsemblePathsChart* paths_chart() const { return paths_chart_.get(); }
     // Series 0 .. kept_paths - 1: each kept walker's δ²(τ); then their mean, the ensemble's ⟨r²⟩
     // after τ steps, and the exact ⟨v²⟩ dt τ.
@@ -200,7 +200,7 @@ private:
     EnsembleStatistics statistics_;
     QTimer* timer_ = nullptr;
     std::unique_ptr<EnsembleMsdChart> msd_chart_;
-    std::unique_ptr<DisplacementChart> displacement_chart_;
+    std::unique_ptr<XHistogramChart> x_histogram_chart_;
     std::unique_ptr<EnsemblePathsChart> paths_chart_;
     std::unique_ptr<AnalysisChart> time_average_chart_;
     std::unique_ptr<FirstPassageChart> first_passage_chart_;

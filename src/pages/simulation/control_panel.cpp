@@ -6,7 +6,7 @@
 #include "ui/projector_mode.h"
 #include "ui/fonts.h"
 #include "ui/text.h"
-#include "walk/movement_mode.h"
+#include "walk/laws/movement_mode.h"
 
 #include <QComboBox>
 #include <QEvent>

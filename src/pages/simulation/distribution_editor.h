@@ -2,7 +2,7 @@
 // saves it. Each editor is independent; several may be open, the last save wins.
 #pragma once
 
-#include "walk/custom_distribution.h"
+#include "walk/laws/custom_distribution.h"
 
 #include <QWidget>
 

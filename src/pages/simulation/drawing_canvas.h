@@ -4,7 +4,7 @@
 // 30 <= x <= W - 30, 30 <= y <= H - 30.
 #pragma once
 
-#include "walk/custom_distribution.h"
+#include "walk/laws/custom_distribution.h"
 
 #include <QColor>
 #include <QPoint>

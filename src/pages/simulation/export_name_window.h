@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ui/streamed_file.h"
-#include "walk/byte_sink.h"
+#include "walk/files/byte_sink.h"
 
 #include <QDialog>
 

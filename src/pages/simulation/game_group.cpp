@@ -3,9 +3,9 @@
 #include "ui/panel_widgets.h"
 #include "ui/fonts.h"
 #include "ui/text.h"
-#include "walk/computer_player.h"
-#include "walk/guessing_game.h"
-#include "walk/number_format.h"
+#include "walk/game/computer_player.h"
+#include "walk/game/guessing_game.h"
+#include "walk/files/number_format.h"
 
 #include <QFrame>
 #include <QGroupBox>

@@ -4,7 +4,7 @@
 // score are the model's GuessingGame, and the page acts on the signals.
 #pragma once
 
-#include "walk/movement_mode.h"
+#include "walk/laws/movement_mode.h"
 
 #include <QList>
 #include <QObject>

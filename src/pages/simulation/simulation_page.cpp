@@ -1,10 +1,10 @@
 #include "pages/simulation/simulation_page.h"
 
-#include "charts/chart_menu.h"
-#include "charts/chart_style.h"
-#include "charts/space_view.h"
-#include "charts/statistics_panel.h"
-#include "charts/trajectory_chart.h"
+#include "charts/kit/chart_menu.h"
+#include "charts/kit/chart_style.h"
+#include "charts/trajectory/space_view.h"
+#include "charts/statistics/statistics_panel.h"
+#include "charts/trajectory/trajectory_chart.h"
 #include "pages/simulation/control_panel.h"
 #include "pages/simulation/custom_group.h"
 #include "pages/simulation/distribution_editor.h"
@@ -15,9 +15,9 @@
 #include "ui/keyboard.h"
 #include "ui/page_controller.h"
 #include "ui/text.h"
-#include "walk/chart_tables.h"
-#include "walk/history_file.h"
-#include "walk/number_format.h"
+#include "walk/files/chart_tables.h"
+#include "walk/files/history_file.h"
+#include "walk/files/number_format.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>

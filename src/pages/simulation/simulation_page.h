@@ -5,10 +5,10 @@
 // open the ensemble, play the game) are the model's, read from the mode's traits.
 #pragma once
 
-#include "walk/ensemble_run.h"
-#include "walk/guessing_game.h"
-#include "walk/lesson.h"
-#include "walk/walk.h"
+#include "walk/ensemble/ensemble_run.h"
+#include "walk/game/guessing_game.h"
+#include "walk/files/lesson.h"
+#include "walk/particle/walk.h"
 
 #include <QFrame>
 

@@ -1,12 +1,12 @@
 // The trajectory analysis window: its button beside the ensemble's (same modes), the charts and the
 // box against the model's analysis of the page's walk, following a walk that grows, and the tables
 // through the chart menu with the settings' line.
-#include "charts/analysis_chart.h"
-#include "charts/chart_menu.h"
-#include "charts/chart_style.h"
+#include "charts/analysis/analysis_chart.h"
+#include "charts/kit/chart_menu.h"
+#include "charts/kit/chart_style.h"
 #include "pages/analysis/analysis_window.h"
 #include "support/page_fixture.h"
-#include "walk/number_format.h"
+#include "walk/files/number_format.h"
 
 #include <QFile>
 #include <QLayout>

@@ -3,15 +3,15 @@
 // theory (the walls' line, the first-passage chart, the drift-free displacement, the medians of
 // Lévy flights) and hides it with the answer; its table carries the condition's columns; a lesson
 // sets and locks the conditions.
-#include "charts/analysis_chart.h"
-#include "charts/ensemble_msd_chart.h"
-#include "charts/first_passage_chart.h"
+#include "charts/analysis/analysis_chart.h"
+#include "charts/ensemble/ensemble_msd_chart.h"
+#include "charts/ensemble/first_passage_chart.h"
 #include "pages/ensemble/conditions_group.h"
 #include "pages/ensemble/ensemble_window.h"
 #include "support/chart_probes.h"
 #include "support/page_fixture.h"
-#include "walk/csv_writer.h"
-#include "walk/ensemble_tables.h"
+#include "walk/files/csv_writer.h"
+#include "walk/files/ensemble_tables.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -2,18 +2,18 @@
 // where it stands, what the window takes from the page, a complete run with its charts, box and
 // table, the paths' circle in every dimension, the kept walkers' time averages with EB, the run's
 // settings atop every table, refused seeds, and stopping or closing while the workers compute.
-#include "charts/analysis_chart.h"
-#include "charts/chart_menu.h"
-#include "charts/chart_style.h"
+#include "charts/analysis/analysis_chart.h"
+#include "charts/kit/chart_menu.h"
+#include "charts/kit/chart_style.h"
 #include "support/page_fixture.h"
-#include "charts/displacement_chart.h"
-#include "charts/ensemble_msd_chart.h"
-#include "charts/ensemble_paths_chart.h"
+#include "charts/ensemble/x_histogram_chart.h"
+#include "charts/ensemble/ensemble_msd_chart.h"
+#include "charts/ensemble/ensemble_paths_chart.h"
 #include "pages/ensemble/ensemble_window.h"
 #include "pages/simulation/distribution_editor.h"
 #include "pages/simulation/drawing_canvas.h"
 #include "support/movement_mode_metatype.h"
-#include "walk/speed_moments.h"
+#include "walk/laws/speed_moments.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -233,7 +233,7 @@ private slots:
         QCOMPARE(msd[50][1].toDouble(), stats.mean_r2(49));
 
         window->set_chosen_step(29);
-        const QList<QStringList> bins = saved(&window->displacement_chart()->figure(), QStringLiteral("x.csv"));
+        const QList<QStringList> bins = saved(&window->x_histogram_chart()->figure(), QStringLiteral("x.csv"));
         QCOMPARE(bins.value(0), (QStringList{"left [ед.]", "right [ед.]", "count", "density [1/ед.]", "normal [1/ед.]"}));
         QCOMPARE(bins.size(), 1 + EnsembleStatistics::histogram_bins);
         double walkers = 0, mass = 0;
@@ -274,7 +274,7 @@ private slots:
         QFETCH(QSize, screen);
         set_screen_size_override(screen);
         EnsembleWindow* window = open_window();
-        for (ChartFigure* fig : {window->msd_figure(), &window->displacement_chart()->figure(), &window->paths_chart()->figure(),
+        for (ChartFigure* fig : {window->msd_figure(), &window->x_histogram_chart()->figure(), &window->paths_chart()->figure(),
                                  &window->time_average_chart()->figure()}) {
             QCOMPARE(fig->xAxis->tickLabelFont().pixelSize(), fig->font_pt(tick_label_pt()).pixelSize());
             QCOMPARE(fig->xAxis->labelFont().pixelSize(), fig->font_pt(axis_label_pt).pixelSize());
@@ -341,7 +341,7 @@ private slots:
         QVERIFY(window->msd_figure()->legend->visible());
 
         QCOMPARE(window->chosen_step(), 99);
-        DisplacementChart* displacement = window->displacement_chart();
+        XHistogramChart* displacement = window->x_histogram_chart();
         double area = 0.0;
         for (auto it = displacement->bars()->data()->constBegin(); it != displacement->bars()->data()->constEnd(); ++it)
             area += it->value * displacement->bars()->width();

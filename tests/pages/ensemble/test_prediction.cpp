@@ -2,12 +2,12 @@
 // exact line, the exact D and the measured D are hidden (the line has no data and no legend entry,
 // the box names neither number) until "Показать ответ", which shows prediction, measurement and
 // exact value side by side with the prediction's error; a lesson's locks outlast a run.
-#include "charts/analysis_chart.h"
-#include "charts/ensemble_msd_chart.h"
+#include "charts/analysis/analysis_chart.h"
+#include "charts/ensemble/ensemble_msd_chart.h"
 #include "pages/ensemble/ensemble_window.h"
 #include "support/chart_probes.h"
 #include "support/page_fixture.h"
-#include "walk/speed_moments.h"
+#include "walk/laws/speed_moments.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,14 +1,14 @@
 // Every chart of the simulation page and of its detached windows has the context menu; the CSV it
 // saves holds what the chart shows, the PNG and the PDF show what the screen shows, and a detached
 // copy's CSV keeps the moment of the copy.
-#include "charts/chart_menu.h"
-#include "charts/chart_style.h"
-#include "charts/space_view.h"
-#include "charts/statistics_panel.h"
-#include "charts/trajectory_chart.h"
+#include "charts/kit/chart_menu.h"
+#include "charts/kit/chart_style.h"
+#include "charts/trajectory/space_view.h"
+#include "charts/statistics/statistics_panel.h"
+#include "charts/trajectory/trajectory_chart.h"
 #include "pages/theory/pdf_document.h"
 #include "support/page_fixture.h"
-#include "walk/speed_density.h"
+#include "walk/laws/speed_density.h"
 
 #include <QFile>
 #include <QImage>

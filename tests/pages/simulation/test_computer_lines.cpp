@@ -2,7 +2,7 @@
 // then below the accuracy line in its font and spacing, following the walk and its reset, with the
 // computer's own score over the same games.
 #include "support/page_fixture.h"
-#include "walk/computer_player.h"
+#include "walk/game/computer_player.h"
 
 #include <QLabel>
 #include <QRegularExpression>

@@ -4,11 +4,11 @@
 #include "app/main_app.h"
 #include "support/page_fixture.h"
 #include "walk_consistency.h"
-#include "walk/random_source.h"
-#include "charts/path_plot.h"
-#include "charts/space_view.h"
-#include "charts/trajectory_chart.h"
-#include "charts/chart_style.h"
+#include "walk/laws/random_source.h"
+#include "charts/trajectory/path_plot.h"
+#include "charts/trajectory/space_view.h"
+#include "charts/trajectory/trajectory_chart.h"
+#include "charts/kit/chart_style.h"
 
 #include <QAction>
 #include <QLabel>

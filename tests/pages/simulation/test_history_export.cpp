@@ -3,7 +3,7 @@
 #include "support/page_fixture.h"
 #include "pages/simulation/export_name_window.h"
 #include "pages/simulation/simulation_page.h"
-#include "walk/history_file.h"
+#include "walk/files/history_file.h"
 
 #include <QApplication>
 #include <QFile>

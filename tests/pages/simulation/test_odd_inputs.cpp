@@ -1,15 +1,15 @@
 // Odd but possible inputs to the export and the editor: a protected file in the way, a Cyrillic
 // name with spaces, a name too long for the file system, and drawings of thousands of points.
 // Each must end in the file written, or in a clear message with nothing lost.
-#include "charts/chart_style.h"
-#include "charts/speed_chart.h"
-#include "charts/statistics_panel.h"
+#include "charts/kit/chart_style.h"
+#include "charts/statistics/speed_chart.h"
+#include "charts/statistics/statistics_panel.h"
 #include "support/page_fixture.h"
 #include "pages/simulation/distribution_editor.h"
 #include "pages/simulation/drawing_canvas.h"
 #include "pages/simulation/export_name_window.h"
 #include "pages/simulation/simulation_page.h"
-#include "walk/history_file.h"
+#include "walk/files/history_file.h"
 
 #include <QApplication>
 #include <QDir>

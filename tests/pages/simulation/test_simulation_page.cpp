@@ -3,12 +3,12 @@
 #include "app/main_app.h"
 #include "support/page_fixture.h"
 #include "support/movement_mode_metatype.h"
-#include "charts/chart_style.h"
+#include "charts/kit/chart_style.h"
 #include "pages/simulation/simulation_page.h"
-#include "charts/path_plot.h"
-#include "charts/plot_limits.h"
-#include "charts/statistics_panel.h"
-#include "charts/trajectory_chart.h"
+#include "charts/trajectory/path_plot.h"
+#include "charts/kit/plot_limits.h"
+#include "charts/statistics/statistics_panel.h"
+#include "charts/trajectory/trajectory_chart.h"
 
 #include <QElapsedTimer>
 #include <QGroupBox>

@@ -3,13 +3,13 @@
 // The walk's records and statistics must stay consistent, only one step chain may ever run, every
 // window opened must go away when closed, and memory may grow only as the records explain.
 #include "app/main_app.h"
-#include "charts/chart_style.h"
-#include "charts/statistics_panel.h"
+#include "charts/kit/chart_style.h"
+#include "charts/statistics/statistics_panel.h"
 #include "support/page_fixture.h"
 #include "pages/simulation/distribution_editor.h"
 #include "pages/simulation/drawing_canvas.h"
 #include "pages/simulation/simulation_page.h"
-#include "walk/allocator_policy.h"
+#include "walk/particle/allocator_policy.h"
 #include "walk_consistency.h"
 
 #include <QApplication>

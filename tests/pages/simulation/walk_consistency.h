@@ -2,17 +2,17 @@
 // each other however it got there, and the page's labels must tell its state.
 #pragma once
 
-#include "charts/chart_style.h"
-#include "charts/msd_chart.h"
-#include "charts/path_plot.h"
-#include "charts/series_line.h"
-#include "charts/space_view.h"
-#include "charts/statistics_panel.h"
-#include "charts/trajectory_chart.h"
+#include "charts/kit/chart_style.h"
+#include "charts/statistics/msd_chart.h"
+#include "charts/trajectory/path_plot.h"
+#include "charts/kit/series_line.h"
+#include "charts/trajectory/space_view.h"
+#include "charts/statistics/statistics_panel.h"
+#include "charts/trajectory/trajectory_chart.h"
 #include "pages/simulation/control_panel.h"
 #include "pages/simulation/simulation_page.h"
-#include "walk/number_format.h"
-#include "walk/walk.h"
+#include "walk/files/number_format.h"
+#include "walk/particle/walk.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,0 +1,12 @@
+#include "walk/particle/allocator_policy.h"
+
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
+
+void keep_large_blocks_mapped()
+{
+#ifdef M_MMAP_THRESHOLD
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
