@@ -1,8 +1,9 @@
 #include "walk/analysis/fft.h"
 
+#include "walk/analysis/two_threads.h"
+
 #include <cmath>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -168,11 +169,10 @@ void Fft::inverse(double* re, double* im, bool two_threads) const
         inverse_recursive(re, im, m);
         return;
     }
-    std::thread other([&] { inverse_recursive(re + m / 2, im + m / 2, m / 2); });
-    inverse_recursive(re, im, m / 2);
-    other.join();
+    run_halves(true, [&] { inverse_recursive(re, im, m / 2); },
+               [&] { inverse_recursive(re + m / 2, im + m / 2, m / 2); });
     // The last pass split in two halves of its butterflies, which are independent.
-    const std::size_t h = m / 2, q = h / 2;
+    const std::size_t h = m / 2;
     const double* wr = &twiddle_re_[h];
     const double* wi = &twiddle_im_[h];
     auto part = [&](std::size_t first, std::size_t last) {
@@ -185,9 +185,7 @@ void Fft::inverse(double* re, double* im, bool two_threads) const
             im[j + h] = ai - bi;
         }
     };
-    std::thread last_half([&] { part(q, h); });
-    part(0, q);
-    last_half.join();
+    over_halves(h, true, part);
 }
 
 void Fft::inverse_recursive(double* re, double* im, std::size_t m) const

@@ -2,6 +2,7 @@
 
 #include "walk/ensemble/ensemble_statistics.h"
 #include "walk/analysis/fft.h"
+#include "walk/analysis/two_threads.h"
 #include "walk/particle/line_fit.h"
 
 #include <algorithm>
@@ -71,20 +72,6 @@ double increment_product_sum(const double* p, std::size_t d, std::size_t start, 
     return sum;
 }
 
-// Runs body(first_block, last_block) over `blocks` blocks on one or two threads.
-template <class Body>
-void over_blocks(std::size_t blocks, bool two_threads, Body body)
-{
-    if (!two_threads || blocks < 2) {
-        body(std::size_t(0), blocks);
-        return;
-    }
-    const std::size_t half = blocks / 2;
-    std::thread other([&] { body(half, blocks); });
-    body(std::size_t(0), half);
-    other.join();
-}
-
 bool use_two_threads(std::size_t doubles, int threads)
 {
     return threads == 0 ? doubles >= threaded_doubles && std::thread::hardware_concurrency() > 1 : threads >= 2;
@@ -118,7 +105,7 @@ void direct_msd(std::span<const double> flat, std::size_t d, std::span<const std
     const std::size_t blocks = (records * d + block_doubles - 1) / block_doubles;
     // partial[b][t]: the sum over flat indices k of block b of (p[k + τd] - p[k])², record pairs only.
     std::vector<double> partial(blocks * todo.size(), 0.0);
-    over_blocks(blocks, two_threads, [&](std::size_t first, std::size_t last) {
+    over_halves(blocks, two_threads, [&](std::size_t first, std::size_t last) {
         for (std::size_t b = first; b < last; ++b)
             for (std::size_t t = 0; t < todo.size(); ++t) {
                 const std::size_t lag = lags[todo[t]];
@@ -267,14 +254,7 @@ std::vector<double> spectral_msd(std::span<const double> flat, std::size_t d, st
             for (std::size_t j = 0; j < size; ++j) spectrum[j] += re[j] * re[j] + im[j] * im[j];
         }
     };
-    if (two_threads && pairs > 1) {
-        std::thread other([&] { share(1, first_share, pairs); });
-        share(0, 0, first_share);
-        other.join();
-    } else {
-        share(0, 0, first_share);
-        share(1, first_share, pairs);
-    }
+    run_halves(two_threads && pairs > 1, [&] { share(0, 0, first_share); }, [&] { share(1, first_share, pairs); });
     std::vector<double>& correlation = workspace.arrays[0][2];
     if (first_share < pairs)
         for (std::size_t j = 0; j < size; ++j) correlation[j] += workspace.arrays[1][2][j];
@@ -370,7 +350,7 @@ TrajectoryAnalysis analyse_trajectory(std::span<const double> flat, int dimensio
     const std::size_t lags = std::min(velocity_lags, n - 1);
     const std::size_t blocks = (n * d + block_doubles - 1) / block_doubles;
     std::vector<double> partial(blocks * (lags + 1), 0.0);
-    over_blocks(blocks, use_two_threads(flat.size(), threads), [&](std::size_t first, std::size_t last) {
+    over_halves(blocks, use_two_threads(flat.size(), threads), [&](std::size_t first, std::size_t last) {
         for (std::size_t b = first; b < last; ++b)
             for (std::size_t k = 0; k <= lags; ++k) {
                 const std::size_t end = (n - k) * d, start = b * block_doubles;
