@@ -360,39 +360,46 @@ HWY_INLINE void direction(const VU* d, VF length, VF* out)
 // falling into one bin do not wait for each other's increment; bin 50 takes what lies outside.
 constexpr std::size_t bins_stride = 64;
 
-// The end of a step, the same in both block kernels: the lanes' sums (r², r⁴, x, x², x³, x⁴) added
-// to the step's, the four histograms of the `filled` lanes' bins added to its row and emptied, and
-// the kept walkers' positions stored.
-template <int D>
-HWY_INLINE void record_step(EnsembleStatistics& part, int k, const std::array<VF, 6>& acc, const std::int64_t* bins,
-                            std::size_t filled, std::uint32_t* local_counts, const double (*position)[block],
-                            std::uint64_t first, std::size_t kept)
-{
-    const DF df;
-    StepSums& s = part.step_sums()[k];
-    double* totals[6] = {&s.r2, &s.r4, &s.x1, &s.x2, &s.x3, &s.x4};
-    for (std::size_t j = 0; j < 6; ++j) *totals[j] += hn::GetLane(hn::SumOfLanes(df, acc[j]));
-    for (std::size_t i = 0; i < filled; ++i) ++local_counts[(i % 4) * bins_stride + std::size_t(bins[i])];
-    std::uint32_t* row = part.histogram_counts() + std::size_t(k) * EnsembleStatistics::histogram_bins;
-    for (std::size_t b = 0; b < std::size_t(EnsembleStatistics::histogram_bins); ++b)
-        row[b] += local_counts[b] + local_counts[bins_stride + b] + local_counts[2 * bins_stride + b]
-                  + local_counts[3 * bins_stride + b];
-    std::fill(local_counts, local_counts + 4 * bins_stride, 0u);
-    for (std::size_t i = 0; i < kept; ++i) {
-        std::vector<double>& path = part.path_storage(first + i);
-        for (int c = 0; c < D; ++c) path[std::size_t(k) * D + std::size_t(c)] = position[c][i];
-    }
-}
+// A step's sums over the lanes: r², r⁴, x, x², x³, x⁴ of the active lanes.
+struct StepAccumulators {
+    VF r2, r4, x1, x2, x3, x4;
 
+    StepAccumulators()
+    {
+        const DF df;
+        r2 = r4 = x1 = x2 = x3 = x4 = hn::Zero(df);
+    }
+
+    template <class Mask>
+    HWY_INLINE void add(Mask active, VF r2_lanes, VF x_lanes)
+    {
+        const VF r = hn::IfThenElseZero(active, r2_lanes);
+        const VF x = hn::IfThenElseZero(active, x_lanes);
+        const VF xx = hn::Mul(x, x);
+        r2 = hn::Add(r2, r);
+        r4 = hn::Add(r4, hn::Mul(r, r));
+        x1 = hn::Add(x1, x);
+        x2 = hn::Add(x2, xx);
+        x3 = hn::Add(x3, hn::Mul(xx, x));
+        x4 = hn::Add(x4, hn::Mul(xx, xx));
+    }
+};
+
+// What both block kernels set up and do alike: the block's walkers and their kept paths, the
+// arrays a step fills lane by lane, the law's Philox draws of a step, the bins, the step's records
+// and the walkers' ends. `law_draws` is how many draws of the law's a step takes after the
+// direction's.
 template <int D>
-bool run_block(const KernelInput& in, std::uint64_t first, std::uint64_t count, EnsembleStatistics& part,
-               const std::atomic<bool>& stop)
-{
-    const DF df;
-    const DU du;
-    const DI di;
-    const std::size_t lanes = hn::Lanes(df);
-    const std::size_t vectors = (std::size_t(count) + lanes - 1) / lanes;
+struct Block {
+    const KernelInput& in;
+    EnsembleStatistics& part;
+    const std::uint64_t first;
+    const std::size_t count;    // walkers first .. first + count - 1, count <= block
+    const std::size_t lanes;
+    const std::size_t vectors;  // vectors of lanes that cover the count
+    std::size_t kept = 0;       // the leading walkers whose paths the statistics keep
+    const std::uint32_t speed_first = ensemble_draws::direction_draws(D);
+    std::uint32_t philox_blocks;
     alignas(64) double position[D][block] = {};
     alignas(64) double slope[block] = {};
     alignas(64) std::uint64_t walker_low[block], walker_high[block];
@@ -400,22 +407,111 @@ bool run_block(const KernelInput& in, std::uint64_t first, std::uint64_t count, 
     alignas(64) std::uint64_t draws[max_draws][block];
     alignas(64) double speeds[block];
     alignas(64) std::uint32_t local_counts[4 * bins_stride] = {};
-    for (std::size_t i = 0; i < block; ++i) {
-        const std::uint64_t walker = first + i;
-        walker_low[i] = std::uint32_t(walker);
-        walker_high[i] = walker >> 32;
-    }
-    const std::size_t kept = first < std::uint64_t(EnsembleStatistics::kept_paths)
-                                 ? std::min<std::size_t>(std::size_t(count), std::size_t(EnsembleStatistics::kept_paths - first))
-                                 : 0;
-    for (std::size_t i = 0; i < kept; ++i) part.path_storage(first + i).assign(std::size_t(in.steps) * D, 0.0);
 
-    const std::uint32_t speed_first = ensemble_draws::direction_draws(D);
-    const std::uint32_t draw_count = speed_first + ensemble_draws::law_draws(in.mode);
-    const std::uint32_t philox_blocks = (draw_count + 1) / 2;
+    Block(const KernelInput& input, std::uint64_t first_walker, std::uint64_t walkers, EnsembleStatistics& statistics,
+          std::uint32_t law_draws)
+        : in(input), part(statistics), first(first_walker), count(std::size_t(walkers)), lanes(hn::Lanes(DF())),
+          vectors((count + lanes - 1) / lanes), philox_blocks((speed_first + law_draws + 1) / 2)
+    {
+        for (std::size_t i = 0; i < block; ++i) {
+            const std::uint64_t walker = first + i;
+            walker_low[i] = std::uint32_t(walker);
+            walker_high[i] = walker >> 32;
+        }
+        if (first < std::uint64_t(EnsembleStatistics::kept_paths))
+            kept = std::min<std::size_t>(count, std::size_t(EnsembleStatistics::kept_paths - first));
+        for (std::size_t i = 0; i < kept; ++i) part.path_storage(first + i).assign(std::size_t(in.steps) * D, 0.0);
+    }
+
+    // The law's draws of step k (`step_product` is M1 times k) for all lanes, stored lane by lane;
+    // more(walkers, base) then takes what else the step draws for the vector at `base`.
+    template <class More>
+    HWY_INLINE void draw_step(std::uint64_t step_product, More more)
+    {
+        const DU du;
+        // Locals, not members: the stores below could otherwise be taken to change them.
+        const std::size_t n = vectors, step = lanes;
+        const std::uint32_t blocks = philox_blocks;
+        const KernelInput& input = in;
+        for (std::size_t v = 0; v < n; ++v) {
+            const std::size_t base = v * step;
+            const Walkers w = walkers_at(input, walker_low, walker_high, base);
+            for (std::uint32_t b = 0; b < blocks; ++b) {
+                VU draw0, draw1;
+                philox(input, w, step_product, b, draw0, draw1);
+                hn::Store(draw0, du, draws[2 * b] + base);
+                hn::Store(draw1, du, draws[2 * b + 1] + base);
+            }
+            more(w, base);
+        }
+    }
+
+    HWY_INLINE void draw_step(std::uint64_t step_product)
+    {
+        draw_step(step_product, [](const Walkers&, std::size_t) {});
+    }
+
+    // The direction's draws of the vector at `base`.
+    HWY_INLINE void direction_draws_at(std::size_t base, VU* d) const
+    {
+        const DU du;
+        for (std::uint32_t i = 0; i < ensemble_draws::direction_draws(D); ++i) d[i] = hn::Load(du, draws[i] + base);
+    }
+
+    // The histogram bin of x (already measured from the histogram's centre) on the active lanes,
+    // bin 50 for the rest and for what lies outside.
+    template <class Mask>
+    HWY_INLINE void store_bins(std::size_t base, Mask active, VF x, VF inverse_width)
+    {
+        const DF df;
+        const DI di;
+        const VF outside = hn::Set(df, double(EnsembleStatistics::histogram_bins));
+        const VF bin = hn::Add(hn::Mul(x, inverse_width), hn::Set(df, EnsembleStatistics::histogram_bins / 2.0));
+        const auto inside = hn::And(active, hn::And(hn::Ge(bin, hn::Zero(df)), hn::Lt(bin, outside)));
+        hn::Store(hn::ConvertTo(di, hn::IfThenElse(inside, bin, outside)), di, bins + base);
+    }
+
+    // The end of step k: the lanes' sums added to the step's, the four histograms of the lanes'
+    // bins added to its row and emptied, and the kept walkers' positions stored.
+    HWY_INLINE void record_step(int k, const StepAccumulators& acc)
+    {
+        const DF df;
+        StepSums& s = part.step_sums()[k];
+        s.r2 += hn::GetLane(hn::SumOfLanes(df, acc.r2));
+        s.r4 += hn::GetLane(hn::SumOfLanes(df, acc.r4));
+        s.x1 += hn::GetLane(hn::SumOfLanes(df, acc.x1));
+        s.x2 += hn::GetLane(hn::SumOfLanes(df, acc.x2));
+        s.x3 += hn::GetLane(hn::SumOfLanes(df, acc.x3));
+        s.x4 += hn::GetLane(hn::SumOfLanes(df, acc.x4));
+        const std::size_t filled = vectors * lanes;
+        for (std::size_t i = 0; i < filled; ++i) ++local_counts[(i % 4) * bins_stride + std::size_t(bins[i])];
+        std::uint32_t* row = part.histogram_counts() + std::size_t(k) * EnsembleStatistics::histogram_bins;
+        for (std::size_t b = 0; b < std::size_t(EnsembleStatistics::histogram_bins); ++b)
+            row[b] += local_counts[b] + local_counts[bins_stride + b] + local_counts[2 * bins_stride + b]
+                      + local_counts[3 * bins_stride + b];
+        std::fill(local_counts, local_counts + 4 * bins_stride, 0u);
+        for (std::size_t i = 0, paths = kept; i < paths; ++i) {
+            std::vector<double>& path = part.path_storage(first + i);
+            for (int c = 0; c < D; ++c) path[std::size_t(k) * D + std::size_t(c)] = position[c][i];
+        }
+    }
+
+    // Every walker of the block done: its slope sum to the statistics.
+    bool finish()
+    {
+        for (std::size_t i = 0; i < count; ++i) part.end_walker(slope[i]);
+        return true;
+    }
+};
+
+template <int D>
+bool run_block(const KernelInput& in, std::uint64_t first, std::uint64_t count, EnsembleStatistics& part,
+               const std::atomic<bool>& stop)
+{
+    const DF df;
+    Block<D> b(in, first, count, part, ensemble_draws::law_draws(in.mode));
+    const std::size_t lanes = b.lanes, vectors = b.vectors;
     const VF dt = hn::Set(df, in.dt);
-    const VF outside = hn::Set(df, double(EnsembleStatistics::histogram_bins));
-    const VF centre = hn::Set(df, EnsembleStatistics::histogram_bins / 2.0);
     const double* inverse_widths = part.inverse_widths();
     const double* slope_weights = part.slope_weights();
 
@@ -423,56 +519,32 @@ bool run_block(const KernelInput& in, std::uint64_t first, std::uint64_t count, 
         if (k % 64 == 0 && stop.load(std::memory_order_relaxed)) return false;
         const VF inverse_width = hn::Set(df, inverse_widths[k]);
         const VF slope_weight = hn::Set(df, slope_weights[k]);
-        const std::uint64_t step_product = std::uint64_t(ensemble_draws::philox_m1) * std::uint32_t(k);
-        VF acc_r2 = hn::Zero(df), acc_r4 = hn::Zero(df), acc_x1 = hn::Zero(df), acc_x2 = hn::Zero(df),
-           acc_x3 = hn::Zero(df), acc_x4 = hn::Zero(df);
-        for (std::size_t v = 0; v < vectors; ++v) {
-            const std::size_t base = v * lanes;
-            const Walkers w = walkers_at(in, walker_low, walker_high, base);
-            for (std::uint32_t b = 0; b < philox_blocks; ++b) {
-                VU draw0, draw1;
-                philox(in, w, step_product, b, draw0, draw1);
-                hn::Store(draw0, du, draws[2 * b] + base);
-                hn::Store(draw1, du, draws[2 * b + 1] + base);
-            }
-        }
-        step_speeds(in, draws, speed_first, vectors, first, std::uint32_t(k), speeds);
+        b.draw_step(std::uint64_t(ensemble_draws::philox_m1) * std::uint32_t(k));
+        step_speeds(in, b.draws, b.speed_first, vectors, first, std::uint32_t(k), b.speeds);
+        StepAccumulators acc;
         for (std::size_t v = 0; v < vectors; ++v) {
             const std::size_t base = v * lanes;
             VU d[ensemble_draws::direction_draws(D)];
-            for (std::uint32_t i = 0; i < ensemble_draws::direction_draws(D); ++i) d[i] = hn::Load(du, draws[i] + base);
+            b.direction_draws_at(base, d);
             VF step[D];
-            direction<D>(d, hn::Mul(hn::Load(df, speeds + base), dt), step);
+            direction<D>(d, hn::Mul(hn::Load(df, b.speeds + base), dt), step);
 
             VF r2 = hn::Zero(df);
             for (int i = 0; i < D; ++i) {
-                const VF p = hn::Add(hn::Load(df, position[i] + base), step[i]);
-                hn::Store(p, df, position[i] + base);
+                const VF p = hn::Add(hn::Load(df, b.position[i] + base), step[i]);
+                hn::Store(p, df, b.position[i] + base);
                 r2 = hn::Add(r2, hn::Mul(p, p));
             }
-            VF x = hn::Load(df, position[0] + base);
-            hn::Store(hn::Add(hn::Load(df, slope + base), hn::Mul(slope_weight, r2)), df, slope + base);
+            const VF x = hn::Load(df, b.position[0] + base);
+            hn::Store(hn::Add(hn::Load(df, b.slope + base), hn::Mul(slope_weight, r2)), df, b.slope + base);
 
-            auto active = hn::FirstN(df, std::size_t(count) - base);
-            r2 = hn::IfThenElseZero(active, r2);
-            x = hn::IfThenElseZero(active, x);
-            const VF xx = hn::Mul(x, x);
-            acc_r2 = hn::Add(acc_r2, r2);
-            acc_r4 = hn::Add(acc_r4, hn::Mul(r2, r2));
-            acc_x1 = hn::Add(acc_x1, x);
-            acc_x2 = hn::Add(acc_x2, xx);
-            acc_x3 = hn::Add(acc_x3, hn::Mul(xx, x));
-            acc_x4 = hn::Add(acc_x4, hn::Mul(xx, xx));
-
-            const VF bin = hn::Add(hn::Mul(x, inverse_width), centre);
-            const auto inside = hn::And(active, hn::And(hn::Ge(bin, hn::Zero(df)), hn::Lt(bin, outside)));
-            hn::Store(hn::ConvertTo(di, hn::IfThenElse(inside, bin, outside)), di, bins + base);
+            const auto active = hn::FirstN(df, std::size_t(count) - base);
+            acc.add(active, r2, x);
+            b.store_bins(base, active, hn::IfThenElseZero(active, x), inverse_width);
         }
-        record_step<D>(part, k, {acc_r2, acc_r4, acc_x1, acc_x2, acc_x3, acc_x4}, bins, vectors * lanes, local_counts,
-                       position, first, kept);
+        b.record_step(k, acc);
     }
-    for (std::size_t i = 0; i < std::size_t(count); ++i) part.end_walker(slope[i]);
-    return true;
+    return b.finish();
 }
 
 // exp(E x) on every lane with E = exponential(draw): ensemble_draws' levy_speed_of and
@@ -505,45 +577,26 @@ bool run_conditioned_block(const KernelInput& in, std::uint64_t first, std::uint
     const DU du;
     const DI di;
     const ensemble_draws::ConditionConstants& c = in.conditions;
-    const std::size_t lanes = hn::Lanes(df);
-    const std::size_t vectors = (std::size_t(count) + lanes - 1) / lanes;
-    alignas(64) double position[D][block] = {};
+    // A Lévy flight takes only the direction's draws of the law.
+    Block<D> b(in, first, count, part, c.levy ? 0 : ensemble_draws::law_draws(in.mode));
+    const std::size_t lanes = b.lanes, vectors = b.vectors;
     alignas(64) double unit[D][block] = {};
-    alignas(64) double slope[block] = {};
     alignas(64) double next_step_time[block] = {};
     alignas(64) double r2_lanes[block] = {};
     alignas(64) std::uint64_t alive[block];
-    alignas(64) std::uint64_t walker_low[block], walker_high[block];
-    alignas(64) std::int64_t bins[block];
-    alignas(64) std::uint64_t draws[max_draws][block];
     alignas(64) std::uint64_t own_draws[2][block];
     alignas(64) std::uint64_t trap_draws[block];
-    alignas(64) double speeds[block];
-    alignas(64) std::uint32_t local_counts[4 * bins_stride] = {};
     for (std::size_t i = 0; i < block; ++i) {
-        const std::uint64_t walker = first + i;
-        walker_low[i] = std::uint32_t(walker);
-        walker_high[i] = walker >> 32;
         alive[i] = ~std::uint64_t(0);
         if (c.traps && i < count) {
             // With ageing a walker's renewals before t_a may take long: a stop is seen between walkers.
             if (stop.load(std::memory_order_relaxed)) return false;
-            next_step_time[i] = ensemble_draws::first_step_time(c, in.seed, walker, in.dt);
+            next_step_time[i] = ensemble_draws::first_step_time(c, in.seed, first + i, in.dt);
         }
     }
-    const std::size_t kept = first < std::uint64_t(EnsembleStatistics::kept_paths)
-                                 ? std::min<std::size_t>(std::size_t(count), std::size_t(EnsembleStatistics::kept_paths - first))
-                                 : 0;
-    for (std::size_t i = 0; i < kept; ++i) part.path_storage(first + i).assign(std::size_t(in.steps) * D, 0.0);
 
-    const std::uint32_t speed_first = ensemble_draws::direction_draws(D);
-    // A Lévy flight takes only the direction's draws of the law.
-    const std::uint32_t draw_count = speed_first + (c.levy ? 0 : ensemble_draws::law_draws(in.mode));
-    const std::uint32_t philox_blocks = (draw_count + 1) / 2;
     const bool own_block = c.levy || c.persistence;
     const VF dt = hn::Set(df, in.dt);
-    const VF outside = hn::Set(df, double(EnsembleStatistics::histogram_bins));
-    const VF centre = hn::Set(df, EnsembleStatistics::histogram_bins / 2.0);
     std::uint64_t* absorbed = part.absorbed_counts();
     const double* centres = part.histogram_centres();
     const double* inverse_widths = part.inverse_widths();
@@ -558,18 +611,8 @@ bool run_conditioned_block(const KernelInput& in, std::uint64_t first, std::uint
         const bool keep_allowed = k > 0;
         const int quantile_slot = part.quantile_slot(k);
         const std::uint64_t step_product = std::uint64_t(ensemble_draws::philox_m1) * std::uint32_t(k);
-        VF acc_r2 = hn::Zero(df), acc_r4 = hn::Zero(df), acc_x1 = hn::Zero(df), acc_x2 = hn::Zero(df),
-           acc_x3 = hn::Zero(df), acc_x4 = hn::Zero(df);
         std::uint64_t absorbed_here = 0;
-        for (std::size_t v = 0; v < vectors; ++v) {
-            const std::size_t base = v * lanes;
-            const Walkers w = walkers_at(in, walker_low, walker_high, base);
-            for (std::uint32_t b = 0; b < philox_blocks; ++b) {
-                VU draw0, draw1;
-                philox(in, w, step_product, b, draw0, draw1);
-                hn::Store(draw0, du, draws[2 * b] + base);
-                hn::Store(draw1, du, draws[2 * b + 1] + base);
-            }
+        b.draw_step(step_product, [&](const Walkers& w, std::size_t base) {
             if (own_block) {
                 VU draw0, draw1;
                 philox(in, w, step_product, ensemble_draws::condition_block, draw0, draw1);
@@ -581,21 +624,22 @@ bool run_conditioned_block(const KernelInput& in, std::uint64_t first, std::uint
                 philox(in, w, step_product, ensemble_draws::trap_block, draw0, draw1);
                 hn::Store(draw0, du, trap_draws + base);
             }
-        }
+        });
         if (c.levy) {
             for (std::size_t v = 0; v < vectors; ++v) {
                 const std::size_t base = v * lanes;
                 const VF speed = hn::Mul(hn::Set(df, c.levy_speed), exp_of_exponential(hn::Load(du, own_draws[0] + base), c.inverse_levy));
-                hn::Store(speed, df, speeds + base);
+                hn::Store(speed, df, b.speeds + base);
             }
         } else {
-            step_speeds(in, draws, speed_first, vectors, first, std::uint32_t(k), speeds);
+            step_speeds(in, b.draws, b.speed_first, vectors, first, std::uint32_t(k), b.speeds);
         }
+        StepAccumulators acc;
         for (std::size_t v = 0; v < vectors; ++v) {
             const std::size_t base = v * lanes;
             VU d[ensemble_draws::direction_draws(D)];
-            for (std::uint32_t i = 0; i < ensemble_draws::direction_draws(D); ++i) d[i] = hn::Load(du, draws[i] + base);
-            const VF length = hn::Mul(hn::Load(df, speeds + base), dt);
+            b.direction_draws_at(base, d);
+            const VF length = hn::Mul(hn::Load(df, b.speeds + base), dt);
             VF step[D];
             if (c.persistence) {
                 VF fresh[D];
@@ -621,12 +665,12 @@ bool run_conditioned_block(const KernelInput& in, std::uint64_t first, std::uint
             }
             VF r2 = hn::Zero(df);
             for (int i = 0; i < D; ++i) {
-                VF p = hn::Add(hn::Load(df, position[i] + base), hn::IfThenElseZero(moves, step[i]));
+                VF p = hn::Add(hn::Load(df, b.position[i] + base), hn::IfThenElseZero(moves, step[i]));
                 if (c.walls) p = fold_into_box(p, c.wall);
-                hn::Store(p, df, position[i] + base);
+                hn::Store(p, df, b.position[i] + base);
                 r2 = hn::Add(r2, hn::Mul(p, p));
             }
-            auto active = hn::FirstN(df, std::size_t(count) - base);
+            const auto active = hn::FirstN(df, std::size_t(count) - base);
             if (c.sphere) {
                 const auto was_alive = hn::MaskFromVec(hn::BitCast(df, hn::Load(du, alive + base)));
                 const auto reached = hn::And(hn::And(was_alive, active), hn::Ge(r2, hn::Set(df, c.radius2)));
@@ -634,31 +678,18 @@ bool run_conditioned_block(const KernelInput& in, std::uint64_t first, std::uint
                 hn::Store(hn::BitCast(du, hn::VecFromMask(df, hn::AndNot(reached, was_alive))), du, alive + base);
             }
             if (quantile_slot >= 0) hn::Store(r2, df, r2_lanes + base);
-            VF x = hn::Load(df, position[0] + base);
-            hn::Store(hn::Add(hn::Load(df, slope + base), hn::Mul(slope_weight, r2)), df, slope + base);
+            const VF x = hn::Load(df, b.position[0] + base);
+            hn::Store(hn::Add(hn::Load(df, b.slope + base), hn::Mul(slope_weight, r2)), df, b.slope + base);
 
-            r2 = hn::IfThenElseZero(active, r2);
-            x = hn::IfThenElseZero(active, x);
-            const VF xx = hn::Mul(x, x);
-            acc_r2 = hn::Add(acc_r2, r2);
-            acc_r4 = hn::Add(acc_r4, hn::Mul(r2, r2));
-            acc_x1 = hn::Add(acc_x1, x);
-            acc_x2 = hn::Add(acc_x2, xx);
-            acc_x3 = hn::Add(acc_x3, hn::Mul(xx, x));
-            acc_x4 = hn::Add(acc_x4, hn::Mul(xx, xx));
-
-            const VF bin = hn::Add(hn::Mul(hn::Sub(x, histogram_centre), inverse_width), centre);
-            const auto inside = hn::And(active, hn::And(hn::Ge(bin, hn::Zero(df)), hn::Lt(bin, outside)));
-            hn::Store(hn::ConvertTo(di, hn::IfThenElse(inside, bin, outside)), di, bins + base);
+            acc.add(active, r2, x);
+            b.store_bins(base, active, hn::Sub(hn::IfThenElseZero(active, x), histogram_centre), inverse_width);
         }
         if (c.sphere) absorbed[k] += absorbed_here;
         if (quantile_slot >= 0)
             for (std::size_t i = 0; i < std::size_t(count); ++i) part.add_distance(quantile_slot, r2_lanes[i]);
-        record_step<D>(part, k, {acc_r2, acc_r4, acc_x1, acc_x2, acc_x3, acc_x4}, bins, vectors * lanes, local_counts,
-                       position, first, kept);
+        b.record_step(k, acc);
     }
-    for (std::size_t i = 0; i < std::size_t(count); ++i) part.end_walker(slope[i]);
-    return true;
+    return b.finish();
 }
 
 bool run(const KernelInput& in, std::uint64_t first, std::uint64_t count, EnsembleStatistics& part,
