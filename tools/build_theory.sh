@@ -5,18 +5,19 @@
 # this; the built PDF is committed, so the program's build and tests never run it.
 #
 # Every figure the model can produce is written in the text as \val{name}{figure}. Before
-# typesetting, the script runs the figures program (the bench target theory_figures, built from
-# the same sources as the program; THEORY_FIGURES names another binary) and refuses to build
-# when a figure in the text differs from the program's line `name=value` (the value with its
-# decimal point written as a decimal comma, {,}), names a figure the program does not print, or
-# when a figure the program prints is nowhere in the text. With --check-figures it only checks
-# the figures (no TeX needed); the test suite runs it so that the text cannot drift from the model.
+# typesetting, the script runs the figures program (the target theory_figures from
+# tools/theory_figures/, built from the same sources as the program into
+# build/tools/theory_figures/; THEORY_FIGURES names another binary) and refuses to build when a
+# figure in the text differs from the program's line `name=value` (the value with its decimal point
+# written as a decimal comma, {,}), names a figure the program does not print, or when a figure the
+# program prints is nowhere in the text. With --check-figures it only checks the figures (no TeX
+# needed); the test suite runs it so that the text cannot drift from the model.
 set -eu
 check_only=false
 [ "${1:-}" = "--check-figures" ] && check_only=true
 root=$(cd "$(dirname "$0")/.." && pwd)
 tex="$root/docs/theory/theory.tex"
-figures_program=${THEORY_FIGURES:-$root/build/bench/theory_figures}
+figures_program=${THEORY_FIGURES:-$root/build/tools/theory_figures/theory_figures}
 if [ ! -x "$figures_program" ]; then
     echo "no figures program at $figures_program: build the target theory_figures first" >&2
     exit 1
