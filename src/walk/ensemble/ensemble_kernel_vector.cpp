@@ -1,6 +1,7 @@
 // The ensemble kernel's vector path (see ensemble_kernel.h): compiled once for each instruction
 // set Highway targets and chosen at run time for the processor. Every function here follows its
-// scalar reference in ensemble_draws.h operation by operation, on all lanes at once.
+// scalar reference in ensemble_draws.h (a law's speed: its from_draws in speed_laws.h) operation by
+// operation, on all lanes at once.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "walk/ensemble/ensemble_kernel_vector.cpp"
 #include <hwy/foreach_target.h>  // must come before highway.h
