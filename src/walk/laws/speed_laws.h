@@ -18,7 +18,7 @@
 //                         than speed_floor, -inf where the law cannot go (speed_log_likelihood);
 //   log_floor_atom()      log P(speed == speed_floor), -inf for a law without that atom;
 //   first_moment(sigma), second_moment(sigma), fourth_moment(sigma)   ⟨v⟩, ⟨v²⟩, ⟨v⁴⟩ of the
-//                         law sample draws, floors and rejections included (speed_moments.h).
+//                         law that sample draws, floors and rejections included (speed_moments.h).
 #pragma once
 
 #include "walk/laws/custom_distribution.h"
