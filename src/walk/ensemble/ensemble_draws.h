@@ -9,13 +9,15 @@
 //
 // A step takes its draws in this order: first the direction's (dimension 1: one, 2: one, 3: two,
 // 8: eight), then the speed's, as many as its law needs (law_draws; the two rejection laws go on
-// past it, two draws per further pair of candidates). The scalar laws here are the reference the
-// vector path follows operation by operation (ensemble_kernel_vector.cpp).
+// past it, two draws per further pair of candidates). The laws' scalar draws (each law's
+// from_draws in speed_laws.h) are the reference the vector path follows operation by operation
+// (ensemble_kernel_vector.cpp).
 #pragma once
 
 #include "walk/laws/custom_distribution.h"
 #include "walk/particle/step_direction.h"
 #include "walk/laws/movement_mode.h"
+#include "walk/laws/speed_laws.h"
 
 #include <Random123/philox.h>
 
@@ -44,29 +46,6 @@ inline std::array<std::uint64_t, 2> block_draws(std::uint64_t seed, std::uint64_
     return {std::uint64_t(x[0]) | std::uint64_t(x[1]) << 32, std::uint64_t(x[2]) | std::uint64_t(x[3]) << 32};
 }
 
-// The draws of one walker's step, each block computed once, on first use.
-class StepDraws {
-public:
-    StepDraws(std::uint64_t seed, std::uint64_t walker, std::uint32_t step)
-        : seed_(seed), walker_(walker), step_(step)
-    {
-    }
-    std::uint64_t operator[](std::uint32_t j)
-    {
-        if (j / 2 != block_) {
-            block_ = j / 2;
-            pair_ = block_draws(seed_, walker_, step_, block_);
-        }
-        return pair_[j % 2];
-    }
-
-private:
-    std::uint64_t seed_, walker_;
-    std::uint32_t step_;
-    std::uint32_t block_ = ~std::uint32_t(0);
-    std::array<std::uint64_t, 2> pair_{};
-};
-
 // The uniform variate on [0, 1) of a draw: its top 53 bits (uniform01's construction).
 inline double uniform_of(std::uint64_t draw) { return double(draw >> 11) * 0x1.0p-53; }
 
@@ -84,6 +63,35 @@ inline std::array<double, 2> normal_pair(std::uint64_t a, std::uint64_t b)
     return {radius * c, radius * s};
 }
 
+// The draws of one walker's step, each block computed once, on first use.
+class StepDraws {
+public:
+    StepDraws(std::uint64_t seed, std::uint64_t walker, std::uint32_t step)
+        : seed_(seed), walker_(walker), step_(step)
+    {
+    }
+    std::uint64_t operator[](std::uint32_t j)
+    {
+        if (j / 2 != block_) {
+            block_ = j / 2;
+            pair_ = block_draws(seed_, walker_, step_, block_);
+        }
+        return pair_[j % 2];
+    }
+    // The variates the laws take (speed_laws.h), each from draw j (normal_pair from j and j + 1).
+    double uniform(std::uint32_t j) { return uniform_of((*this)[j]); }
+    double exponential(std::uint32_t j) { return exponential_of((*this)[j]); }
+    std::array<double, 2> normal_pair(std::uint32_t j) { return ensemble_draws::normal_pair((*this)[j], (*this)[j + 1]); }
+    // cos and sin of the angle of draw j (the walk's unit_circle).
+    void circle(std::uint32_t j, double& c, double& s) { step_direction_detail::unit_circle((*this)[j] >> 11, c, s); }
+
+private:
+    std::uint64_t seed_, walker_;
+    std::uint32_t step_;
+    std::uint32_t block_ = ~std::uint32_t(0);
+    std::array<std::uint64_t, 2> pair_{};
+};
+
 // The direction's draws of a step in `dimension` dimensions (none for a dimension without a rule).
 inline constexpr std::uint32_t direction_draws(int dimension)
 {
@@ -92,106 +100,16 @@ inline constexpr std::uint32_t direction_draws(int dimension)
 
 // The speed's draws that every step of `mode` takes (the rejection laws take two candidate pairs
 // here and go on only when both pairs are refused).
-inline constexpr std::uint32_t law_draws(MovementMode mode)
+inline std::uint32_t law_draws(MovementMode mode)
 {
-    switch (mode) {
-    case MovementMode::BROWNIAN_1D: return 1;
-    case MovementMode::BROWNIAN_1DD: return 2;
-    case MovementMode::BROWNIAN_2D: return 2;
-    case MovementMode::BROWNIAN_2DD: return 1;
-    case MovementMode::BROWNIAN_3D: return 3;
-    case MovementMode::BROWNIAN_8D: return 4;
-    case MovementMode::CHEETAH: return 4;
-    case MovementMode::FLY: return 3;
-    case MovementMode::CRAWLING_FLY: return 4;
-    case MovementMode::MOUSE: return 3;
-    case MovementMode::CUSTOM: return 1;
-    case MovementMode::GUESSING_EASY:
-    case MovementMode::GUESSING_HARD: return 0;
-    }
-    return 0;
-}
-
-// The rejection laws: normal(mean, sd) until a candidate is kept, candidates taken pair by pair
-// from draw `j` on, the first of a pair before the second.
-inline double cheetah_from(StepDraws& draws, std::uint32_t j)
-{
-    for (;; j += 2) {
-        for (double n : normal_pair(draws[j], draws[j + 1])) {
-            const double x = 2.0 + 0.3 * n;
-            if (x >= 1.0) return x;
-        }
-    }
-}
-inline double crawling_fly_from(StepDraws& draws, std::uint32_t j)
-{
-    for (;; j += 2) {
-        for (double n : normal_pair(draws[j], draws[j + 1])) {
-            const double x = 0.5 + 0.2 * n;
-            if (x <= 0.6) return std::max(0.01, x);
-        }
-    }
+    return speed_laws::with_law(mode, [](const auto& law) { return law.draws_per_step; });
 }
 
 // The step speed of `mode` (generate_velocity's law, by other variates), from draw `j` on.
-//   BROWNIAN_1D   σ E                     (|Laplace(0, σ)| is exponential with mean σ)
-//   BROWNIAN_1DD  σ |N|
-//   BROWNIAN_2D   σ (E₁ + E₂) = -σ ln((1 - u₁)(1 - u₂))   (gamma(2, σ))
-//   BROWNIAN_2DD  σ √(2 E)                (Rayleigh: the length of two normals)
-//   BROWNIAN_3D   σ √(2 E + N²)           (two normals' squares sum to 2 E, the third is N)
-//   BROWNIAN_8D   σ √(2 (E₁ + … + E₄))    (chi-square with 8 degrees is twice gamma(4, 1))
-//   CHEETAH, CRAWLING_FLY  the rejection loops above
-//   FLY    u < 0.95: 0.05 E + 0.001, else max(0.01, |2 + 0.05 N|), N = √(2 E) cos θ sharing E:
-//          only one branch is taken, so the two never meet
-//   MOUSE  u < 0.85: 0.2 + 0.2 N, else 1.2 + 0.4 N; then max(0.01, |x|)
-//   CUSTOM the drawn distribution's sample_from_uniform(u), or E while nothing is drawn
 inline double speed_from(MovementMode mode, double sigma, const CustomDistribution& custom, StepDraws& draws,
                          std::uint32_t j)
 {
-    switch (mode) {
-    case MovementMode::BROWNIAN_1D:
-        return sigma * exponential_of(draws[j]);
-    case MovementMode::BROWNIAN_1DD:
-        return sigma * std::fabs(normal_pair(draws[j], draws[j + 1])[0]);
-    case MovementMode::BROWNIAN_2D:
-        return sigma * (0.0 - std::log((1.0 - uniform_of(draws[j])) * (1.0 - uniform_of(draws[j + 1]))));
-    case MovementMode::BROWNIAN_2DD:
-        return sigma * std::sqrt(2.0 * exponential_of(draws[j]));
-    case MovementMode::BROWNIAN_3D: {
-        const double e = exponential_of(draws[j]);
-        const double n = normal_pair(draws[j + 1], draws[j + 2])[0];
-        return sigma * std::sqrt(2.0 * e + n * n);
-    }
-    case MovementMode::BROWNIAN_8D: {
-        const double product = (1.0 - uniform_of(draws[j])) * (1.0 - uniform_of(draws[j + 1]))
-                               * (1.0 - uniform_of(draws[j + 2])) * (1.0 - uniform_of(draws[j + 3]));
-        return sigma * std::sqrt(2.0 * (0.0 - std::log(product)));
-    }
-    case MovementMode::CHEETAH:
-        return cheetah_from(draws, j);
-    case MovementMode::CRAWLING_FLY:
-        return crawling_fly_from(draws, j);
-    case MovementMode::FLY: {
-        const double u = uniform_of(draws[j]);
-        const double e = exponential_of(draws[j + 1]);
-        if (u < 0.95) return 0.05 * e + 0.001;
-        double c, s;
-        step_direction_detail::unit_circle(draws[j + 2] >> 11, c, s);
-        return std::max(0.01, std::fabs(2.0 + 0.05 * (std::sqrt(2.0 * e) * c)));
-    }
-    case MovementMode::MOUSE: {
-        const double u = uniform_of(draws[j]);
-        const double n = normal_pair(draws[j + 1], draws[j + 2])[0];
-        const double x = u < 0.85 ? 0.2 + 0.2 * n : 1.2 + 0.4 * n;
-        return std::max(0.01, std::fabs(x));
-    }
-    case MovementMode::CUSTOM:
-        return custom.empty() ? exponential_of(draws[j]) : custom.sample_from_uniform(uniform_of(draws[j]));
-    case MovementMode::GUESSING_EASY:
-    case MovementMode::GUESSING_HARD:
-        break;
-    }
-    return 1.0;
+    return speed_laws::with_law(mode, custom, [&](const auto& law) { return law.from_draws(sigma, draws, j); });
 }
 
 // The displacement of length `length` in a uniform direction from the step's first draws, `D`

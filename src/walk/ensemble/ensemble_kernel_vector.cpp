@@ -1,6 +1,7 @@
 // The ensemble kernel's vector path (see ensemble_kernel.h): compiled once for each instruction
 // set Highway targets and chosen at run time for the processor. Every function here follows its
-// scalar reference in ensemble_draws.h operation by operation, on all lanes at once.
+// scalar reference in ensemble_draws.h (a law's speed: its from_draws in speed_laws.h) operation by
+// operation, on all lanes at once.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "walk/ensemble/ensemble_kernel_vector.cpp"
 #include <hwy/foreach_target.h>  // must come before highway.h
@@ -161,136 +162,195 @@ HWY_INLINE void normal_pair(VU a, VU b, VF& n0, VF& n1)
     n1 = hn::Mul(radius, s);
 }
 
-// The step speed of the law M (ensemble_draws::speed_from) from draw j on; d[j] onwards hold the
-// lanes' draws.
-template <MovementMode M>
-HWY_INLINE VF speed(const KernelInput& in, const VU* d, std::uint32_t j, std::uint64_t first_walker,
-                    std::uint32_t step)
+// Where a law's vector speed reads its lanes: the draws d[j] onwards, and for a lane that needs
+// the scalar reference, its walker (first_walker + lane) and step.
+struct LawLanes {
+    const KernelInput& in;
+    const VU* d;
+    std::uint32_t j;
+    std::uint64_t first_walker;
+    std::uint32_t step;
+};
+
+// The step speed of each law (its from_draws in speed_laws.h) on all lanes, one overload per law:
+// a law without one does not compile.
+HWY_INLINE VF speed(const speed_laws::Brownian1D&, const LawLanes& at)
+{
+    const DF df;
+    return hn::Mul(hn::Set(df, at.in.sigma), exponential(at.d[at.j]));
+}
+
+HWY_INLINE VF speed(const speed_laws::Brownian1DD&, const LawLanes& at)
+{
+    const DF df;
+    VF n0, n1;
+    normal_pair(at.d[at.j], at.d[at.j + 1], n0, n1);
+    return hn::Mul(hn::Set(df, at.in.sigma), hn::Abs(n0));
+}
+
+HWY_INLINE VF speed(const speed_laws::Brownian2D&, const LawLanes& at)
+{
+    const DF df;
+    const VF one = hn::Set(df, 1.0);
+    const VU* d = at.d;
+    const std::uint32_t j = at.j;
+    return hn::Mul(hn::Set(df, at.in.sigma),
+                   minus_log(hn::Mul(hn::Sub(one, uniform(d[j])), hn::Sub(one, uniform(d[j + 1])))));
+}
+
+HWY_INLINE VF speed(const speed_laws::Brownian2DD&, const LawLanes& at)
+{
+    const DF df;
+    return hn::Mul(hn::Set(df, at.in.sigma), hn::Sqrt(hn::Mul(hn::Set(df, 2.0), exponential(at.d[at.j]))));
+}
+
+HWY_INLINE VF speed(const speed_laws::Brownian3D&, const LawLanes& at)
+{
+    const DF df;
+    const VF e = exponential(at.d[at.j]);
+    VF n0, n1;
+    normal_pair(at.d[at.j + 1], at.d[at.j + 2], n0, n1);
+    return hn::Mul(hn::Set(df, at.in.sigma), hn::Sqrt(hn::Add(hn::Mul(hn::Set(df, 2.0), e), hn::Mul(n0, n0))));
+}
+
+HWY_INLINE VF speed(const speed_laws::Brownian8D&, const LawLanes& at)
+{
+    const DF df;
+    const VF one = hn::Set(df, 1.0);
+    const VU* d = at.d;
+    const std::uint32_t j = at.j;
+    const VF product = hn::Mul(hn::Mul(hn::Mul(hn::Sub(one, uniform(d[j])), hn::Sub(one, uniform(d[j + 1]))),
+                                       hn::Sub(one, uniform(d[j + 2]))),
+                               hn::Sub(one, uniform(d[j + 3])));
+    return hn::Mul(hn::Set(df, at.in.sigma), hn::Sqrt(hn::Mul(hn::Set(df, 2.0), minus_log(product))));
+}
+
+// The rejection laws: normal(mean, sd) kept at or above the law's cut (`keep_above`) or at or below
+// it, then floored or not. The two candidate pairs of the step's draws decide almost every lane; a
+// lane that refused all four goes on in the law's scalar from_draws from draw j + 4.
+template <bool keep_above, bool floored, class Law>
+HWY_INLINE VF rejected_normal(const Law& law, const LawLanes& at)
 {
     const DF df;
     const DI di;
-    const VF sigma = hn::Set(df, in.sigma);
-    const VF one = hn::Set(df, 1.0), floor = hn::Set(df, 0.01);
-    switch (M) {
-    case MovementMode::BROWNIAN_1D:
-        return hn::Mul(sigma, exponential(d[j]));
-    case MovementMode::BROWNIAN_1DD: {
-        VF n0, n1;
-        normal_pair(d[j], d[j + 1], n0, n1);
-        return hn::Mul(sigma, hn::Abs(n0));
+    const VF mean = hn::Set(df, Law::mean), sd = hn::Set(df, Law::sd), cut = hn::Set(df, Law::cut);
+    VF candidates[4];
+    normal_pair(at.d[at.j], at.d[at.j + 1], candidates[0], candidates[1]);
+    normal_pair(at.d[at.j + 2], at.d[at.j + 3], candidates[2], candidates[3]);
+    // The first kept candidate: walk back from the last so that earlier ones win.
+    VF result = hn::Zero(df);
+    auto kept = hn::RebindMask(df, hn::FirstN(di, 0));
+    for (int i = 3; i >= 0; --i) {
+        const VF x = hn::Add(mean, hn::Mul(sd, candidates[i]));
+        const auto ok = keep_above ? hn::Ge(x, cut) : hn::Le(x, cut);
+        result = hn::IfThenElse(ok, x, result);
+        kept = hn::Or(kept, ok);
     }
-    case MovementMode::BROWNIAN_2D:
-        return hn::Mul(sigma, minus_log(hn::Mul(hn::Sub(one, uniform(d[j])), hn::Sub(one, uniform(d[j + 1])))));
-    case MovementMode::BROWNIAN_2DD:
-        return hn::Mul(sigma, hn::Sqrt(hn::Mul(hn::Set(df, 2.0), exponential(d[j]))));
-    case MovementMode::BROWNIAN_3D: {
-        const VF e = exponential(d[j]);
-        VF n0, n1;
-        normal_pair(d[j + 1], d[j + 2], n0, n1);
-        return hn::Mul(sigma, hn::Sqrt(hn::Add(hn::Mul(hn::Set(df, 2.0), e), hn::Mul(n0, n0))));
-    }
-    case MovementMode::BROWNIAN_8D: {
-        const VF product = hn::Mul(hn::Mul(hn::Mul(hn::Sub(one, uniform(d[j])), hn::Sub(one, uniform(d[j + 1]))),
-                                           hn::Sub(one, uniform(d[j + 2]))),
-                                   hn::Sub(one, uniform(d[j + 3])));
-        return hn::Mul(sigma, hn::Sqrt(hn::Mul(hn::Set(df, 2.0), minus_log(product))));
-    }
-    case MovementMode::CHEETAH:
-    case MovementMode::CRAWLING_FLY: {
-        constexpr bool cheetah = M == MovementMode::CHEETAH;
-        const VF mean = hn::Set(df, cheetah ? 2.0 : 0.5), sd = hn::Set(df, cheetah ? 0.3 : 0.2);
-        const VF cut = hn::Set(df, cheetah ? 1.0 : 0.6);
-        VF candidates[4];
-        normal_pair(d[j], d[j + 1], candidates[0], candidates[1]);
-        normal_pair(d[j + 2], d[j + 3], candidates[2], candidates[3]);
-        // The first kept candidate: walk back from the last so that earlier ones win.
-        VF result = hn::Zero(df);
-        auto kept = hn::RebindMask(df, hn::FirstN(di, 0));
-        for (int i = 3; i >= 0; --i) {
-            const VF x = hn::Add(mean, hn::Mul(sd, candidates[i]));
-            const auto ok = cheetah ? hn::Ge(x, cut) : hn::Le(x, cut);
-            result = hn::IfThenElse(ok, x, result);
-            kept = hn::Or(kept, ok);
+    if (floored) result = hn::Max(hn::Set(df, speed_floor), result);
+    if (!hn::AllTrue(df, kept)) {
+        alignas(64) double lanes[hn::MaxLanes(df)];
+        alignas(64) double kept_lanes[hn::MaxLanes(df)];
+        hn::Store(result, df, lanes);
+        hn::Store(hn::VecFromMask(df, kept), df, kept_lanes);
+        for (std::size_t i = 0; i < hn::Lanes(df); ++i) {
+            std::uint64_t bits;
+            std::memcpy(&bits, &kept_lanes[i], sizeof bits);
+            if (bits != 0) continue;
+            ensemble_draws::StepDraws draws(at.in.seed, at.first_walker + i, at.step);
+            lanes[i] = law.from_draws(at.in.sigma, draws, at.j + 4);
         }
-        if (!cheetah) result = hn::Max(floor, result);
-        if (!hn::AllTrue(df, kept)) {
-            alignas(64) double lanes[hn::MaxLanes(df)];
-            alignas(64) double kept_lanes[hn::MaxLanes(df)];
-            hn::Store(result, df, lanes);
-            hn::Store(hn::VecFromMask(df, kept), df, kept_lanes);
-            for (std::size_t i = 0; i < hn::Lanes(df); ++i) {
-                std::uint64_t bits;
-                std::memcpy(&bits, &kept_lanes[i], sizeof bits);
-                if (bits != 0) continue;
-                ensemble_draws::StepDraws draws(in.seed, first_walker + i, step);
-                lanes[i] = cheetah ? ensemble_draws::cheetah_from(draws, j + 4)
-                                   : ensemble_draws::crawling_fly_from(draws, j + 4);
-            }
-            result = hn::Load(df, lanes);
-        }
-        return result;
+        result = hn::Load(df, lanes);
     }
-    case MovementMode::FLY: {
-        const VF u = uniform(d[j]);
-        const VF e = exponential(d[j + 1]);
-        VF c, s;
-        unit_circle(hn::ShiftRight<11>(d[j + 2]), c, s);
-        const VF near = hn::Add(hn::Mul(hn::Set(df, 0.05), e), hn::Set(df, 0.001));
-        const VF n = hn::Mul(hn::Sqrt(hn::Mul(hn::Set(df, 2.0), e)), c);
-        const VF far = hn::Max(floor, hn::Abs(hn::Add(hn::Set(df, 2.0), hn::Mul(hn::Set(df, 0.05), n))));
-        return hn::IfThenElse(hn::Lt(u, hn::Set(df, 0.95)), near, far);
-    }
-    case MovementMode::MOUSE: {
-        const VF u = uniform(d[j]);
-        VF n0, n1;
-        normal_pair(d[j + 1], d[j + 2], n0, n1);
-        const auto slow = hn::Lt(u, hn::Set(df, 0.85));
-        const VF mean = hn::IfThenElse(slow, hn::Set(df, 0.2), hn::Set(df, 1.2));
-        const VF sd = hn::IfThenElse(slow, hn::Set(df, 0.2), hn::Set(df, 0.4));
-        return hn::Max(floor, hn::Abs(hn::Add(mean, hn::Mul(sd, n0))));
-    }
-    case MovementMode::CUSTOM: {
-        const std::size_t n = in.speeds.size();
-        if (n == 0) return exponential(d[j]);
-        if (n == 1) return hn::Set(df, std::max(in.speeds[0], 0.01));
-        // CustomDistribution::sample_from_uniform: m = the number of C_i below r (a branch-free
-        // binary search over the padded areas, whose +inf never lies below r), then the segment
-        // k = clamp(m - 1, 0, n - 2) and the speed linear in the area within it.
-        const VF r = uniform(d[j]);
-        const double* areas = in.search_cumulative.data();
-        VI m = hn::Zero(di);
-        for (std::size_t half = in.search_cumulative.size() / 2; half >= 1; half /= 2) {
-            const VF probe = hn::GatherIndex(df, areas, hn::Add(m, hn::Set(di, std::int64_t(half) - 1)));
-            m = hn::IfThenElse(hn::RebindMask(di, hn::Lt(probe, r)), hn::Add(m, hn::Set(di, std::int64_t(half))), m);
-        }
-        const VI k = hn::Min(hn::Max(hn::Sub(m, hn::Set(di, 1)), hn::Zero(di)), hn::Set(di, std::int64_t(n) - 2));
-        const VI k1 = hn::Add(k, hn::Set(di, 1));
-        const VF c0 = hn::GatherIndex(df, areas, k), c1 = hn::GatherIndex(df, areas, k1);
-        const VF s0 = hn::GatherIndex(df, in.speeds.data(), k), s1 = hn::GatherIndex(df, in.speeds.data(), k1);
-        const VF t = hn::IfThenElseZero(hn::Gt(c1, c0), hn::Div(hn::Sub(r, c0), hn::Sub(c1, c0)));
-        return hn::Max(hn::Add(s0, hn::Mul(t, hn::Sub(s1, s0))), floor);
-    }
-    case MovementMode::GUESSING_EASY:
-    case MovementMode::GUESSING_HARD:
-        break;
-    }
-    return one;
+    return result;
 }
 
-// The speeds of one step of the law M on all lanes, from the draws stored lane by lane.
-template <MovementMode M>
-HWY_NOINLINE void law_speeds(const KernelInput& in, const std::uint64_t (*draws)[block], std::uint32_t j,
-                             std::size_t vectors, std::uint64_t first, std::uint32_t step, double* speeds)
+HWY_INLINE VF speed(const speed_laws::Cheetah& law, const LawLanes& at)
+{
+    return rejected_normal</*keep_above=*/true, /*floored=*/false>(law, at);
+}
+
+HWY_INLINE VF speed(const speed_laws::CrawlingFly& law, const LawLanes& at)
+{
+    return rejected_normal</*keep_above=*/false, /*floored=*/true>(law, at);
+}
+
+HWY_INLINE VF speed(const speed_laws::Fly&, const LawLanes& at)
+{
+    using Law = speed_laws::Fly;
+    const DF df;
+    const VF u = uniform(at.d[at.j]);
+    const VF e = exponential(at.d[at.j + 1]);
+    VF c, s;
+    unit_circle(hn::ShiftRight<11>(at.d[at.j + 2]), c, s);
+    const VF near = hn::Add(hn::Mul(hn::Set(df, Law::hop_mean), e), hn::Set(df, Law::hop_shift));
+    const VF n = hn::Mul(hn::Sqrt(hn::Mul(hn::Set(df, 2.0), e)), c);
+    const VF far = hn::Max(hn::Set(df, speed_floor),
+                           hn::Abs(hn::Add(hn::Set(df, Law::dash_mean), hn::Mul(hn::Set(df, Law::dash_sd), n))));
+    return hn::IfThenElse(hn::Lt(u, hn::Set(df, Law::hop_weight)), near, far);
+}
+
+HWY_INLINE VF speed(const speed_laws::Mouse&, const LawLanes& at)
+{
+    using Law = speed_laws::Mouse;
+    const DF df;
+    const VF u = uniform(at.d[at.j]);
+    VF n0, n1;
+    normal_pair(at.d[at.j + 1], at.d[at.j + 2], n0, n1);
+    const auto slow = hn::Lt(u, hn::Set(df, Law::slow_weight));
+    const VF mean = hn::IfThenElse(slow, hn::Set(df, Law::slow_mean), hn::Set(df, Law::fast_mean));
+    const VF sd = hn::IfThenElse(slow, hn::Set(df, Law::slow_sd), hn::Set(df, Law::fast_sd));
+    return hn::Max(hn::Set(df, speed_floor), hn::Abs(hn::Add(mean, hn::Mul(sd, n0))));
+}
+
+// CustomDistribution::sample_from_uniform, from the run's copy of the drawing (KernelInput).
+HWY_INLINE VF speed(const speed_laws::Drawn&, const LawLanes& at)
+{
+    const DF df;
+    const DI di;
+    const KernelInput& in = at.in;
+    const VF floor = hn::Set(df, speed_floor);
+    const std::size_t n = in.speeds.size();
+    if (n == 0) return exponential(at.d[at.j]);
+    if (n == 1) return hn::Set(df, std::max(in.speeds[0], speed_floor));
+    // m = the number of C_i below r (a branch-free binary search over the padded areas, whose +inf
+    // never lies below r), then the segment k = clamp(m - 1, 0, n - 2) and the speed linear in the
+    // area within it.
+    const VF r = uniform(at.d[at.j]);
+    const double* areas = in.search_cumulative.data();
+    VI m = hn::Zero(di);
+    for (std::size_t half = in.search_cumulative.size() / 2; half >= 1; half /= 2) {
+        const VF probe = hn::GatherIndex(df, areas, hn::Add(m, hn::Set(di, std::int64_t(half) - 1)));
+        m = hn::IfThenElse(hn::RebindMask(di, hn::Lt(probe, r)), hn::Add(m, hn::Set(di, std::int64_t(half))), m);
+    }
+    const VI k = hn::Min(hn::Max(hn::Sub(m, hn::Set(di, 1)), hn::Zero(di)), hn::Set(di, std::int64_t(n) - 2));
+    const VI k1 = hn::Add(k, hn::Set(di, 1));
+    const VF c0 = hn::GatherIndex(df, areas, k), c1 = hn::GatherIndex(df, areas, k1);
+    const VF s0 = hn::GatherIndex(df, in.speeds.data(), k), s1 = hn::GatherIndex(df, in.speeds.data(), k1);
+    const VF t = hn::IfThenElseZero(hn::Gt(c1, c0), hn::Div(hn::Sub(r, c0), hn::Sub(c1, c0)));
+    return hn::Max(hn::Add(s0, hn::Mul(t, hn::Sub(s1, s0))), floor);
+}
+
+HWY_INLINE VF speed(const speed_laws::NoLaw&, const LawLanes&)
+{
+    const DF df;
+    return hn::Set(df, 1.0);
+}
+
+// The speeds of one step of `law` on all lanes, from the draws stored lane by lane.
+template <class Law>
+HWY_NOINLINE void law_speeds(const Law& law, const KernelInput& in, const std::uint64_t (*draws)[block],
+                             std::uint32_t j, std::size_t vectors, std::uint64_t first, std::uint32_t step,
+                             double* speeds)
 {
     const DF df;
     const DU du;
     const std::size_t lanes = hn::Lanes(df);
-    constexpr std::uint32_t used = ensemble_draws::law_draws(M);
+    constexpr std::uint32_t used = Law::draws_per_step;
     for (std::size_t v = 0; v < vectors; ++v) {
         const std::size_t base = v * lanes;
         VU d[max_draws];
         for (std::uint32_t i = 0; i < used; ++i) d[j + i] = hn::Load(du, draws[j + i] + base);
-        hn::Store(speed<M>(in, d, j, first + base, step), df, speeds + base);
+        hn::Store(speed(law, LawLanes{in, d, j, first + base, step}), df, speeds + base);
     }
 }
 
@@ -298,25 +358,9 @@ HWY_NOINLINE void law_speeds(const KernelInput& in, const std::uint64_t (*draws)
 HWY_INLINE void step_speeds(const KernelInput& in, const std::uint64_t (*draws)[block], std::uint32_t j,
                             std::size_t vectors, std::uint64_t first, std::uint32_t step, double* speeds)
 {
-    switch (in.mode) {
-#define SKITALIYA_LAW(M) \
-    case MovementMode::M: return law_speeds<MovementMode::M>(in, draws, j, vectors, first, step, speeds);
-        SKITALIYA_LAW(CHEETAH)
-        SKITALIYA_LAW(FLY)
-        SKITALIYA_LAW(CRAWLING_FLY)
-        SKITALIYA_LAW(MOUSE)
-        SKITALIYA_LAW(BROWNIAN_1D)
-        SKITALIYA_LAW(BROWNIAN_2D)
-        SKITALIYA_LAW(BROWNIAN_3D)
-        SKITALIYA_LAW(BROWNIAN_8D)
-        SKITALIYA_LAW(BROWNIAN_1DD)
-        SKITALIYA_LAW(BROWNIAN_2DD)
-        SKITALIYA_LAW(CUSTOM)
-#undef SKITALIYA_LAW
-    case MovementMode::GUESSING_EASY:
-    case MovementMode::GUESSING_HARD:
-        return law_speeds<MovementMode::GUESSING_EASY>(in, draws, j, vectors, first, step, speeds);
-    }
+    speed_laws::with_law(in.mode, *in.custom, [&](const auto& law) {
+        law_speeds(law, in, draws, j, vectors, first, step, speeds);
+    });
 }
 
 // ensemble_draws::direction_from on every lane.

@@ -2,6 +2,7 @@
 
 #include "walk/ensemble/condition_theory.h"
 #include "walk/ensemble/ensemble_statistics.h"
+#include "walk/laws/speed_laws.h"
 #include "walk/laws/speed_moments.h"
 
 #include <algorithm>
@@ -37,8 +38,7 @@ EnsembleTheory::EnsembleTheory(const EnsembleSettings& settings) : settings_(set
 
 bool gaussian_steps(MovementMode mode)
 {
-    return mode == MovementMode::BROWNIAN_1DD || mode == MovementMode::BROWNIAN_2DD || mode == MovementMode::BROWNIAN_3D ||
-           mode == MovementMode::BROWNIAN_8D;
+    return speed_laws::with_law(mode, [](const auto& law) { return law.gaussian_steps; });
 }
 
 double EnsembleTheory::free_diffusion() const { return exact_diffusion(v2_, settings_.dt, settings_.dimension); }

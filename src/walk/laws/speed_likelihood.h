@@ -2,10 +2,7 @@
 #pragma once
 
 #include "walk/laws/movement_mode.h"
-
-// The one speed at which a sampler's law has an atom: the floor of max(0.01, x) in FLY's narrow
-// peak, CRAWLING_FLY and MOUSE.
-inline constexpr double speed_floor = 0.01;
+#include "walk/laws/speed_laws.h"
 
 // Log-likelihood of one step speed `v` under the law of generate_velocity(mode, sigma), taken with
 // respect to length plus a unit mass at speed_floor, so that laws with and without the atom compare

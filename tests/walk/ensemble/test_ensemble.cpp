@@ -3,13 +3,15 @@
 // moments, the vector path against the scalar one, the ensemble's mean squared distance against
 // its exact expectation, the slope's 95 % interval, the sums, paths and histogram spans against the
 // walkers recomputed one by one, merging and the log-log exponent against hand-filled fixtures,
-// bit-identical results for any number of threads, and stopping; the kept walkers' time averages
-// and their table against δ² written out, and the settings line that heads the tables.
+// bit-identical results for any number of threads, and stopping; the laws whose steps are normal
+// vectors; the kept walkers' time averages and their table against δ² written out, and the
+// settings line that heads the tables.
 #include "walk/files/csv_writer.h"
 #include "walk/ensemble/ensemble_draws.h"
 #include "walk/ensemble/ensemble_kernel.h"
 #include "walk/ensemble/ensemble_run.h"
 #include "walk/ensemble/ensemble_statistics.h"
+#include "walk/ensemble/ensemble_theory.h"
 #include "walk/files/ensemble_tables.h"
 #include "walk/files/analysis_tables.h"
 #include "walk/analysis/trajectory_analysis.h"
@@ -239,6 +241,25 @@ private slots:
         QCOMPARE(speed_second_moment(MovementMode::GUESSING_HARD, 1.0, {}), 1.0);
     }
 
+    void gaussian_steps_data()
+    {
+        QTest::addColumn<MovementMode>("mode");
+        for (MovementMode mode : all_movement_modes())
+            if (traits(mode).speed_source == SpeedSource::OWN_SAMPLER) QTest::newRow(std::string(display_name(mode)).c_str()) << mode;
+    }
+    // A step that is a normal vector in d dimensions has |step|² / σ² chi-square with d degrees of
+    // freedom, so ⟨v⁴⟩ / ⟨v²⟩² = 1 + 2 / d; every other law lies at least 10 % away (the cheetah's
+    // narrow law near 1, the gamma's 10/3 in 2D). The flag the sphere's overshoot correction reads
+    // says which laws these are.
+    void gaussian_steps()
+    {
+        QFETCH(MovementMode, mode);
+        const double d = traits(mode).dimension;
+        const double ratio = speed_fourth_moment(mode, 1.3, {}) / std::pow(speed_second_moment(mode, 1.3, {}), 2);
+        const double normal = 1.0 + 2.0 / d;
+        QCOMPARE(::gaussian_steps(mode), std::fabs(ratio - normal) < 0.02 * normal);
+    }
+
     // The draws are Philox4x32-10 in the documented layout: Random123's known-answer vectors
     // (kat_vectors in its distribution; the same values in Salmon et al., SC 2011) with the counter
     // (walker low, walker high, step, block) and the key (seed low, seed high).
@@ -356,6 +377,8 @@ private slots:
         QTest::newRow("nothing drawn in 8D") << MovementMode::CUSTOM << std::vector<SpeedPoint>{} << 8 << quint64(0);
         QTest::newRow("walkers across 2^32") << MovementMode::BROWNIAN_2D << std::vector<SpeedPoint>{} << 2
                                              << quint64((1ull << 32) - 150);
+        QTest::newRow("a guessing mode: speed 1") << MovementMode::GUESSING_EASY << std::vector<SpeedPoint>{} << 2
+                                                  << quint64(0);
     }
     // Both paths take the same draws and the same operations, the vector path with Highway's
     // logarithm (at most 4 ulp off) and the scalar one with the C library's, each displacement

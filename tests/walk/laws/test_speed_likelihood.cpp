@@ -68,10 +68,10 @@ void TestSpeedLikelihood::law_of_the_sampler_data()
 {
     QTest::addColumn<MovementMode>("mode");
     QTest::addColumn<double>("hi");  // the bins end here; the rest is one bin
-    using M = MovementMode;
-    for (MovementMode mode : {M::BROWNIAN_1D, M::BROWNIAN_1DD, M::BROWNIAN_2D, M::BROWNIAN_2DD, M::BROWNIAN_3D,
-                              M::BROWNIAN_8D, M::CHEETAH, M::FLY, M::CRAWLING_FLY, M::MOUSE})
-        QTest::newRow(std::string(display_name(mode)).c_str()) << mode << (mode == M::BROWNIAN_8D ? 7.0 : 5.0);
+    // Every law of its own, so that a new one is held here too.
+    for (MovementMode mode : all_movement_modes())
+        if (traits(mode).speed_source == SpeedSource::OWN_SAMPLER)
+            QTest::newRow(std::string(display_name(mode)).c_str()) << mode << (mode == MovementMode::BROWNIAN_8D ? 7.0 : 5.0);
 }
 
 // Chi-square of 200 000 draws against the law's probabilities of about 100 bins, the atom at the
