@@ -207,23 +207,14 @@ void SimulationPage::apply_lesson(const Lesson& lesson)
 {
     panel_->mode_var->setCurrentIndex(panel_->mode_var->findText(to_qstring(display_name(lesson.mode))));
     on_mode_change();
-    panel_->dt_var->setValue(int(std::lround(lesson.dt * ControlPanel::dt_scale)));
-    panel_->speed_var->setValue(int(std::lround(lesson.animation_speed * ControlPanel::speed_scale)));
-    panel_->bin_var->setValue(lesson.bins * ControlPanel::bin_scale);
-    const auto free = [&lesson](LessonField field) { return !lesson.locked.contains(field); };
-    panel_->mode_var->setEnabled(free(LessonField::MODE));
-    panel_->dt_var->setEnabled(free(LessonField::DT));
-    panel_->speed_var->setEnabled(free(LessonField::ANIMATION_SPEED));
-    panel_->bin_var->setEnabled(free(LessonField::BINS));
+    panel_->show_lesson(lesson);
 }
 
 Lesson SimulationPage::lesson_setup() const
 {
     Lesson lesson;
     lesson.mode = walk_.mode();
-    lesson.dt = double(panel_->dt_var->value()) / ControlPanel::dt_scale;
-    lesson.animation_speed = double(panel_->speed_var->value()) / ControlPanel::speed_scale;
-    lesson.bins = panel_->bin_var->value() / ControlPanel::bin_scale;
+    panel_->read_lesson(lesson);
     return lesson;
 }
 
@@ -445,7 +436,7 @@ void SimulationPage::apply_custom_distribution(CustomDistribution custom)
 }
 
 // ------------------------------------------------------------------------------------------------
-// Guessing game_
+// Guessing game
 
 void SimulationPage::start_new_guessing_game()
 {
@@ -462,7 +453,7 @@ void SimulationPage::deal_guessing_game()
 
 void SimulationPage::check_guess(int index)
 {
-    // One guess per game_: the options are disabled once it is judged.
+    // One guess per game: the options are disabled once it is judged.
     if (!panel_->game_group->takes_guess(index)) return;
     const std::optional<bool> right = game_.judge(walk_, index);
     if (!right) return;
