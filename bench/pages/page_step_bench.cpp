@@ -201,7 +201,7 @@ int startup_once(int argc, char** argv)
     QWidget root;
     MainApp main_app(&root);
     PaintSpy spy;
-    QWidget* start = main_app.page(QStringLiteral("StartPage"));
+    QWidget* start = main_app.page(PageId::START);
     start->installEventFilter(&spy);
     root.show();
     while (!spy.painted) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -238,8 +238,8 @@ struct Bench {
     {
         root.resize(1728, 918);
         root.show();
-        app.show_page(QStringLiteral("SimulationPage"));
-        page = static_cast<SimulationPage*>(app.page(QStringLiteral("SimulationPage")));
+        app.show_page(PageId::SIMULATION);
+        page = app.simulation_page();
         settle();
     }
     static void settle()
@@ -250,19 +250,23 @@ struct Bench {
     }
     void choose(MovementMode mode)
     {
-        const int index = page->panel->mode_var->findText(to_qstring(display_name(mode)));
-        page->panel->mode_var->setCurrentIndex(index);
+        const int index = page->panel()->mode_var->findText(to_qstring(display_name(mode)));
+        page->panel()->mode_var->setCurrentIndex(index);
         page->on_mode_change();
         if (mode == MovementMode::CUSTOM) {
             page->on_dimension_change(2);
-            page->walk.set_custom_distribution(CustomDistribution({{0, 0.2}, {2, 1}, {6, 0.1}}));
+            page->apply_custom_distribution(CustomDistribution({{0, 0.2}, {2, 1}, {6, 0.1}}));
         }
-        page->animation_delay = 1 << 30;
+        page->set_animation_delay(1 << 30);
         settle();
     }
     void fill_to(std::size_t n)
     {
-        while (page->walk.record_count() < n) page->walk.step(process_rng());
+        // The walk is filled the way the page fills it: a fast-forward, waited for.
+        const std::size_t have = page->walk().record_count();
+        if (have >= n) return;
+        page->fast_forward((long long)(n - have));
+        while (page->fast_forwarding()) QCoreApplication::processEvents();
     }
     // One step as the timer would run it, and everything it queues: wall time; `cpu_ms` gets the
     // time this thread ran, which a busy machine does not inflate.
@@ -271,8 +275,10 @@ struct Bench {
         const double cpu0 = thread_cpu_ms();
         QElapsedTimer t;
         t.start();
-        page->running = true;
-        page->simulation_step();
+        if (page->running())
+            page->simulation_step();
+        else
+            page->toggle_simulation();  // starts the loop with one step
         settle();
         const double ms = double(t.nsecsElapsed()) / 1e6;
         if (cpu_ms) *cpu_ms = thread_cpu_ms() - cpu0;
@@ -430,7 +436,7 @@ int fast_forward_presses(int presses)
         bench.page->fast_forward(1'000'000);
         while (bench.page->fast_forwarding()) QCoreApplication::processEvents(QEventLoop::AllEvents);
         Bench::settle();
-        const std::size_t records = bench.page->walk.record_count();
+        const std::size_t records = bench.page->walk().record_count();
         const long now = resident_kib();
         std::printf("%10zu %8.0f %8.0f (%.1f)\n", records, double(t.nsecsElapsed()) / 1e6, double(now) / 1024.0,
                     double(now - before) * 1024.0 / double(records));
@@ -481,7 +487,7 @@ int analysis_screenshots(const std::string& prefix, const std::string& mode)
         const QString path = QString::fromStdString(prefix + (steps == 10'000 ? "-1e4.png" : "-1e6.png"));
         const bool saved = window->grab().save(path);
         std::printf("%s %s (%zu records)\n", saved ? "saved" : "could not save", qPrintable(path),
-                    bench.page->walk.record_count());
+                    bench.page->walk().record_count());
         ok = ok && saved;
     }
     return ok ? 0 : 1;
@@ -505,7 +511,7 @@ int export_history(int rounds)
         QElapsedTimer t;
         t.start();
         const QString reason = write_file_streamed(
-            path, [&](const ByteSink& sink) { return write_history_file(bench.page->walk, sink); });
+            path, [&](const ByteSink& sink) { return write_history_file(bench.page->walk(), sink); });
         wall.push_back(double(t.nsecsElapsed()) / 1e6);
         cpu.push_back(thread_cpu_ms() - cpu0);
         growth.push_back(double(status_kib("VmHWM:") - before) / 1024.0);
@@ -520,7 +526,7 @@ int export_history(int rounds)
 // The trajectory chart's limits as shown: the plane figure's ranges or the 3D view's cube.
 std::vector<double> shown_limits(const SimulationPage& page)
 {
-    const TrajectoryChart& chart = *page.trajectory_chart;
+    const TrajectoryChart& chart = *page.trajectory_chart();
     if (chart.shows_space_view()) {
         std::vector<double> cube;
         for (const Interval& axis : chart.space_view()->limits()) cube.insert(cube.end(), {axis.lo, axis.hi});
@@ -554,7 +560,7 @@ int run_moving(int steps, int repeat, const std::string& only, bool trace)
             Bench::settle();
             bench.fill_to(1000000);
             for (int w = 0; w < 3; ++w) bench.step_ms();  // catches up with the records
-            const double dt = bench.page->walk.dt();
+            const double dt = bench.page->walk().dt();
             double jump = 20000.0;
             std::vector<double> ms, cpu_ms;
             int over_frame = 0, over_frame_stalled = 0, moves = 0;
@@ -562,7 +568,7 @@ int run_moving(int steps, int repeat, const std::string& only, bool trace)
             std::vector<double> limits = shown_limits(*bench.page);
             for (int k = 0; k < steps; ++k) {
                 const bool jumping = k % 500 == 250;
-                if (jumping) bench.page->walk.set_dt(dt * jump);
+                if (jumping) bench.page->on_dt_change(dt * jump);
                 double cpu = 0;
                 const double steal0 = host_steal_ms();
                 stalls.restart();
@@ -584,7 +590,7 @@ int run_moving(int steps, int repeat, const std::string& only, bool trace)
                     }
                 }
                 if (jumping) {
-                    bench.page->walk.set_dt(dt);
+                    bench.page->on_dt_change(dt);
                     jump *= 3.0;
                 }
                 cpu_ms.push_back(cpu);

@@ -123,12 +123,12 @@ int main(int argc, char** argv)
 
     set_screen_size_override(QSize(1366, 768));
     TheoryPage page(nullptr, nullptr);
-    if (!page.doc) return 1;
+    if (!page.has_document()) return 1;
     page.resize(1297, 691);  // the narrow tier's main window
     page.show();
     settle(1500);  // shown, drawn, and the text read while idle
-    std::printf("theory page at 1366 x 768: canvas %d x %d, %s\n", page.canvas->canvas_size().width(),
-                page.canvas->canvas_size().height(), page.fit_width() ? "fit to width" : "spread");
+    std::printf("theory page at 1366 x 768: canvas %d x %d, %s\n", page.canvas()->canvas_size().width(),
+                page.canvas()->canvas_size().height(), page.fit_width() ? "fit to width" : "spread");
     auto* field = page.findChild<QLineEdit*>(QStringLiteral("search_field"));
     QElapsedTimer timer;
     for (const char* word : words) {
@@ -137,13 +137,13 @@ int main(int argc, char** argv)
         for (int round = 0; round < rounds; ++round) {
             page.close_search();
             // From the last page, so that the match shown is on another page, drawn for it.
-            page.go_to_page(page.total_pages - 1);
-            page.canvas->viewport()->repaint();
+            page.go_to_page(page.total_pages() - 1);
+            page.canvas()->viewport()->repaint();
             page.open_search();
             field->setText(query);
             timer.start();
             page.find_next();
-            page.canvas->viewport()->repaint();
+            page.canvas()->viewport()->repaint();
             ms.push_back(timer.nsecsElapsed() / 1e6);
         }
         report("page \"" + query + "\" -> " + page.search_status(), ms, page.search_hits().size());

@@ -42,13 +42,13 @@ int main(int argc, char** argv)
     set_screen_size_override(QSize(1920, 1080));
     set_message_hook([](const ShownMessage& message) { std::fprintf(stderr, "%s\n", qPrintable(message.text)); });
     TheoryPage page(nullptr, nullptr);
-    if (!page.doc) return 1;
+    if (!page.has_document()) return 1;
     page.resize(1728, 918);
     page.show();
     settle(200);
-    const QSize canvas = page.canvas->canvas_size();
-    std::printf("canvas %d x %d, %d pages\n", canvas.width(), canvas.height(), page.total_pages);
-    const QPoint centre = page.canvas->viewport()->rect().center();
+    const QSize canvas = page.canvas()->canvas_size();
+    std::printf("canvas %d x %d, %d pages\n", canvas.width(), canvas.height(), page.total_pages());
+    const QPoint centre = page.canvas()->viewport()->rect().center();
 
     struct Step {
         const char* name;
@@ -58,14 +58,14 @@ int main(int argc, char** argv)
                  {"375 % -> 400 % (largest)", 375, 400, {}}};
     QElapsedTimer timer;
     for (int round = 0; round < rounds; ++round) {
-        for (int spread = 0; spread < page.total_pages; spread += 2) {
-            page.current_page_num = spread;
+        for (int spread = 0; spread < page.total_pages(); spread += 2) {
+            page.go_to_page(spread);  // the spread, drawn at the zoom before the step
             for (Step& step : steps) {
                 page.set_zoom(step.from, centre);
-                page.canvas->viewport()->repaint();
+                page.canvas()->viewport()->repaint();
                 timer.start();
                 page.set_zoom(step.to, centre);
-                page.canvas->viewport()->repaint();
+                page.canvas()->viewport()->repaint();
                 step.ms.push_back(timer.nsecsElapsed() / 1e6);
             }
         }

@@ -48,30 +48,30 @@ MainApp::MainApp(QWidget* root, LaunchOptions options) : root_(root), options_(s
     stack_ = new QStackedLayout(container_);
     stack_->setContentsMargins(0, 0, 0, 0);
 
-    // Each page is registered under its class name and is complete before the next one is started.
+    // Each page is complete before the next one is started; stacked in the order of PageId.
     auto add = [this](const QString& name, QWidget* page) {
         page->setObjectName(name);
-        pages_.insert(name, page);
         stack_->addWidget(page);
     };
-    auto* start = new StartPage(container_, this);
-    start->set_lesson_opener([this] { choose_lesson(); });
-    add(QStringLiteral("StartPage"), start);
-    auto* simulation = new SimulationPage(container_, this);
-    simulation->set_ensemble_opener([this](QWidget* parent, EnsembleSettings base) {
+    start_ = new StartPage(container_, this);
+    start_->set_lesson_opener([this] { choose_lesson(); });
+    add(QStringLiteral("StartPage"), start_);
+    simulation_ = new SimulationPage(container_, this);
+    simulation_->set_ensemble_opener([this](QWidget* parent, EnsembleSettings base) {
         auto* window = new EnsembleWindow(parent, std::move(base));
         if (lesson_) window->apply_lesson(*lesson_);
-        const auto* page = static_cast<SimulationPage*>(pages_.value(QStringLiteral("SimulationPage")));
         window->set_lesson_saver([this](QWidget* owner, const Lesson& lesson) { save_lesson(owner, lesson); },
-                                 page->lesson_setup());
+                                 simulation_->lesson_setup());
         window->show();
         return static_cast<QWidget*>(window);
     });
-    simulation->set_analysis_opener(&AnalysisWindow::open);
-    add(QStringLiteral("SimulationPage"), simulation);
-    add(QStringLiteral("TheoryPage"), new TheoryPage(container_, this));
-    add(QStringLiteral("AuthorsPage"), new AuthorsPage(container_, this));
-    show_page(QStringLiteral("StartPage"));
+    simulation_->set_analysis_opener(&AnalysisWindow::open);
+    add(QStringLiteral("SimulationPage"), simulation_);
+    theory_ = new TheoryPage(container_, this);
+    add(QStringLiteral("TheoryPage"), theory_);
+    authors_ = new AuthorsPage(container_, this);
+    add(QStringLiteral("AuthorsPage"), authors_);
+    show_page(PageId::START);
 }
 
 MainApp::~MainApp() = default;
@@ -85,8 +85,8 @@ bool MainApp::open_lesson(const QString& path)
         return false;
     }
     lesson_ = read.lesson;
-    static_cast<SimulationPage*>(pages_.value(QStringLiteral("SimulationPage")))->apply_lesson(*lesson_);
-    show_page(QStringLiteral("SimulationPage"));
+    simulation_->apply_lesson(*lesson_);
+    show_page(PageId::SIMULATION);
     const QString question = to_qstring(lesson_->question);
     show_message(root_, MessageKind::INFORMATION, to_qstring(lesson_->title),
                  question.isEmpty() ? QStringLiteral("Задание открыто.") : question);
@@ -116,7 +116,15 @@ void MainApp::choose_lesson()
     if (!path.isEmpty()) open_lesson(path);
 }
 
-void MainApp::show_page(const QString& page_name)
+QWidget* MainApp::page(PageId page) const
 {
-    if (QWidget* page = pages_.value(page_name)) stack_->setCurrentWidget(page);
+    switch (page) {
+    case PageId::START: return start_;
+    case PageId::SIMULATION: return simulation_;
+    case PageId::THEORY: return theory_;
+    case PageId::AUTHORS: return authors_;
+    }
+    return nullptr;
 }
+
+void MainApp::show_page(PageId page) { stack_->setCurrentWidget(this->page(page)); }

@@ -2,7 +2,6 @@
 // command line asked of this start.
 #pragma once
 
-#include <QMap>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -13,7 +12,11 @@
 
 #include <optional>
 
+class AuthorsPage;
 class QStackedLayout;
+class SimulationPage;
+class StartPage;
+class TheoryPage;
 
 // The desktop entry's name without ".desktop", which also names the AppStream metadata: the window
 // names it, so that the desktop shows the program's icon (Wayland) and groups its windows. Set in the
@@ -26,20 +29,24 @@ QSize main_window_size(QSize screen);
 
 class MainApp : public PageController {
 public:
-    // Titles and sizes `root` (resizable, no minimum size), builds the four pages in the order
-    // StartPage, SimulationPage, TheoryPage, AuthorsPage, each registered under its class name, in one
-    // stretching cell of the page container, and shows "StartPage". `options` are kept as given (the
+    // Titles and sizes `root` (resizable, no minimum size), builds the four pages in the order of
+    // PageId, each named after its class (objectName), in one stretching cell of the page
+    // container, and shows the start page. `options` are kept as given (the
     // lesson's path has been checked readable by the command line).
     explicit MainApp(QWidget* root, LaunchOptions options = {});
     ~MainApp();
     MainApp(const MainApp&) = delete;
     MainApp& operator=(const MainApp&) = delete;
 
-    void show_page(const QString& page_name) override;
+    void show_page(PageId page) override;
     QWidget* root() const override { return root_; }
     QWidget* container() const override { return container_; }
-    QWidget* page(const QString& page_name) const { return pages_.value(page_name); }
-    const QMap<QString, QWidget*>& pages() const { return pages_; }
+    // Each page as built; never null once the constructor has run.
+    QWidget* page(PageId page) const;
+    StartPage* start_page() const { return start_; }
+    SimulationPage* simulation_page() const { return simulation_; }
+    TheoryPage* theory_page() const { return theory_; }
+    AuthorsPage* authors_page() const { return authors_; }
     // The lesson file to open, absolute; empty when none was asked for.
     const QString& lesson_path() const { return options_.lesson_path; }
     // Whether this start asked for the projector mode (--presenter). The mode itself
@@ -63,6 +70,10 @@ private:
     LaunchOptions options_;
     QWidget* container_ = nullptr;
     QStackedLayout* stack_ = nullptr;
-    QMap<QString, QWidget*> pages_;  // owned through the container, which lives as long as root
+    // Owned through the container, which lives as long as root.
+    StartPage* start_ = nullptr;
+    SimulationPage* simulation_ = nullptr;
+    TheoryPage* theory_ = nullptr;
+    AuthorsPage* authors_ = nullptr;
     std::optional<Lesson> lesson_;   // the lesson in force, if one was opened
 };

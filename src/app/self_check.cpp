@@ -19,11 +19,11 @@ void print_messages_instead_of_showing()
 int report_self_check(const MainApp& app)
 {
     print(stdout, QStringLiteral("Папка данных: %1\n").arg(resource_base_dir()));
-    const auto* theory = qobject_cast<const TheoryPage*>(app.page(QStringLiteral("TheoryPage")));
-    if (!theory || !theory->doc) {
+    const auto* theory = app.theory_page();
+    if (!theory || !theory->has_document()) {
         print(stdout, QStringLiteral("Документ теории: не открыт\n"));
         return 1;
     }
-    print(stdout, QStringLiteral("Документ теории: %1, страниц: %2\n").arg(theory->pdf_path).arg(theory->doc->page_count()));
+    print(stdout, QStringLiteral("Документ теории: %1, страниц: %2\n").arg(theory->pdf_path()).arg(theory->total_pages()));
     return 0;
 }

@@ -72,7 +72,7 @@ AuthorsPage::AuthorsPage(QWidget* parent, PageController* controller)
 void AuthorsPage::setup_ui()
 {
     const QSize screen = screen_size();
-    scale_factor = authors_scale_factor(screen);
+    scale_factor_ = authors_scale_factor(screen);
 
     auto* page_layout = new QVBoxLayout(this);
     page_layout->setContentsMargins(outer_margin, outer_margin, outer_margin, outer_margin);
@@ -165,4 +165,4 @@ void AuthorsPage::setup_ui()
     }
 }
 
-void AuthorsPage::return_to_menu() { controller_->show_page(QStringLiteral("StartPage")); }
+void AuthorsPage::return_to_menu() { controller_->show_page(PageId::START); }

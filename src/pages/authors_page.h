@@ -20,15 +20,17 @@ class AuthorsPage : public QFrame {
 public:
     AuthorsPage(QWidget* parent, PageController* controller);
 
-    double scale_factor = 1.0;
+    // authors_scale_factor of the screen the page was built on.
+    double scale_factor() const { return scale_factor_; }
     // A base size in pixels or points under the page's scale factor.
-    int scaled_size(int n) const { return scale_by(n, scale_factor); }
+    int scaled_size(int n) const { return scale_by(n, scale_factor_); }
 
 public slots:
-    void return_to_menu();  // shows "StartPage"
+    void return_to_menu();  // shows the start page
 
 private:
     void setup_ui();
 
     PageController* controller_;
+    double scale_factor_ = 1.0;
 };

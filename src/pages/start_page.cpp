@@ -145,10 +145,10 @@ StartPage::StartPage(QWidget* parent, PageController* controller) : QFrame(paren
     outer_layout->addSpacing(20);
 }
 
-void StartPage::start_demo() { controller_->show_page(QStringLiteral("SimulationPage")); }
+void StartPage::start_demo() { controller_->show_page(PageId::SIMULATION); }
 
-void StartPage::open_theory() { controller_->show_page(QStringLiteral("TheoryPage")); }
+void StartPage::open_theory() { controller_->show_page(PageId::THEORY); }
 
-void StartPage::open_authors() { controller_->show_page(QStringLiteral("AuthorsPage")); }
+void StartPage::open_authors() { controller_->show_page(PageId::AUTHORS); }
 
 void StartPage::exit_app() { QCoreApplication::exit(0); }

@@ -24,9 +24,9 @@ public:
     QAbstractButton* projector_toggle() const { return projector_toggle_; }
 
 public slots:
-    void start_demo();    // shows "SimulationPage" as it was left, a running walk included
-    void open_theory();   // shows "TheoryPage"
-    void open_authors();  // shows "AuthorsPage"
+    void start_demo();    // shows the simulation page as it was left, a running walk included
+    void open_theory();   // shows the theory page
+    void open_authors();  // shows the authors page
     void exit_app();      // leaves the event loop at once; nothing is asked or saved
 
 private:

@@ -3,17 +3,17 @@
 // depends on the application's class.
 #pragma once
 
-#include <QString>
-
 class QWidget;
+
+// The main window's pages, in the order they are built and stacked.
+enum class PageId { START, SIMULATION, THEORY, AUTHORS };
 
 class PageController {
 public:
     virtual ~PageController() = default;
 
-    // Brings the page registered under `page_name` ("StartPage", "SimulationPage", "TheoryPage",
-    // "AuthorsPage") to the front; every page keeps its state. Any other name changes nothing.
-    virtual void show_page(const QString& page_name) = 0;
+    // Brings page `page` to the front; every page keeps its state.
+    virtual void show_page(PageId page) = 0;
     // The main window (the parent and transient owner of a page's top-level windows).
     virtual QWidget* root() const = 0;
     // The page container (the parent of the windows a page opens, which live as long as it).

@@ -56,8 +56,8 @@ class KeyboardControlTest : public QObject {
         window->windowHandle()->requestActivate();
         QTRY_COMPARE(QGuiApplication::focusWindow(), window->windowHandle());
     }
-    SimulationPage* simulation() const { return static_cast<SimulationPage*>(app->page("SimulationPage")); }
-    TheoryPage* theory() const { return static_cast<TheoryPage*>(app->page("TheoryPage")); }
+    SimulationPage* simulation() const { return app->simulation_page(); }
+    TheoryPage* theory() const { return app->theory_page(); }
 
     // The whole window, its theory document `theory_pages` long, shown and active.
     void open_app(int theory_pages)
@@ -126,10 +126,10 @@ private slots:
 
     void theory_page_steps_by_keys()
     {
-        app->show_page(QStringLiteral("TheoryPage"));
+        app->show_page(PageId::THEORY);
         TheoryPage* page = theory();
-        QCOMPARE(page->next_btn->toolTip(), QStringLiteral("→ / PageDown"));
-        QCOMPARE(page->prev_btn->toolTip(), QStringLiteral("← / PageUp"));
+        QCOMPARE(page->next_button()->toolTip(), QStringLiteral("→ / PageDown"));
+        QCOMPARE(page->prev_button()->toolTip(), QStringLiteral("← / PageUp"));
         QCOMPARE(find_by_text<QPushButton>(page, QStringLiteral("🔙 Назад в меню"))->toolTip(), QStringLiteral("Esc"));
         const QList<std::pair<int, QString>> steps{
             {Qt::Key_Right, QStringLiteral("Стр. 3 - 4 из 5")}, {Qt::Key_PageDown, QStringLiteral("Стр. 5 из 5")},
@@ -151,7 +151,7 @@ private slots:
     void theory_end_key_with_an_even_page_count()
     {
         open_app(4);
-        app->show_page(QStringLiteral("TheoryPage"));
+        app->show_page(PageId::THEORY);
         press(Qt::Key_End);  // the spread that shows the last page
         QCOMPARE(theory()->page_label_text(), QStringLiteral("Стр. 3 - 4 из 4"));
         press(Qt::Key_Right);  // the stepping rules go on from there
@@ -160,9 +160,9 @@ private slots:
 
     void simulation_page_keys()
     {
-        app->show_page(QStringLiteral("SimulationPage"));
+        app->show_page(PageId::SIMULATION);
         SimulationPage* page = simulation();
-        ControlPanel* panel = page->panel;
+        ControlPanel* panel = page->panel();
         QCOMPARE(panel->start_btn->toolTip(), QStringLiteral("Пробел"));
         QCOMPARE(panel->reset_btn->toolTip(), QStringLiteral("Ctrl+R"));
         QCOMPARE(panel->export_history_btn->toolTip(), QStringLiteral("Ctrl+E"));
@@ -174,17 +174,17 @@ private slots:
                                static_cast<QWidget*>(panel->dt_var)}) {
             focus->setFocus();
             press(Qt::Key_Space);
-            QVERIFY(page->running);
+            QVERIFY(page->running());
             QCOMPARE(panel->start_btn->text(), QStringLiteral("⏸️ Пауза"));
             press(Qt::Key_Space);
-            QVERIFY(!page->running);
+            QVERIFY(!page->running());
             QCOMPARE(panel->start_btn->text(), QStringLiteral("▶️ Старт"));
         }
-        QVERIFY(page->walk.steps() >= 3);
+        QVERIFY(page->walk().steps() >= 3);
         QCOMPARE(panel->dt_label->text(), dt_text);  // the slider did not take the key
 
         press(Qt::Key_R, Qt::ControlModifier);
-        QCOMPARE(page->walk.steps(), 0LL);
+        QCOMPARE(page->walk().steps(), 0LL);
 
         press(Qt::Key_E, Qt::ControlModifier);  // nothing recorded: the warning alone
         QCOMPARE(messages->shown.size(), 1);
@@ -199,10 +199,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(name_window));
         // While the modal name window is open the page's keys are the window's: Space types into
         // its entry, Esc cancels it and does not also leave the page.
-        const long long steps = page->walk.steps();
+        const long long steps = page->walk().steps();
         press(Qt::Key_Space);
-        QVERIFY(!page->running);
-        QCOMPARE(page->walk.steps(), steps);
+        QVERIFY(!page->running());
+        QCOMPARE(page->walk().steps(), steps);
         press(Qt::Key_Escape);
         QTRY_VERIFY(!name_window || !name_window->isVisible());
         QCOMPARE(front_name(), QStringLiteral("SimulationPage"));
@@ -215,13 +215,13 @@ private slots:
 
     void no_page_key_while_a_message_box_is_open()
     {
-        app->show_page(QStringLiteral("SimulationPage"));
+        app->show_page(PageId::SIMULATION);
         SimulationPage* page = simulation();
         // A walk with steps, paused, so that a Ctrl+R getting through would show.
         page->toggle_simulation();
         page->simulation_step();
         page->toggle_simulation();
-        QCOMPARE(page->walk.steps(), 2LL);
+        QCOMPARE(page->walk().steps(), 2LL);
         QMessageBox box(QMessageBox::Information, QStringLiteral("Правильно! 🎉"), QStringLiteral("…"),
                         QMessageBox::Ok, root.get());
         box.setWindowModality(Qt::ApplicationModal);
@@ -232,8 +232,8 @@ private slots:
         QTest::keyClick(root->windowHandle(), Qt::Key_Space);
         QTest::keyClick(root->windowHandle(), Qt::Key_R, Qt::ControlModifier);
         QTest::keyClick(root->windowHandle(), Qt::Key_Escape);
-        QVERIFY(!page->running);
-        QCOMPARE(page->walk.steps(), 2LL);
+        QVERIFY(!page->running());
+        QCOMPARE(page->walk().steps(), 2LL);
         QCOMPARE(front_name(), QStringLiteral("SimulationPage"));
     }
 
@@ -242,10 +242,10 @@ private slots:
     // ensemble window, its seed field among them, never act on the page behind it.
     void keys_that_a_popup_or_another_window_took_stay_there()
     {
-        app->show_page(QStringLiteral("SimulationPage"));
+        app->show_page(PageId::SIMULATION);
         SimulationPage* page = simulation();
-        page->panel->mode_var->setFocus();
-        page->panel->mode_var->showPopup();
+        page->panel()->mode_var->setFocus();
+        page->panel()->mode_var->showPopup();
         QTRY_VERIFY(QApplication::activePopupWidget());
         press(Qt::Key_Escape);
         QTRY_VERIFY(!QApplication::activePopupWidget());
@@ -254,7 +254,7 @@ private slots:
         press(Qt::Key_Escape);  // the page's own Esc keeps its meaning
         QCOMPARE(front_name(), QStringLiteral("StartPage"));
 
-        app->show_page(QStringLiteral("SimulationPage"));
+        app->show_page(PageId::SIMULATION);
         QPointer<QWidget> ensemble = page->open_ensemble_window();
         QVERIFY(ensemble);
         activate(ensemble);
@@ -276,7 +276,7 @@ private slots:
             const QString typed = seed->text();
             press(key);
             QCOMPARE(seed->text(), key == Qt::Key_Space ? typed + QLatin1Char(' ') : typed);
-            QVERIFY(!page->running);
+            QVERIFY(!page->running());
             QCOMPARE(front_name(), QStringLiteral("SimulationPage"));
             QVERIFY(ensemble);
             activate(ensemble);
@@ -288,12 +288,12 @@ private slots:
 
     void disabled_export_button_ignores_its_key()
     {
-        app->show_page(QStringLiteral("SimulationPage"));
+        app->show_page(PageId::SIMULATION);
         SimulationPage* page = simulation();
-        const int hard = page->panel->mode_var->findText(QStringLiteral("Угадай распределение (сложный)"));
-        page->panel->mode_var->setCurrentIndex(hard);
-        emit page->panel->mode_var->activated(hard);
-        QVERIFY(!page->panel->export_history_btn->isEnabled());
+        const int hard = page->panel()->mode_var->findText(QStringLiteral("Угадай распределение (сложный)"));
+        page->panel()->mode_var->setCurrentIndex(hard);
+        emit page->panel()->mode_var->activated(hard);
+        QVERIFY(!page->panel()->export_history_btn->isEnabled());
         page->toggle_simulation();
         page->toggle_simulation();
         press(Qt::Key_E, Qt::ControlModifier);

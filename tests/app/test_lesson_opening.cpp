@@ -57,7 +57,7 @@ private slots:
         QWidget root;
         MainApp app(&root);
         messages.clear();  // the theory page's own, without a document here
-        auto* page = static_cast<SimulationPage*>(app.page("SimulationPage"));
+        auto* page = app.simulation_page();
         Lesson lesson;
         lesson.title = "Диффузия в 3D";
         lesson.question = "Каким будет D?";
@@ -72,19 +72,19 @@ private slots:
         open_answer = scratch->path("урок.json");
         QCOMPARE(write_lesson_file(open_answer, lesson), QString());
 
-        QTest::mouseClick(static_cast<StartPage*>(app.page("StartPage"))->lesson_button(), Qt::LeftButton);
+        QTest::mouseClick(app.start_page()->lesson_button(), Qt::LeftButton);
         QCOMPARE(static_cast<QStackedLayout*>(app.container()->layout())->currentWidget(), page);
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].title, QStringLiteral("Диффузия в 3D"));
         QCOMPARE(messages[0].text, QStringLiteral("Каким будет D?"));
-        QCOMPARE(page->walk.mode(), MovementMode::BROWNIAN_3D);
-        QCOMPARE(page->walk.dimension(), 3);
-        QCOMPARE(page->panel->dt_var->value(), 250);
-        QCOMPARE(page->panel->speed_var->value(), 3000);
-        QCOMPARE(page->panel->bin_var->value(), 12 * ControlPanel::bin_scale);
-        QVERIFY(!page->panel->mode_var->isEnabled());
-        QVERIFY(!page->panel->bin_var->isEnabled());
-        QVERIFY(page->panel->dt_var->isEnabled());
+        QCOMPARE(page->walk().mode(), MovementMode::BROWNIAN_3D);
+        QCOMPARE(page->walk().dimension(), 3);
+        QCOMPARE(page->panel()->dt_var->value(), 250);
+        QCOMPARE(page->panel()->speed_var->value(), 3000);
+        QCOMPARE(page->panel()->bin_var->value(), 12 * ControlPanel::bin_scale);
+        QVERIFY(!page->panel()->mode_var->isEnabled());
+        QVERIFY(!page->panel()->bin_var->isEnabled());
+        QVERIFY(page->panel()->dt_var->isEnabled());
 
         QPointer<EnsembleWindow> window = qobject_cast<EnsembleWindow*>(page->open_ensemble_window());
         QVERIFY(window);
@@ -99,9 +99,9 @@ private slots:
         QWidget root;
         MainApp app(&root);
         messages.clear();  // the theory page's own, without a document here
-        auto* page = static_cast<SimulationPage*>(app.page("SimulationPage"));
-        const MovementMode mode_before = page->walk.mode();
-        const int dt_before = page->panel->dt_var->value();
+        auto* page = app.simulation_page();
+        const MovementMode mode_before = page->walk().mode();
+        const int dt_before = page->panel()->dt_var->value();
         open_answer = scratch->path("плохой.json");
         QFile file(open_answer);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -114,9 +114,9 @@ private slots:
         QVERIFY2(messages[0].text.contains("поле «dt»") && messages[0].text.contains("ничего не изменено"),
                  qPrintable(messages[0].text));
         QVERIFY(!app.lesson());
-        QCOMPARE(page->walk.mode(), mode_before);
-        QCOMPARE(page->panel->dt_var->value(), dt_before);
-        QCOMPARE(static_cast<QStackedLayout*>(app.container()->layout())->currentWidget(), app.page("StartPage"));
+        QCOMPARE(page->walk().mode(), mode_before);
+        QCOMPARE(page->panel()->dt_var->value(), dt_before);
+        QCOMPARE(static_cast<QStackedLayout*>(app.container()->layout())->currentWidget(), app.page(PageId::START));
     }
 
     // The teacher's way: the page's set-up and the window's choices saved as a lesson, which reads
@@ -125,9 +125,9 @@ private slots:
     {
         QWidget root;
         MainApp app(&root);
-        auto* page = static_cast<SimulationPage*>(app.page("SimulationPage"));
-        page->panel->dt_var->setValue(200);
-        page->panel->bin_var->setValue(20 * ControlPanel::bin_scale);
+        auto* page = app.simulation_page();
+        page->panel()->dt_var->setValue(200);
+        page->panel()->bin_var->setValue(20 * ControlPanel::bin_scale);
         QPointer<EnsembleWindow> window = qobject_cast<EnsembleWindow*>(page->open_ensemble_window());
         QVERIFY(window);
         QVERIFY(window->button(EnsembleWindow::Button::SAVE_LESSON)->isVisibleTo(window));
@@ -153,7 +153,7 @@ private slots:
         Lesson expected;
         expected.title = "Диффузия";
         expected.question = "Каким будет D?";
-        expected.mode = page->walk.mode();
+        expected.mode = page->walk().mode();
         expected.dt = 0.2;
         expected.bins = 20;
         expected.walkers = 10000;

@@ -98,14 +98,21 @@ void MainAppTest::pages_built_in_order_start_page_in_front()
     MainApp app(&root);
 
     const auto* stack = static_cast<QStackedLayout*>(app.container()->layout());
-    const QStringList order{"StartPage", "SimulationPage", "TheoryPage", "AuthorsPage"};
-    QCOMPARE(stack->count(), order.size());
-    for (int i = 0; i < order.size(); ++i) {
-        QCOMPARE(QString(stack->widget(i)->metaObject()->className()), order[i]);
-        QCOMPARE(app.page(order[i]), stack->widget(i));
+    const struct {
+        PageId id;
+        const char* class_name;
+    } order[] = {{PageId::START, "StartPage"},
+                 {PageId::SIMULATION, "SimulationPage"},
+                 {PageId::THEORY, "TheoryPage"},
+                 {PageId::AUTHORS, "AuthorsPage"}};
+    QCOMPARE(stack->count(), int(std::size(order)));
+    for (int i = 0; i < stack->count(); ++i) {
+        QCOMPARE(QString(stack->widget(i)->metaObject()->className()), QString(order[i].class_name));
+        QCOMPARE(stack->widget(i)->objectName(), QString(order[i].class_name));
+        QCOMPARE(app.page(order[i].id), stack->widget(i));
         QCOMPARE(stack->widget(i)->parentWidget(), app.container());
     }
-    QCOMPARE(front_page(app), app.page("StartPage"));
+    QCOMPARE(front_page(app), app.page(PageId::START));
 }
 
 void MainAppTest::every_page_reachable_and_back_by_its_buttons()
@@ -119,18 +126,18 @@ void MainAppTest::every_page_reachable_and_back_by_its_buttons()
 
     const struct {
         const char* start_button;
-        const char* page;
+        PageId page;
         const char* back_button;
-    } routes[] = {{"Демонстрация", "SimulationPage", "🔙 Назад в меню"},
-                  {"Теория", "TheoryPage", "🔙 Назад в меню"},
-                  {"Авторы", "AuthorsPage", "Назад"}};
+    } routes[] = {{"Демонстрация", PageId::SIMULATION, "🔙 Назад в меню"},
+                  {"Теория", PageId::THEORY, "🔙 Назад в меню"},
+                  {"Авторы", PageId::AUTHORS, "Назад"}};
     for (const auto& route : routes) {
-        click(app.page("StartPage"), route.start_button);
+        click(app.page(PageId::START), route.start_button);
         QCOMPARE(front_page(app), app.page(route.page));
         QVERIFY(app.page(route.page)->isVisible());
-        QVERIFY(!app.page("StartPage")->isVisible());
+        QVERIFY(!app.page(PageId::START)->isVisible());
         click(app.page(route.page), route.back_button);
-        QCOMPARE(front_page(app), app.page("StartPage"));
+        QCOMPARE(front_page(app), app.page(PageId::START));
     }
 }
 
@@ -141,28 +148,28 @@ void MainAppTest::pages_keep_their_state_when_shown_again()
     MainApp app(&root);
     root.show();
     QVERIFY(QTest::qWaitForWindowExposed(&root));
-    auto* simulation = qobject_cast<SimulationPage*>(app.page("SimulationPage"));
+    auto* simulation = app.simulation_page();
     QVERIFY(simulation);
 
     // Showing the page already in front changes nothing.
-    QWidget* authors = app.page("AuthorsPage");
+    QWidget* authors = app.page(PageId::AUTHORS);
     const int children = authors->findChildren<QObject*>().size();
-    app.show_page("AuthorsPage");
-    app.show_page("AuthorsPage");
+    app.show_page(PageId::AUTHORS);
+    app.show_page(PageId::AUTHORS);
     QCOMPARE(front_page(app), authors);
     QCOMPARE(authors->findChildren<QObject*>().size(), children);
 
     // A walk started on the simulation page goes on stepping while the start page is in front.
-    app.show_page("SimulationPage");
+    app.show_page(PageId::SIMULATION);
     simulation->toggle_simulation();
-    QVERIFY(simulation->running);
+    QVERIFY(simulation->running());
     click(simulation, "🔙 Назад в меню");
-    QCOMPARE(front_page(app), app.page("StartPage"));
-    const double time_left = simulation->walk.time();
-    QTRY_VERIFY(simulation->walk.time() > time_left);
-    click(app.page("StartPage"), "Демонстрация");
+    QCOMPARE(front_page(app), app.page(PageId::START));
+    const double time_left = simulation->walk().time();
+    QTRY_VERIFY(simulation->walk().time() > time_left);
+    click(app.page(PageId::START), "Демонстрация");
     QCOMPARE(front_page(app), simulation);
-    QVERIFY(simulation->running);
+    QVERIFY(simulation->running());
     simulation->toggle_simulation();
 }
 
@@ -175,7 +182,7 @@ void MainAppTest::exit_leaves_the_event_loop()
     QVERIFY(QTest::qWaitForWindowExposed(&root));
 
     QEventLoop loop;
-    QTimer::singleShot(0, [&] { click(app.page("StartPage"), "Выход"); });
+    QTimer::singleShot(0, [&] { click(app.page(PageId::START), "Выход"); });
     QTimer guard;  // only keeps a broken button from hanging the test
     guard.setSingleShot(true);
     connect(&guard, &QTimer::timeout, &loop, [&] { loop.exit(1); });

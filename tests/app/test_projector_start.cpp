@@ -43,8 +43,8 @@ void ProjectorStartTest::starts_in_the_mode()
     options.presenter = presenter;
     MainApp app(&root, options);
     QCOMPARE(ProjectorMode::instance().on(), on);
-    auto* start = static_cast<StartPage*>(app.page(QStringLiteral("StartPage")));
-    auto* simulation = static_cast<SimulationPage*>(app.page(QStringLiteral("SimulationPage")));
+    auto* start = app.start_page();
+    auto* simulation = app.simulation_page();
     QAbstractButton* panel_toggle = nullptr;
     for (QAbstractButton* button : simulation->findChildren<QAbstractButton*>())
         if (button->text() == QStringLiteral("📽 Режим проектора")) panel_toggle = button;

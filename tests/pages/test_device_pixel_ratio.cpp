@@ -47,14 +47,14 @@ void TestDevicePixelRatio::spreads_are_rendered_at_the_screens_pixels()
     page.resize(1000, 700);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
-    QTRY_VERIFY(!page.page_image_tk.isNull() && !page.page_image_tk2.isNull());
+    QTRY_VERIFY(!page.first_image().isNull() && !page.second_image().isNull());
 
-    const QSize canvas = page.canvas->canvas_size();
+    const QSize canvas = page.canvas()->canvas_size();
     const double zoom = std::min(((canvas.width() - 20) / 2) / 595.0, (canvas.height() - 20) / 842.0);
-    const std::vector<QRect> boxes = page.canvas->image_boxes();
+    const std::vector<QRect> boxes = page.canvas()->image_boxes();
     QCOMPARE(boxes.size(), std::size_t(2));
     for (std::size_t i = 0; i < 2; ++i) {
-        const QPixmap& image = i == 0 ? page.page_image_tk : page.page_image_tk2;
+        const QPixmap& image = i == 0 ? page.first_image() : page.second_image();
         QCOMPARE(image.devicePixelRatio(), 2.0);
         // The page keeps its logical place and size on the canvas, with twice the pixels in it.
         QVERIFY(qAbs(boxes[i].width() - 595 * zoom) <= 1.5);

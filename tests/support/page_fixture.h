@@ -134,7 +134,7 @@ inline ExportNameWindow* open_export_window_after_steps(SimulationPage* page, QW
     page->simulation_step();
     page->simulation_step();
     if (!keep_running) page->toggle_simulation();
-    QTest::mouseClick(page->panel->export_history_btn, Qt::LeftButton);
+    QTest::mouseClick(page->panel()->export_history_btn, Qt::LeftButton);
     const auto windows = root.findChildren<ExportNameWindow*>();
     return windows.isEmpty() ? nullptr : windows.last();
 }

@@ -6,6 +6,7 @@
 #include "ui/projector_mode.h"
 #include "ui/fonts.h"
 #include "ui/text.h"
+#include "walk/files/lesson.h"
 #include "walk/laws/movement_mode.h"
 
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -341,3 +343,22 @@ void ControlPanel::show_fast_forward_idle()
 }
 
 bool ControlPanel::shows_fast_forward_running() const { return !fast_forward_btn->menu(); }
+
+void ControlPanel::show_lesson(const Lesson& lesson)
+{
+    dt_var->setValue(int(std::lround(lesson.dt * dt_scale)));
+    speed_var->setValue(int(std::lround(lesson.animation_speed * speed_scale)));
+    bin_var->setValue(lesson.bins * bin_scale);
+    const auto free = [&lesson](LessonField field) { return !lesson.locked.contains(field); };
+    mode_var->setEnabled(free(LessonField::MODE));
+    dt_var->setEnabled(free(LessonField::DT));
+    speed_var->setEnabled(free(LessonField::ANIMATION_SPEED));
+    bin_var->setEnabled(free(LessonField::BINS));
+}
+
+void ControlPanel::read_lesson(Lesson& lesson) const
+{
+    lesson.dt = double(dt_var->value()) / dt_scale;
+    lesson.animation_speed = double(speed_var->value()) / speed_scale;
+    lesson.bins = bin_var->value() / bin_scale;
+}

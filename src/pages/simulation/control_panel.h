@@ -22,6 +22,7 @@ class QSlider;
 class QVBoxLayout;
 class QWheelEvent;
 class QWidget;
+struct Lesson;
 struct ModeTraits;
 
 class ControlPanel : public QObject {
@@ -42,6 +43,13 @@ public:
     void show_fast_forward_running(long long done, long long total);
     void show_fast_forward_idle();
     bool shows_fast_forward_running() const;
+
+    // A lesson's dt, animation speed and bins on their sliders (their handlers follow as for a
+    // user's move); the controls the lesson locks disabled, the mode's drop-down among them, the
+    // others enabled.
+    void show_lesson(const Lesson& lesson);
+    // Writes dt, the animation speed and the bins as the sliders stand into `lesson`.
+    void read_lesson(Lesson& lesson) const;
 
     // --- frames -------------------------------------------------------------------------------
     QFrame* control_container_frame = nullptr;  // the control column

@@ -64,76 +64,76 @@ void SimulationPage::setup_ui()
     main_layout->setContentsMargins(0, 0, 0, 0);
     main_layout->setSpacing(0);
 
-    toggle_frame = new QFrame(main_frame);
-    toggle_frame->setFixedWidth(30);
-    auto* toggle_layout = new QVBoxLayout(toggle_frame);
+    toggle_frame_ = new QFrame(main_frame);
+    toggle_frame_->setFixedWidth(30);
+    auto* toggle_layout = new QVBoxLayout(toggle_frame_);
     toggle_layout->setContentsMargins(5, 5, 5, 5);
-    toggle_button = new QPushButton(QStringLiteral("<<"), toggle_frame);
-    toggle_button->setFixedWidth(20);
-    connect(toggle_button, &QPushButton::clicked, this, &SimulationPage::toggle_control_panel);
-    toggle_layout->addWidget(toggle_button, 0, Qt::AlignLeft | Qt::AlignTop);
+    toggle_button_ = new QPushButton(QStringLiteral("<<"), toggle_frame_);
+    toggle_button_->setFixedWidth(20);
+    connect(toggle_button_, &QPushButton::clicked, this, &SimulationPage::toggle_control_panel);
+    toggle_layout->addWidget(toggle_button_, 0, Qt::AlignLeft | Qt::AlignTop);
     toggle_layout->addStretch(1);
-    main_layout->addWidget(toggle_frame);
+    main_layout->addWidget(toggle_frame_);
     main_layout->addSpacing(5);
 
-    panel = new ControlPanel(main_frame);
-    panel->mode_var->setCurrentText(to_qstring(display_name(walk.mode())));
+    panel_ = new ControlPanel(main_frame);
+    panel_->mode_var->setCurrentText(to_qstring(display_name(walk_.mode())));
     connect_controls();
     update_display();
     update_ui_elements();
-    main_layout->addWidget(panel->control_container_frame);
+    main_layout->addWidget(panel_->control_container_frame);
 
-    vis_stats_container = new QFrame(main_frame);
-    chart_layout_ = new QHBoxLayout(vis_stats_container);
+    vis_stats_container_ = new QFrame(main_frame);
+    chart_layout_ = new QHBoxLayout(vis_stats_container_);
     chart_layout_->setContentsMargins(0, 0, 0, 0);
     chart_layout_->setSpacing(5);
-    vis_frame = new QGroupBox(QStringLiteral("📊 Траектория частицы"), vis_stats_container);
-    stats_frame = new QGroupBox(QStringLiteral("📈 Статистика"), vis_stats_container);
-    stats_frame->setMinimumWidth(350);
-    keep_emoji_caption_whole(vis_frame);
-    keep_emoji_caption_whole(stats_frame);
-    chart_layout_->addWidget(vis_frame, 1);
-    chart_layout_->addWidget(stats_frame, 0);
-    main_layout->addWidget(vis_stats_container, 1);
+    vis_frame_ = new QGroupBox(QStringLiteral("📊 Траектория частицы"), vis_stats_container_);
+    stats_frame_ = new QGroupBox(QStringLiteral("📈 Статистика"), vis_stats_container_);
+    stats_frame_->setMinimumWidth(350);
+    keep_emoji_caption_whole(vis_frame_);
+    keep_emoji_caption_whole(stats_frame_);
+    chart_layout_->addWidget(vis_frame_, 1);
+    chart_layout_->addWidget(stats_frame_, 0);
+    main_layout->addWidget(vis_stats_container_, 1);
 
-    setup_visualization_panel(vis_frame);
-    setup_statistics_panel(stats_frame);
+    setup_visualization_panel(vis_frame_);
+    setup_statistics_panel(stats_frame_);
 }
 
 void SimulationPage::connect_controls()
 {
     // Only a choice from the list acts; the list cannot be typed into.
-    connect(panel->mode_var, &QComboBox::activated, this, [this] { on_mode_change(); });
-    connect(panel->start_btn, &QPushButton::clicked, this, &SimulationPage::toggle_simulation);
-    connect(panel->reset_btn, &QPushButton::clicked, this, &SimulationPage::reset_simulation);
-    connect(panel, &ControlPanel::fast_forward_chosen, this, &SimulationPage::fast_forward);
-    connect(panel, &ControlPanel::fast_forward_stop_requested, this, &SimulationPage::stop_fast_forward);
-    connect(panel->dt_var, &QSlider::valueChanged, this,
+    connect(panel_->mode_var, &QComboBox::activated, this, [this] { on_mode_change(); });
+    connect(panel_->start_btn, &QPushButton::clicked, this, &SimulationPage::toggle_simulation);
+    connect(panel_->reset_btn, &QPushButton::clicked, this, &SimulationPage::reset_simulation);
+    connect(panel_, &ControlPanel::fast_forward_chosen, this, &SimulationPage::fast_forward);
+    connect(panel_, &ControlPanel::fast_forward_stop_requested, this, &SimulationPage::stop_fast_forward);
+    connect(panel_->dt_var, &QSlider::valueChanged, this,
             [this](int position) { on_dt_change(double(position) / ControlPanel::dt_scale); });
-    connect(panel->speed_var, &QSlider::valueChanged, this,
+    connect(panel_->speed_var, &QSlider::valueChanged, this,
             [this](int position) { on_speed_change(double(position) / ControlPanel::speed_scale); });
-    connect(panel->bin_var, &QSlider::valueChanged, this,
+    connect(panel_->bin_var, &QSlider::valueChanged, this,
             [this](int position) { on_bin_change(double(position) / ControlPanel::bin_scale); });
-    connect(panel->export_history_btn, &QPushButton::clicked, this, [this] { export_history(); });
-    connect(panel->ensemble_btn, &QPushButton::clicked, this, [this] { open_ensemble_window(); });
-    connect(panel->analysis_btn, &QPushButton::clicked, this, [this] { open_analysis_window(); });
-    connect(panel->back_btn, &QPushButton::clicked, this, &SimulationPage::return_to_menu);
-    connect(panel, &ControlPanel::hist_axis_chosen, this, &SimulationPage::on_hist_axis_change);
+    connect(panel_->export_history_btn, &QPushButton::clicked, this, [this] { export_history(); });
+    connect(panel_->ensemble_btn, &QPushButton::clicked, this, [this] { open_ensemble_window(); });
+    connect(panel_->analysis_btn, &QPushButton::clicked, this, [this] { open_analysis_window(); });
+    connect(panel_->back_btn, &QPushButton::clicked, this, &SimulationPage::return_to_menu);
+    connect(panel_, &ControlPanel::hist_axis_chosen, this, &SimulationPage::on_hist_axis_change);
     // The trajectory shows the chosen coordinates at once, paused or not.
-    connect(panel, &ControlPanel::projection_chosen, this, &SimulationPage::update_plots);
-    connect(panel->custom_group, &CustomGroup::draw_requested, this, [this] { draw_distribution(); });
-    connect(panel->custom_group, &CustomGroup::dimension_chosen, this, &SimulationPage::on_dimension_change);
-    connect(panel->game_group, &GameGroup::option_chosen, this, &SimulationPage::check_guess);
-    connect(panel->game_group, &GameGroup::new_game_requested, this, &SimulationPage::start_new_guessing_game);
+    connect(panel_, &ControlPanel::projection_chosen, this, &SimulationPage::update_plots);
+    connect(panel_->custom_group, &CustomGroup::draw_requested, this, [this] { draw_distribution(); });
+    connect(panel_->custom_group, &CustomGroup::dimension_chosen, this, &SimulationPage::on_dimension_change);
+    connect(panel_->game_group, &GameGroup::option_chosen, this, &SimulationPage::check_guess);
+    connect(panel_->game_group, &GameGroup::new_game_requested, this, &SimulationPage::start_new_guessing_game);
 }
 
 void SimulationPage::setup_keys()
 {
     install_page_shortcuts(this, {
-        {{QKeySequence(Qt::Key_Space)}, QStringLiteral("Пробел"), panel->start_btn, [this] { toggle_simulation(); }},
-        {{QKeySequence(Qt::CTRL | Qt::Key_R)}, QStringLiteral("Ctrl+R"), panel->reset_btn, [this] { reset_simulation(); }},
-        {{QKeySequence(Qt::CTRL | Qt::Key_E)}, QStringLiteral("Ctrl+E"), panel->export_history_btn, [this] { export_history(); }},
-        {{QKeySequence(Qt::Key_Escape)}, QStringLiteral("Esc"), panel->back_btn, [this] { return_to_menu(); }},
+        {{QKeySequence(Qt::Key_Space)}, QStringLiteral("Пробел"), panel_->start_btn, [this] { toggle_simulation(); }},
+        {{QKeySequence(Qt::CTRL | Qt::Key_R)}, QStringLiteral("Ctrl+R"), panel_->reset_btn, [this] { reset_simulation(); }},
+        {{QKeySequence(Qt::CTRL | Qt::Key_E)}, QStringLiteral("Ctrl+E"), panel_->export_history_btn, [this] { export_history(); }},
+        {{QKeySequence(Qt::Key_Escape)}, QStringLiteral("Esc"), panel_->back_btn, [this] { return_to_menu(); }},
     });
 }
 
@@ -141,24 +141,24 @@ void SimulationPage::setup_visualization_panel(QGroupBox* frame)
 {
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
-    trajectory_chart = new TrajectoryChart(frame);
-    // `walk` is destroyed before the page's child widgets and never redrawn from after that.
-    trajectory_chart->read_records_in_place();
-    layout->addWidget(trajectory_chart);
+    trajectory_chart_ = new TrajectoryChart(frame);
+    // `walk_` is destroyed before the page's child widgets and never redrawn from after that.
+    trajectory_chart_->read_records_in_place();
+    layout->addWidget(trajectory_chart_);
     // The plane figure and the 3D view take turns; both save the same records.
     const ChartExport records{QStringLiteral("Траектория частицы"),
-                              [this](CsvWriter& csv) { write_trajectory_table(walk, csv); }};
-    install_chart_menu(trajectory_chart->figure(), records);
-    install_chart_menu(trajectory_chart->space_view(), records);
+                              [this](CsvWriter& csv) { write_trajectory_table(walk_, csv); }};
+    install_chart_menu(trajectory_chart_->figure(), records);
+    install_chart_menu(trajectory_chart_->space_view(), records);
 }
 
 void SimulationPage::setup_statistics_panel(QGroupBox* frame)
 {
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
-    statistics_panel = new StatisticsPanel(frame);
-    statistics_panel->read_records_in_place();
-    layout->addWidget(statistics_panel);
+    statistics_panel_ = new StatisticsPanel(frame);
+    statistics_panel_->read_records_in_place();
+    layout->addWidget(statistics_panel_);
 }
 
 QWidget* SimulationPage::window_parent()
@@ -183,47 +183,38 @@ int animation_delay_for_speed(double speed)
 void SimulationPage::simulation_step()
 {
     // A fast-forward holds the run loop and arms it again when it ends.
-    if (!running || fast_forwarding()) return;
-    walk.step(process_rng());
+    if (!running_ || fast_forwarding()) return;
+    walk_.step(process_rng());
     follow_game();
     update_display();
     update_plots();
-    step_timer_->start(animation_delay);
+    step_timer_->start(animation_delay_);
 }
 
 void SimulationPage::toggle_simulation()
 {
-    running = !running;
-    if (running) {
-        panel->start_btn->setText(QStringLiteral("⏸️ Пауза"));
+    running_ = !running_;
+    if (running_) {
+        panel_->start_btn->setText(QStringLiteral("⏸️ Пауза"));
         simulation_step();
     } else {
         step_timer_->stop();
-        panel->start_btn->setText(QStringLiteral("▶️ Старт"));
+        panel_->start_btn->setText(QStringLiteral("▶️ Старт"));
     }
 }
 
 void SimulationPage::apply_lesson(const Lesson& lesson)
 {
-    panel->mode_var->setCurrentIndex(panel->mode_var->findText(to_qstring(display_name(lesson.mode))));
+    panel_->mode_var->setCurrentIndex(panel_->mode_var->findText(to_qstring(display_name(lesson.mode))));
     on_mode_change();
-    panel->dt_var->setValue(int(std::lround(lesson.dt * ControlPanel::dt_scale)));
-    panel->speed_var->setValue(int(std::lround(lesson.animation_speed * ControlPanel::speed_scale)));
-    panel->bin_var->setValue(lesson.bins * ControlPanel::bin_scale);
-    const auto free = [&lesson](LessonField field) { return !lesson.locked.contains(field); };
-    panel->mode_var->setEnabled(free(LessonField::MODE));
-    panel->dt_var->setEnabled(free(LessonField::DT));
-    panel->speed_var->setEnabled(free(LessonField::ANIMATION_SPEED));
-    panel->bin_var->setEnabled(free(LessonField::BINS));
+    panel_->show_lesson(lesson);
 }
 
 Lesson SimulationPage::lesson_setup() const
 {
     Lesson lesson;
-    lesson.mode = walk.mode();
-    lesson.dt = double(panel->dt_var->value()) / ControlPanel::dt_scale;
-    lesson.animation_speed = double(panel->speed_var->value()) / ControlPanel::speed_scale;
-    lesson.bins = panel->bin_var->value() / ControlPanel::bin_scale;
+    lesson.mode = walk_.mode();
+    panel_->read_lesson(lesson);
     return lesson;
 }
 
@@ -231,10 +222,10 @@ void SimulationPage::reset_simulation()
 {
     step_timer_->stop();
     leave_fast_forward();
-    running = false;
-    walk.reset();
+    running_ = false;
+    walk_.reset();
     follow_game();
-    panel->start_btn->setText(QStringLiteral("▶️ Старт"));
+    panel_->start_btn->setText(QStringLiteral("▶️ Старт"));
     update_display();
     update_plots();
 }
@@ -243,7 +234,7 @@ void SimulationPage::fast_forward(long long steps)
 {
     if (fast_forwarding() || steps <= 0) return;
     step_timer_->stop();
-    walk.make_room(std::size_t(steps));
+    walk_.make_room(std::size_t(steps));
     fast_forward_total_ = steps;
     fast_forward_left_ = steps;
     fast_forward_slice();
@@ -254,9 +245,9 @@ void SimulationPage::fast_forward_slice()
     constexpr long long chunk = 4096;
     QElapsedTimer clock;
     clock.start();
-    while (fast_forward_left_ > 0 && clock.elapsed() < fast_forward_slice_ms) {
+    while (fast_forward_left_ > 0 && clock.elapsed() < fast_forward_slice_ms_) {
         const long long n = std::min(chunk, fast_forward_left_);
-        walk.advance(process_rng(), std::size_t(n));
+        walk_.advance(process_rng(), std::size_t(n));
         fast_forward_left_ -= n;
         // The computer's answer follows in pieces too, not all at the end.
         follow_game();
@@ -265,7 +256,7 @@ void SimulationPage::fast_forward_slice()
         stop_fast_forward_at_slice_end();
         return;
     }
-    panel->show_fast_forward_running(fast_forward_total_ - fast_forward_left_, fast_forward_total_);
+    panel_->show_fast_forward_running(fast_forward_total_ - fast_forward_left_, fast_forward_total_);
     update_display();
     fast_forward_timer_->start(0);
 }
@@ -281,7 +272,7 @@ void SimulationPage::stop_fast_forward_at_slice_end()
     leave_fast_forward();
     update_display();
     update_plots();
-    if (running) step_timer_->start(animation_delay);
+    if (running_) step_timer_->start(animation_delay_);
 }
 
 void SimulationPage::leave_fast_forward()
@@ -289,7 +280,7 @@ void SimulationPage::leave_fast_forward()
     fast_forward_timer_->stop();
     fast_forward_left_ = 0;
     fast_forward_total_ = 0;
-    panel->show_fast_forward_idle();
+    panel_->show_fast_forward_idle();
 }
 
 void SimulationPage::hideEvent(QHideEvent* event)
@@ -301,35 +292,35 @@ void SimulationPage::hideEvent(QHideEvent* event)
 
 void SimulationPage::update_display()
 {
-    panel->time_label->setText(QStringLiteral("Текущее время: %1 с").arg(to_qstring(format_fixed(walk.time(), 2))));
-    panel->steps_label->setText(QStringLiteral("Количество шагов: %1").arg(walk.steps()));
-    if (walk.guessing_mode()) panel->game_group->show_computer(game.computer);
+    panel_->time_label->setText(QStringLiteral("Текущее время: %1 с").arg(to_qstring(format_fixed(walk_.time(), 2))));
+    panel_->steps_label->setText(QStringLiteral("Количество шагов: %1").arg(walk_.steps()));
+    if (walk_.guessing_mode()) panel_->game_group->show_computer(game_.computer);
 }
 
 void SimulationPage::follow_game()
 {
-    if (walk.guessing_mode()) game.follow(walk);
+    if (walk_.guessing_mode()) game_.follow(walk_);
 }
 
 void SimulationPage::update_plots()
 {
     ++plot_updates_;
-    const int x_axis = panel->x_axis_var ? panel->x_axis_var->currentIndex() : 0;
-    const int y_axis = panel->y_axis_var ? panel->y_axis_var->currentIndex() : 1;
-    if (trajectory_chart) trajectory_chart->update_trajectory_plot(walk, x_axis, y_axis);
-    if (statistics_panel) statistics_panel->update_charts(walk);
+    const int x_axis = panel_->x_axis_var ? panel_->x_axis_var->currentIndex() : 0;
+    const int y_axis = panel_->y_axis_var ? panel_->y_axis_var->currentIndex() : 1;
+    if (trajectory_chart_) trajectory_chart_->update_trajectory_plot(walk_, x_axis, y_axis);
+    if (statistics_panel_) statistics_panel_->update_charts(walk_);
 }
 
 void SimulationPage::on_dt_change(double value)
 {
-    walk.set_dt(value);
-    panel->dt_label->setText(to_qstring(format_fixed(value, 2)));
+    walk_.set_dt(value);
+    panel_->dt_label->setText(to_qstring(format_fixed(value, 2)));
 }
 
 void SimulationPage::on_speed_change(double value)
 {
-    animation_delay = animation_delay_for_speed(value);
-    panel->speed_label->setText(to_qstring(format_fixed(value, 1)) + QLatin1Char('x'));
+    animation_delay_ = animation_delay_for_speed(value);
+    panel_->speed_label->setText(to_qstring(format_fixed(value, 1)) + QLatin1Char('x'));
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -337,87 +328,87 @@ void SimulationPage::on_speed_change(double value)
 
 void SimulationPage::on_mode_change()
 {
-    const std::optional<MovementMode> mode = mode_from_display_name(panel->mode_var->currentText().toStdString());
+    const std::optional<MovementMode> mode = mode_from_display_name(panel_->mode_var->currentText().toStdString());
     if (!mode) return;
-    walk.set_mode(*mode);
+    walk_.set_mode(*mode);
     update_ui_elements();
     reset_simulation();
 }
 
 void SimulationPage::update_ui_elements()
 {
-    const ModeTraits& mode_traits = traits(walk.mode());
-    panel->show_mode_groups(mode_traits);
+    const ModeTraits& mode_traits = traits(walk_.mode());
+    panel_->show_mode_groups(mode_traits);
     if (mode_traits.further_group == FurtherGroup::GAME) deal_guessing_game();
     // CUSTOM's dimension 0 keeps the dimension in force.
-    walk.set_dimension(mode_traits.dimension);
+    walk_.set_dimension(mode_traits.dimension);
     update_export_button_state();
     update_ensemble_button_state();
 }
 
 void SimulationPage::update_ensemble_button_state()
 {
-    const bool allowed = ensemble_allowed(walk.mode(), !walk.custom_distribution().empty());
-    panel->ensemble_btn->setEnabled(allowed);
-    panel->analysis_btn->setEnabled(allowed);
+    const bool allowed = ensemble_allowed(walk_.mode(), !walk_.custom_distribution().empty());
+    panel_->ensemble_btn->setEnabled(allowed);
+    panel_->analysis_btn->setEnabled(allowed);
 }
 
 QWidget* SimulationPage::open_analysis_window()
 {
-    if (!panel->analysis_btn->isEnabled() || !analysis_opener_) return nullptr;
-    return analysis_opener_(window_parent(), walk);
+    if (!panel_->analysis_btn->isEnabled() || !analysis_opener_) return nullptr;
+    return analysis_opener_(window_parent(), walk_);
 }
 
 QWidget* SimulationPage::open_ensemble_window()
 {
-    if (!panel->ensemble_btn->isEnabled() || !ensemble_opener_) return nullptr;
+    if (!panel_->ensemble_btn->isEnabled() || !ensemble_opener_) return nullptr;
     EnsembleSettings settings;
-    settings.mode = walk.mode();
-    settings.dimension = walk.dimension();
-    settings.dt = walk.dt();
+    settings.mode = walk_.mode();
+    settings.dimension = walk_.dimension();
+    settings.dt = walk_.dt();
     settings.sigma = Walk::sigma;
-    settings.custom = walk.custom_distribution();
+    settings.custom = walk_.custom_distribution();
     return ensemble_opener_(window_parent(), std::move(settings));
 }
 
 void SimulationPage::update_export_button_state()
 {
-    const bool allowed = export_allowed(walk.mode(), walk.dimension());
-    panel->export_history_btn->setEnabled(allowed);
-    panel->export_history_btn->setText(allowed ? QStringLiteral("📤 Выгрузить историю")
+    const bool allowed = export_allowed(walk_.mode(), walk_.dimension());
+    panel_->export_history_btn->setEnabled(allowed);
+    panel_->export_history_btn->setText(allowed ? QStringLiteral("📤 Выгрузить историю")
                                                : QStringLiteral("📤 Выгрузить историю (недоступно)"));
 }
 
 void SimulationPage::toggle_control_panel()
 {
-    control_frame_hidden = !control_frame_hidden;
-    panel->control_container_frame->setVisible(!control_frame_hidden);
-    chart_layout_->setStretchFactor(stats_frame, control_frame_hidden ? 1 : 0);
-    toggle_button->setText(control_frame_hidden ? QStringLiteral(">>") : QStringLiteral("<<"));
+    control_frame_hidden_ = !control_frame_hidden_;
+    panel_->control_container_frame->setVisible(!control_frame_hidden_);
+    chart_layout_->setStretchFactor(stats_frame_, control_frame_hidden_ ? 1 : 0);
+    toggle_button_->setText(control_frame_hidden_ ? QStringLiteral(">>") : QStringLiteral("<<"));
     // Outer layouts first, so that each inner one works with its frame's new size.
-    for (QLayout* level : {layout(), vis_stats_container->parentWidget()->layout(), static_cast<QLayout*>(chart_layout_)})
+    for (QLayout* level : {layout(), vis_stats_container_->parentWidget()->layout(), static_cast<QLayout*>(chart_layout_)})
         level->activate();
 }
 
 void SimulationPage::on_bin_change(double value)
 {
     const int bins = int(value);
-    walk.set_bin_count(bins);
-    panel->bin_label->setText(QString::number(bins));
+    walk_.set_bin_count(bins);
+    panel_->bin_label->setText(QString::number(bins));
     update_plots();
 }
 
 void SimulationPage::on_hist_axis_change()
 {
-    const QString axis = panel->hist_axis_var->currentText();
+    const QString axis = panel_->hist_axis_var->currentText();
     if (axis.size() != 1) return;
-    walk.set_histogram_axis(axis.at(0).toLatin1());
+    walk_.set_histogram_axis(axis.at(0).toLatin1());
     update_plots();
 }
 
 void SimulationPage::return_to_menu()
 {
-    if (controller_) controller_->show_page(QStringLiteral("StartPage"));
+    if (controller_) controller_->show_page(PageId::START);
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -425,19 +416,23 @@ void SimulationPage::return_to_menu()
 
 void SimulationPage::on_dimension_change(int value)
 {
-    walk.set_dimension(value);
+    walk_.set_dimension(value);
     update_export_button_state();
     reset_simulation();
 }
 
 QWidget* SimulationPage::draw_distribution()
 {
-    auto* editor = new DistributionEditor(window_parent(), [this](CustomDistribution custom) {
-        walk.set_custom_distribution(std::move(custom));
-        update_ensemble_button_state();
-    });
+    auto* editor = new DistributionEditor(window_parent(),
+                                          [this](CustomDistribution custom) { apply_custom_distribution(std::move(custom)); });
     editor->show();
     return editor;
+}
+
+void SimulationPage::apply_custom_distribution(CustomDistribution custom)
+{
+    walk_.set_custom_distribution(std::move(custom));
+    update_ensemble_button_state();
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -451,19 +446,19 @@ void SimulationPage::start_new_guessing_game()
 
 void SimulationPage::deal_guessing_game()
 {
-    game.start(walk, game_rng_);
-    panel->game_group->show_options(game.guess_options);
+    game_.start(walk_, game_rng_);
+    panel_->game_group->show_options(game_.guess_options);
     update_score_display();
 }
 
 void SimulationPage::check_guess(int index)
 {
     // One guess per game: the options are disabled once it is judged.
-    if (!panel->game_group->takes_guess(index)) return;
-    const std::optional<bool> right = game.judge(walk, index);
+    if (!panel_->game_group->takes_guess(index)) return;
+    const std::optional<bool> right = game_.judge(walk_, index);
     if (!right) return;
-    panel->game_group->take_guess();
-    const QString name = to_qstring(display_name(*walk.current_secret_mode));
+    panel_->game_group->take_guess();
+    const QString name = to_qstring(display_name(*walk_.current_secret_mode));
     if (*right) {
         show_message(this, MessageKind::INFORMATION, QStringLiteral("Правильно! 🎉"),
                      QStringLiteral("Вы угадали! Это было %1").arg(name));
@@ -473,13 +468,13 @@ void SimulationPage::check_guess(int index)
     }
     // The buttons stay as they were while the box is open and are disabled once it is closed.
     update_score_display();
-    panel->game_group->disable_guessed_options();
+    panel_->game_group->disable_guessed_options();
 }
 
 void SimulationPage::update_score_display()
 {
-    panel->game_group->show_score(game);
-    panel->game_group->show_computer(game.computer);
+    panel_->game_group->show_score(game_);
+    panel_->game_group->show_computer(game_.computer);
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -487,7 +482,7 @@ void SimulationPage::update_score_display()
 
 QWidget* SimulationPage::export_history()
 {
-    if (walk.record_count() == 0) {
+    if (walk_.record_count() == 0) {
         show_message(this, MessageKind::WARNING, QStringLiteral("Нет данных"),
                      QStringLiteral("История движения пуста. Запустите симуляцию для накопления данных."));
         return nullptr;
@@ -495,8 +490,8 @@ QWidget* SimulationPage::export_history()
     // The records are taken when the file is written, so that steps made meanwhile are included;
     // the file is written at once, before any further step.
     auto* window = new ExportNameWindow(main_window(), [this] {
-        return HistoryExport{[this](const ByteSink& sink) { return write_history_file(walk, sink); },
-                             qsizetype(walk.record_count())};
+        return HistoryExport{[this](const ByteSink& sink) { return write_history_file(walk_, sink); },
+                             qsizetype(walk_.record_count())};
     });
     window->open_window();
     return window;

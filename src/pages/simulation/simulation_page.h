@@ -1,7 +1,7 @@
 // The simulation page: the toggle strip, the control panel (ControlPanel), the trajectory area and
 // the statistics column; the run loop and its timing, and the handlers that connect the controls
-// to the walk. The page owns the walk state (`walk`, the drawn distribution inside it) and the
-// guessing game's options and score (`game`); the statistics and the rules (which modes export,
+// to the walk. The page owns the walk state (walk(), the drawn distribution inside it) and the
+// guessing game's options and score (game()); the statistics and the rules (which modes export,
 // open the ensemble, play the game) are the model's, read from the mode's traits.
 #pragma once
 
@@ -33,15 +33,19 @@ class SimulationPage : public QFrame {
 public:
     SimulationPage(QWidget* parent, PageController* controller);
 
-    Walk walk;
+    const Walk& walk() const { return walk_; }
     // The guessing game's options and score: kept for the page's lifetime.
-    GuessingGame game;
+    const GuessingGame& game() const { return game_; }
 
     // --- run loop ---------------------------------------------------------------------------
-    bool running = false;
-    int animation_delay = 100;  // milliseconds between steps, from the speed slider
+    bool running() const { return running_; }
+    // Milliseconds between steps, from the speed slider (animation_delay_for_speed).
+    int animation_delay() const { return animation_delay_; }
+    // Sets the delay directly, beyond the slider's range: tests and benchmarks hold the loop
+    // still with a long one and step it themselves. The next armed step takes it.
+    void set_animation_delay(int ms) { animation_delay_ = ms; }
     // One step if running: record keeping, labels, charts, then arms the next step after
-    // `animation_delay` ms. At most one step is ever armed.
+    // animation_delay() ms. At most one step is ever armed.
     void simulation_step();
     void toggle_simulation();
     // Stops (disarming any armed step) and empties the walk; redraws labels and charts.
@@ -75,9 +79,10 @@ public:
     void stop_fast_forward();
     bool fast_forwarding() const { return fast_forward_left_ > 0; }
     QTimer* fast_forward_timer() const { return fast_forward_timer_; }
-    // The length of one slice, milliseconds: long enough that the slices' overhead does not count,
-    // short enough that the window answers between them.
-    int fast_forward_slice_ms = 40;
+    // The length of one slice, milliseconds (40): long enough that the slices' overhead does not
+    // count, short enough that the window answers between them. Tests shorten it to get many.
+    int fast_forward_slice_ms() const { return fast_forward_slice_ms_; }
+    void set_fast_forward_slice_ms(int ms) { fast_forward_slice_ms_ = ms; }
 
     // --- controls -----------------------------------------------------------------------------
     // Applies the mode shown in the mode drop-down (a choice from its list): the mode, the controls
@@ -97,6 +102,9 @@ public:
     // Opens a new, independent distribution editor window; returns it (owned by Qt, deletes
     // itself on close).
     QWidget* draw_distribution();
+    // What the editor's save does: the walk takes the drawing (see Walk::set_custom_distribution)
+    // and the ensemble button follows.
+    void apply_custom_distribution(CustomDistribution custom);
 
     // --- guessing game ------------------------------------------------------------------------
     // Deals a new game and resets the walk (one redraw).
@@ -117,7 +125,7 @@ public:
     QWidget* open_ensemble_window();
 
     // --- trajectory analysis window -------------------------------------------------------------
-    // Opens a shown analysis window that follows `walk` (the page's) as a top-level window of
+    // Opens a shown analysis window that follows walk() (the page's) as a top-level window of
     // `parent`; supplied by the application like the ensemble's opener.
     using AnalysisOpener = std::function<QWidget*(QWidget* parent, const Walk& walk)>;
     void set_analysis_opener(AnalysisOpener opener) { analysis_opener_ = std::move(opener); }
@@ -130,15 +138,14 @@ public:
     QWidget* export_history();
 
     // --- layout -------------------------------------------------------------------------------
-    bool control_frame_hidden = false;
-    QFrame* toggle_frame = nullptr;
-    QPushButton* toggle_button = nullptr;
-    ControlPanel* panel = nullptr;  // every control, the mode groups among them
-    QFrame* vis_stats_container = nullptr;
-    QGroupBox* vis_frame = nullptr;
-    QGroupBox* stats_frame = nullptr;
-    TrajectoryChart* trajectory_chart = nullptr;
-    StatisticsPanel* statistics_panel = nullptr;
+    bool control_frame_hidden() const { return control_frame_hidden_; }
+    QPushButton* toggle_button() const { return toggle_button_; }
+    ControlPanel* panel() const { return panel_; }  // every control, the mode groups among them
+    QFrame* vis_stats_container() const { return vis_stats_container_; }
+    QGroupBox* vis_frame() const { return vis_frame_; }
+    QGroupBox* stats_frame() const { return stats_frame_; }
+    TrajectoryChart* trajectory_chart() const { return trajectory_chart_; }
+    StatisticsPanel* statistics_panel() const { return statistics_panel_; }
 
     QTimer* step_timer() const { return step_timer_; }
 
@@ -169,6 +176,20 @@ private:
     QWidget* main_window();
 
     PageController* controller_;
+    Walk walk_;
+    GuessingGame game_;
+    bool running_ = false;
+    int animation_delay_ = 100;
+    int fast_forward_slice_ms_ = 40;
+    bool control_frame_hidden_ = false;
+    QFrame* toggle_frame_ = nullptr;
+    QPushButton* toggle_button_ = nullptr;
+    ControlPanel* panel_ = nullptr;
+    QFrame* vis_stats_container_ = nullptr;
+    QGroupBox* vis_frame_ = nullptr;
+    QGroupBox* stats_frame_ = nullptr;
+    TrajectoryChart* trajectory_chart_ = nullptr;
+    StatisticsPanel* statistics_panel_ = nullptr;
     QTimer* step_timer_ = nullptr;
     QTimer* fast_forward_timer_ = nullptr;  // the next slice, at the event loop's next turn
     long long fast_forward_left_ = 0;

@@ -111,6 +111,26 @@ int view_start_for(int target, int current, int page_count, bool single_page)
     return target - target % 2;
 }
 
+int step_view(int current, int page_count, bool single_page, bool forward)
+{
+    const int c = current, n = page_count;
+    if (single_page) {
+        if (forward) return c < n - 1 ? c + 1 : c;
+        return c > 0 ? c - 1 : c;
+    }
+    if (forward) {
+        if (c < n - 2) return c + 2;
+        return c == n - 2 ? c + 1 : c;
+    }
+    if (c >= 2) return c - 2;
+    return c == 1 ? 0 : c;
+}
+
+int last_view_start(int page_count, bool single_page)
+{
+    return single_page || page_count % 2 != 0 ? page_count - 1 : page_count - 2;
+}
+
 bool fit_width_preferred(double spread_zoom, double body_points)
 {
     return body_points > 0.0 && spread_zoom * body_points < min_spread_text_pixels;

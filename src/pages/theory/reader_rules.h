@@ -68,6 +68,15 @@ PageNumberEntry parse_page_number(std::string_view text, int page_count);
 // spread of pages (2k + 1, 2k + 2) counted from 1 that holds it.
 int view_start_for(int target, int current, int page_count, bool single_page);
 
+// The left page of the view after (`forward`) or before the one whose left page is `current`:
+// a page at a time in a one-page view; in a spread two at a time, except that a spread at the
+// last pair steps on to the last page alone and the view of page 2 (from 1) back to page 1.
+// `current` itself when there is no view that way.
+int step_view(int current, int page_count, bool single_page, bool forward);
+// The left page of the view that shows the last page: in a spread its right page when the page
+// count is even. -1 for a document without pages.
+int last_view_start(int page_count, bool single_page);
+
 // Text smaller than this, in logical pixels of the screen, is not read comfortably.
 inline constexpr double min_spread_text_pixels = 9.0;
 

@@ -1,7 +1,9 @@
 // TheoryPage: the course's theory document, two pages side by side, stepped two pages at a time;
 // or, on a view too narrow for a spread's text to be read (or at the user's choice), one page at
 // the width of the view. Links and the contents list lead through the document, a page-number
-// field goes to a page, and Ctrl+F searches the text.
+// field goes to a page, and Ctrl+F searches the text. The page wires its parts: the bar
+// (ReadingBar) with its page field (PageField), the search bar (SearchBar), the contents list
+// (ContentsList) and the canvas (SpreadCanvas), drawn by a SpreadPainter.
 #pragma once
 
 #include "pages/theory/pdf_document.h"
@@ -17,13 +19,15 @@
 #include <optional>
 #include <vector>
 
+class ContentsList;
 class PageController;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTimer;
-class QTreeWidget;
+class ReadingBar;
+class SearchBar;
 class SpreadCanvas;
+class SpreadPainter;
 
 class TheoryPage : public QFrame {
     Q_OBJECT
@@ -61,7 +65,7 @@ public:
     static constexpr int min_zoom_percent = 100;
     static constexpr int max_zoom_percent = 400;
     static constexpr int zoom_step_percent = 25;
-    int zoom_percent = min_zoom_percent;
+    int zoom_percent() const { return zoom_percent_; }
     // Sets the zoom (clamped) and redraws the view at it, keeping the canvas point under
     // `anchor` (a point of the drawing area) where it is.
     void set_zoom(int percent, QPoint anchor);
@@ -99,7 +103,7 @@ public:
     // its button and F9; read when the page is first shown (empty before).
     bool contents_shown() const;
     void toggle_contents();
-    const std::vector<PdfOutlineEntry>& contents() const { return outline_; }
+    const std::vector<PdfOutlineEntry>& contents() const;
     // Follows entry `index` of contents(), as a click on it does.
     void open_contents_entry(int index);
 
@@ -113,34 +117,33 @@ public:
     // "{k} из {n}" for the match shown, "не найдено", or empty before a search.
     QString search_status() const;
     // Every match of the last search, and the one shown (none before the first step).
-    const std::vector<SearchHit>& search_hits() const { return hits_; }
-    std::optional<std::size_t> current_hit() const { return current_hit_; }
+    const std::vector<SearchHit>& search_hits() const;
+    std::optional<std::size_t> current_hit() const;
 
-    PageController* controller;
-    QString pdf_path;
-    std::unique_ptr<PdfDocument> doc;  // null when the document could not be opened
-    int current_page_num = 0;          // first page of the view shown, from 0
-    int total_pages = 0;               // >= 1 once open, 0 otherwise
-    QPixmap page_image_tk;             // first page on the canvas; null before the first drawing
-    QPixmap page_image_tk2;            // right page of a spread; null when the view has none
-    QPushButton* prev_btn = nullptr;
-    QPushButton* next_btn = nullptr;
-    SpreadCanvas* canvas = nullptr;
-    QLabel* error_label = nullptr;     // only on a page whose document failed
-    int spreads_drawn = 0;             // views rendered since the page was built
+    // Where the document was looked for, whether it opened, and its page count (>= 1 once open,
+    // 0 otherwise).
+    const QString& pdf_path() const { return pdf_path_; }
+    bool has_document() const { return doc_ != nullptr; }
+    int total_pages() const { return total_pages_; }
+    // The first page of the view shown, from 0.
+    int current_page() const { return current_page_num_; }
+    // The first page on the canvas, and the right page of a spread; null before the first drawing
+    // and (the second) when the view has none.
+    const QPixmap& first_image() const;
+    const QPixmap& second_image() const;
+    // Views rendered since the page was built.
+    int spreads_drawn() const;
+    // The page's widgets; null on a page whose document failed, except error_label, which only
+    // such a page has.
+    SpreadCanvas* canvas() const { return canvas_; }
+    QPushButton* prev_button() const;
+    QPushButton* next_button() const;
+    QLabel* error_label() const { return error_label_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // A page drawn on the canvas: its index, its image's top-left corner and its zoom (logical
-    // pixels per point).
-    struct DrawnPage {
-        int index;
-        QPoint top_left;
-        double zoom;
-    };
-
     // Shows the view whose first page is `p`, with its label and buttons, from its top.
     void go_to(int p);
     void setup_error(const QString& error);
@@ -148,12 +151,10 @@ private:
     // to scroll, Ctrl+F, F3 / Shift+F3, F9, Ctrl+G (to the page field).
     void setup_keys(QPushButton* back_btn);
     void setup_viewer();
-    // The reading buttons' and the zoom indicator's texts: whole, or only their signs while the
-    // page is narrower than the bar's natural width.
+    void connect_parts();
+    // The bar's texts whole, or only their signs while the page is narrower than the bar's
+    // natural width.
     void update_bar_texts();
-    QWidget* setup_page_field(QWidget* bar);
-    QWidget* setup_search_bar(QWidget* parent);
-    QWidget* setup_contents(QWidget* parent);
     // Reads the outline into the contents list, once, when the page is first shown: reading it
     // costs milliseconds that the program's start need not wait for.
     void load_contents();
@@ -164,48 +165,31 @@ private:
     bool choose_view(bool fit_width);
     // What the automatic choice would be at the canvas's current size.
     bool preferred_view() const;
-    void update_view_controls();
-    void draw_spread(int p, QSize size);
-    void draw_width(int p, QSize size);
     // Places the links and the search marks of the pages drawn.
     void update_overlays();
-    const std::vector<PdfLink>& page_links(int index);
-    // A rectangle of points on a drawn page in canvas coordinates; nullopt when it is not drawn.
-    std::optional<QRectF> on_canvas(int page, const QRectF& points) const;
     // Scrolls so that `box` (canvas coordinates) is in view, centred when it was not.
     void reveal(const QRectF& box);
     void on_wheel_past_end(int direction);
-    void refuse_page_number(const QString& reason);
     void find(bool forward);
-    void set_search_status(const QString& text, bool failed);
-    void clear_search();
 
+    PageController* controller_;
+    QString pdf_path_;
+    std::unique_ptr<PdfDocument> doc_;  // null when the document could not be opened
+    int current_page_num_ = 0;
+    int total_pages_ = 0;
+    int zoom_percent_ = min_zoom_percent;
+    std::unique_ptr<SpreadPainter> painter_;  // with the document
     QTimer* redraw_timer_ = nullptr;
     QTimer* text_timer_ = nullptr;  // reads the document's text a page at a time while idle
     std::unique_ptr<TextIndex> text_;
-    std::vector<PdfOutlineEntry> outline_;
-    bool contents_loaded_ = false;
-    std::vector<std::optional<std::vector<PdfLink>>> links_;  // per page, read on first need
-    std::vector<DrawnPage> drawn_;
-    std::vector<PdfLink> shown_links_;  // the links of the drawn pages, in the canvas's zone order
 
     int full_bar_width_ = 0;  // the bar's width with every text whole, its margins included
     bool fit_width_ = false;
     bool user_chose_view_ = false;
 
-    QLabel* page_prefix_ = nullptr;
-    QLineEdit* page_field_ = nullptr;
-    QLabel* page_suffix_ = nullptr;
-    QLabel* zoom_label_ = nullptr;
-    QPushButton* fit_width_btn_ = nullptr;
-    QPushButton* contents_btn_ = nullptr;
-    QPushButton* search_btn_ = nullptr;
-    QTreeWidget* contents_list_ = nullptr;
-    QWidget* search_bar_ = nullptr;
-    QLineEdit* search_field_ = nullptr;
-    QLabel* search_status_ = nullptr;
-
-    QString searched_;  // the query whose matches hits_ holds
-    std::vector<SearchHit> hits_;
-    std::optional<std::size_t> current_hit_;
+    ReadingBar* bar_ = nullptr;
+    SpreadCanvas* canvas_ = nullptr;
+    QLabel* error_label_ = nullptr;
+    ContentsList* contents_list_ = nullptr;
+    SearchBar* search_bar_ = nullptr;
 };

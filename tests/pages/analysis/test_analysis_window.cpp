@@ -7,6 +7,7 @@
 #include "pages/analysis/analysis_window.h"
 #include "support/page_fixture.h"
 #include "walk/files/number_format.h"
+#include "walk/laws/random_source.h"
 
 #include <QFile>
 #include <QLayout>
@@ -23,28 +24,29 @@ private slots:
 
     void button_follows_the_ensembles_modes()
     {
-        ControlPanel* panel = page->panel;
+        ControlPanel* panel = page->panel();
         QCOMPARE(panel->analysis_btn->text(), QStringLiteral("📐 Анализ траектории"));
         QVERIFY(panel->analysis_btn->isEnabled());
         // Above the ensemble button.
         QLayout* column = panel->analysis_btn->parentWidget()->layout();
         QCOMPARE(column->indexOf(panel->analysis_btn) + 2, column->indexOf(panel->ensemble_btn));
         for (MovementMode mode : all_movement_modes()) {
-            choose(page->panel->mode_var, display_text(mode));
+            choose(page->panel()->mode_var, display_text(mode));
             QCOMPARE(panel->analysis_btn->isEnabled(), panel->ensemble_btn->isEnabled());
         }
-        choose(page->panel->mode_var, display_text(MovementMode::GUESSING_EASY));
+        choose(page->panel()->mode_var, display_text(MovementMode::GUESSING_EASY));
         QVERIFY(!page->open_analysis_window());
     }
 
     void shows_the_walks_analysis_and_follows_it()
     {
-        choose(page->panel->mode_var, display_text(MovementMode::BROWNIAN_2D));
-        Rng rng(3);
-        page->walk.advance(rng, 10000);
+        choose(page->panel()->mode_var, display_text(MovementMode::BROWNIAN_2D));
+        process_rng().seed(3);
+        page->fast_forward(10000);
+        QTRY_VERIFY(!page->fast_forwarding());
         QPointer<AnalysisWindow> window = qobject_cast<AnalysisWindow*>(page->open_analysis_window());
         QVERIFY(window);
-        const TrajectoryAnalysis expected = analyse_trajectory(page->walk.trajectory_flat(), 2, page->walk.dt());
+        const TrajectoryAnalysis expected = analyse_trajectory(page->walk().trajectory_flat(), 2, page->walk().dt());
         QCOMPARE(window->analysis().msd, expected.msd);
         QCOMPARE(window->msd_chart()->graph(0)->dataCount(), int(expected.lags.size()));
         // The exact line: ⟨v²⟩ = 6, dt = 0.1: 6 · 0.01 · τ at the last lag (2500 steps, 250 s).
@@ -53,7 +55,7 @@ private slots:
         QCOMPARE(window->velocity_chart()->graph(0)->dataCount(), int(velocity_lags + 1));
 
         const QString box = window->result_text();
-        const QString page_d = to_qstring(format_fixed(page->walk.msd_fit().slope() / 2.0, 4));
+        const QString page_d = to_qstring(format_fixed(page->walk().msd_fit().slope() / 2.0, 4));
         QVERIFY2(box.contains(QStringLiteral("«D ≈» страницы (МНК по r²(t)): ") + page_d), qPrintable(box));
         QVERIFY(box.contains(QStringLiteral("Точное ⟨v²⟩·Δt ÷ 2: 0.3000")));
         QVERIFY(box.contains(QStringLiteral("наивный 95 %")));
@@ -61,7 +63,8 @@ private slots:
 
         // It follows the walk at its next look.
         QSignalSpy analysed(window.data(), &AnalysisWindow::analysed);
-        page->walk.advance(rng, 1000);
+        page->fast_forward(1000);
+        QTRY_VERIFY(!page->fast_forwarding());
         QTRY_VERIFY(analysed.count() >= 1);
         QCOMPARE(window->analysis().steps, std::size_t(11000));
         window->close();
@@ -69,9 +72,10 @@ private slots:
 
     void tables_through_the_chart_menu()
     {
-        choose(page->panel->mode_var, display_text(MovementMode::BROWNIAN_3D));
-        Rng rng(4);
-        page->walk.advance(rng, 400);
+        choose(page->panel()->mode_var, display_text(MovementMode::BROWNIAN_3D));
+        process_rng().seed(4);
+        page->fast_forward(400);
+        QTRY_VERIFY(!page->fast_forwarding());
         QPointer<AnalysisWindow> window = qobject_cast<AnalysisWindow*>(page->open_analysis_window());
         QTemporaryDir dir;
         dialogs.save_answer = dir.filePath(QStringLiteral("msd.csv"));

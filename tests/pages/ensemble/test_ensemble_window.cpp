@@ -120,7 +120,7 @@ private slots:
     {
         QFETCH(MovementMode, mode);
         QFETCH(bool, enabled);
-        ControlPanel* panel = page->panel;
+        ControlPanel* panel = page->panel();
         choose(panel->mode_var, display_text(mode));
         QCOMPARE(panel->ensemble_btn->text(), QStringLiteral("👥 Ансамбль"));
         QCOMPARE(panel->ensemble_btn->isEnabled(), enabled);
@@ -147,7 +147,7 @@ private slots:
             }
             QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
             QTest::mouseClick(editor->save_btn, Qt::LeftButton);
-            QVERIFY(!page->walk.custom_distribution().empty());
+            QVERIFY(!page->walk().custom_distribution().empty());
             QVERIFY(panel->ensemble_btn->isEnabled());
             QVERIFY(page->open_ensemble_window());
         }
@@ -156,10 +156,10 @@ private slots:
     // The window takes the mode, dimension and dt of the moment; the page's walk keeps running.
     void takes_the_page_state()
     {
-        choose(page->panel->mode_var, display_text(MovementMode::BROWNIAN_1D));
-        page->panel->dt_var->setValue(250);
+        choose(page->panel()->mode_var, display_text(MovementMode::BROWNIAN_1D));
+        page->panel()->dt_var->setValue(250);
         page->toggle_simulation();
-        const long long steps_before = page->walk.steps();
+        const long long steps_before = page->walk().steps();
         EnsembleWindow* window = open_window();
         QCOMPARE(window->windowTitle(), QStringLiteral("Ансамбль частиц: Броуновская частица 1D (сухое трение)"));
         QCOMPARE(window->dt_text(), QStringLiteral("dt = 0.25 с"));
@@ -167,8 +167,8 @@ private slots:
         QCOMPARE(window->steps_text(), QStringLiteral("1 000"));
         QVERIFY(window->isWindow());
         QCOMPARE(window->size(), QSize(1400, 900));
-        QVERIFY(page->running);
-        QTRY_VERIFY(page->walk.steps() > steps_before);
+        QVERIFY(page->running());
+        QTRY_VERIFY(page->walk().steps() > steps_before);
         EnsembleWindow* second = open_window();
         QVERIFY(second != window);
         run_to_end(window, 100, 100, QStringLiteral("5"));
@@ -176,7 +176,7 @@ private slots:
         QCOMPARE(window->statistics().dt(), 0.25);
         QCOMPARE(window->statistics().expected_v2(), 2.0);
         QCOMPARE(second->statistics().walkers(), std::uint64_t(0));
-        QVERIFY(page->running);
+        QVERIFY(page->running());
     }
 
     // A saved picture names the run it shows: the PNG's text "Description" and the PDF's XMP
@@ -406,7 +406,7 @@ private slots:
     {
         QFETCH(MovementMode, mode);
         QFETCH(int, d);
-        choose(page->panel->mode_var, display_text(mode));
+        choose(page->panel()->mode_var, display_text(mode));
         EnsembleWindow* window = open_window();
         run_to_end(window, 1000, 100, QStringLiteral("31"));
         const EnsembleStatistics& stats = window->statistics();
@@ -427,7 +427,7 @@ private slots:
     // value 4τ / (3dT) of 3D.
     void time_averages_and_ergodicity_breaking()
     {
-        choose(page->panel->mode_var, display_text(MovementMode::BROWNIAN_3D));
+        choose(page->panel()->mode_var, display_text(MovementMode::BROWNIAN_3D));
         EnsembleWindow* window = open_window();
         run_to_end(window, 1000, 1000, QStringLiteral("2024"));
         const EnsembleStatistics& stats = window->statistics();
@@ -491,7 +491,7 @@ private slots:
         QFETCH(MovementMode, mode);
         QFETCH(int, dimension);
         QFETCH(double, v2);
-        choose(page->panel->mode_var, display_text(mode));
+        choose(page->panel()->mode_var, display_text(mode));
         EnsembleWindow* window = open_window();
         run_to_end(window, 2000, 100, QStringLiteral("2718"));
         const EnsembleStatistics& stats = window->statistics();
@@ -548,15 +548,15 @@ private slots:
     void custom_mode_hands_over_the_drawing()
     {
         QFETCH(int, dimension);
-        choose(page->panel->mode_var, display_text(MovementMode::CUSTOM));
-        page->walk.set_custom_distribution(CustomDistribution({{2.0, 0.5}, {4.0, 0.5}}));
+        choose(page->panel()->mode_var, display_text(MovementMode::CUSTOM));
+        page->apply_custom_distribution(CustomDistribution({{2.0, 0.5}, {4.0, 0.5}}));
         page->update_ensemble_button_state();
         QRadioButton* radio = nullptr;
-        for (QRadioButton* button : page->panel->custom_frame->findChildren<QRadioButton*>())
+        for (QRadioButton* button : page->panel()->custom_frame->findChildren<QRadioButton*>())
             if (button->text() == QStringLiteral("%1D").arg(dimension)) radio = button;
         QVERIFY(radio);
         radio->click();
-        QCOMPARE(page->walk.dimension(), dimension);
+        QCOMPARE(page->walk().dimension(), dimension);
         EnsembleWindow* window = open_window();
         run_to_end(window, 2000, 100, QStringLiteral("31"));
         const EnsembleStatistics& stats = window->statistics();

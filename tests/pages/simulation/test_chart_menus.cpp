@@ -75,7 +75,7 @@ class TestChartMenus : public QObject, PageFixture {
         menu->save_data();
         return read_csv(dialogs.save_answer);
     }
-    ChartFigure* stats_figure(std::size_t index) const { return &page->statistics_panel->chart(index).figure(); }
+    ChartFigure* stats_figure(std::size_t index) const { return &page->statistics_panel()->chart(index).figure(); }
 
 private slots:
     void initTestCase() { install_fixture(); }
@@ -91,9 +91,9 @@ private slots:
     void each_chart_saves_what_it_shows()
     {
         steps(30);
-        const Walk& walk = page->walk;
+        const Walk& walk = page->walk();
 
-        const Rows trajectory = saved_csv(page->trajectory_chart->figure(), QStringLiteral("t.csv"));
+        const Rows trajectory = saved_csv(page->trajectory_chart()->figure(), QStringLiteral("t.csv"));
         QCOMPARE(trajectory.value(0), (QStringList{"step", "t [с]", "x [ед.]", "y [ед.]"}));
         QCOMPARE(trajectory.size(), 31);
         QCOMPARE(trajectory[30][0], QStringLiteral("30"));
@@ -145,40 +145,40 @@ private slots:
     {
         QFETCH(MovementMode, mode);
         QFETCH(QStringList, header);
-        choose(page->panel->mode_var, display_text(mode));
+        choose(page->panel()->mode_var, display_text(mode));
         steps(10);
         QCOMPARE(saved_csv(stats_figure(0), QStringLiteral("v.csv")).value(0), header);
     }
 
     void drawn_density_is_the_curve_unscaled()
     {
-        choose(page->panel->mode_var, display_text(M::CUSTOM));
-        page->walk.set_custom_distribution(CustomDistribution({{0.0, 0.2}, {1.0, 1.0}, {3.0, 0.0}}));
+        choose(page->panel()->mode_var, display_text(M::CUSTOM));
+        page->apply_custom_distribution(CustomDistribution({{0.0, 0.2}, {1.0, 1.0}, {3.0, 0.0}}));
         steps(40);
         const Rows speed = saved_csv(stats_figure(0), QStringLiteral("v.csv"));
         QCOMPARE(speed.value(0).size(), 5);
         for (int k = 1; k < speed.size(); ++k) {
             const double centre = 0.5 * (speed[k][0].toDouble() + speed[k][1].toDouble());
-            QCOMPARE(speed[k][4].toDouble(), page->walk.custom_distribution().pdf(centre));
+            QCOMPARE(speed[k][4].toDouble(), page->walk().custom_distribution().pdf(centre));
         }
     }
 
     void space_view_saves_three_coordinates()
     {
-        choose(page->panel->mode_var, display_text(M::BROWNIAN_3D));
+        choose(page->panel()->mode_var, display_text(M::BROWNIAN_3D));
         steps(5);
-        QVERIFY(page->trajectory_chart->shows_space_view());
-        const Rows rows = saved_csv(page->trajectory_chart->space_view(), QStringLiteral("xyz.csv"));
+        QVERIFY(page->trajectory_chart()->shows_space_view());
+        const Rows rows = saved_csv(page->trajectory_chart()->space_view(), QStringLiteral("xyz.csv"));
         QCOMPARE(rows.value(0), (QStringList{"step", "t [с]", "x [ед.]", "y [ед.]", "z [ед.]"}));
         QCOMPARE(rows.size(), 6);
-        const QImage picture = chart_menu_of(page->trajectory_chart->space_view())->picture(2.0);
-        QCOMPARE(picture.size(), page->trajectory_chart->space_view()->size() * 2);
+        const QImage picture = chart_menu_of(page->trajectory_chart()->space_view())->picture(2.0);
+        QCOMPARE(picture.size(), page->trajectory_chart()->space_view()->size() * 2);
     }
 
     void detached_copy_keeps_its_moment()
     {
         steps(25);
-        QWidget* window = page->statistics_panel->open_msd_window();
+        QWidget* window = page->statistics_panel()->open_msd_window();
         auto* copy = window->findChild<ChartFigure*>();
         QVERIFY(chart_menu_of(copy));
         const Rows at_copy = saved_csv(copy, QStringLiteral("copy.csv"));
@@ -208,11 +208,11 @@ private slots:
     {
         QFETCH(MovementMode, mode);
         QFETCH(int, chart);
-        choose(page->panel->mode_var, display_text(mode));
+        choose(page->panel()->mode_var, display_text(mode));
         steps(300);
-        QWidget* widget = chart == 0 ? (page->trajectory_chart->shows_space_view()
-                                            ? static_cast<QWidget*>(page->trajectory_chart->space_view())
-                                            : page->trajectory_chart->figure())
+        QWidget* widget = chart == 0 ? (page->trajectory_chart()->shows_space_view()
+                                            ? static_cast<QWidget*>(page->trajectory_chart()->space_view())
+                                            : page->trajectory_chart()->figure())
                                      : stats_figure(std::size_t(chart - 1));
         QCoreApplication::processEvents();
         const QImage screen = widget->grab().toImage();

@@ -13,7 +13,7 @@ using M = MovementMode;
 class TestComputerLines : public QObject, PageFixture {
     Q_OBJECT
 
-    GameGroup* group() const { return page->panel->game_group; }
+    GameGroup* group() const { return page->panel()->game_group; }
     void steps(int n)
     {
         page->toggle_simulation();
@@ -35,7 +35,7 @@ private slots:
     {
         rebuild_page();
         root->show();
-        choose(page->panel->mode_var, display_text(M::GUESSING_EASY));
+        choose(page->panel()->mode_var, display_text(M::GUESSING_EASY));
     }
     void cleanup() { drop_page(); }
 
@@ -58,9 +58,9 @@ private slots:
         QVERIFY(lines[1] == QStringLiteral("Уверенность 95% не достигнута") ||
                 QRegularExpression(QStringLiteral("^Уверенность 95% — с шага (\\d+)$")).match(lines[1]).hasMatch());
         // Right when its leader at the guess was the hidden mode.
-        const ModePosterior& posterior = page->game.computer.posterior();
+        const ModePosterior& posterior = page->game().computer.posterior();
         const bool computer_right = posterior.decided() &&
-                                    posterior.candidates()[posterior.leader()] == *page->walk.current_secret_mode;
+                                    posterior.candidates()[posterior.leader()] == *page->walk().current_secret_mode;
         QCOMPARE(lines[2], QStringLiteral("🤖 Счет компьютера: %1/1").arg(computer_right ? 1 : 0));
 
         // Below the accuracy line, in its font and spacing.
@@ -93,21 +93,21 @@ private slots:
         set_screen_size_override(screen);
         rebuild_page(QSize(screen.width() * 9 / 10, screen.height() * 85 / 100));
         root->show();
-        choose(page->panel->mode_var, display_text(mode));
+        choose(page->panel()->mode_var, display_text(mode));
         steps(40);
         QCoreApplication::processEvents();
-        const int column = page->panel->control_container_frame->width();
-        const int inner = page->panel->scrollable_frame->width();
+        const int column = page->panel()->control_container_frame->width();
+        const int inner = page->panel()->scrollable_frame->width();
         for (int game = 0; game < 6; ++game) {
             if (game > 0) QTest::mouseClick(group()->new_game_btn, Qt::LeftButton);
             steps(40);
             guess(game % 4);
             QCOMPARE(shown_lines().size(), 3);
             QCoreApplication::processEvents();
-            QCOMPARE(page->panel->control_container_frame->width(), column);
-            QCOMPARE(page->panel->scrollable_frame->width(), inner);
+            QCOMPARE(page->panel()->control_container_frame->width(), column);
+            QCOMPARE(page->panel()->scrollable_frame->width(), inner);
             for (QLabel* label : group()->computer_labels) {
-                const QRect on_panel(label->mapTo(page->panel->scrollable_frame, QPoint(0, 0)), label->size());
+                const QRect on_panel(label->mapTo(page->panel()->scrollable_frame, QPoint(0, 0)), label->size());
                 QVERIFY2(on_panel.right() < inner, qPrintable(label->text()));
                 const QRect needed = label->fontMetrics().boundingRect(
                     label->contentsRect(), Qt::TextWordWrap | int(label->alignment()), label->text());
@@ -122,14 +122,14 @@ private slots:
     {
         steps(5);
         guess(1);
-        QCOMPARE(page->game.computer.posterior().steps(), 5LL);
+        QCOMPARE(page->game().computer.posterior().steps(), 5LL);
         steps(30);
-        QCOMPARE(page->game.computer.posterior().steps(), 35LL);
+        QCOMPARE(page->game().computer.posterior().steps(), 35LL);
         // After 35 steps the likelihood is nearly always sure; the line says from which step.
-        const auto since = page->game.computer.posterior().confident_since();
+        const auto since = page->game().computer.posterior().confident_since();
         if (since) QCOMPARE(shown_lines()[1], QStringLiteral("Уверенность 95% — с шага %1").arg(*since));
 
-        QTest::mouseClick(page->panel->reset_btn, Qt::LeftButton);
+        QTest::mouseClick(page->panel()->reset_btn, Qt::LeftButton);
         const QString first_option = group()->guess_buttons[0]->text();
         const QStringList lines = shown_lines();
         QCOMPARE(lines.size(), 3);
@@ -147,7 +147,7 @@ private slots:
         QVERIFY(shown_lines().isEmpty());
         guess(2);
         QVERIFY(shown_lines()[2].endsWith(QStringLiteral("/2")));
-        QCOMPARE(page->game.computer.games(), page->game.games_played);
+        QCOMPARE(page->game().computer.games(), page->game().games_played);
     }
 };
 

@@ -177,9 +177,9 @@ private slots:
         QCOMPARE(dialogs.messages[0].text, text);
         QCOMPARE(!closed(editor), stays_open);
         if (stays_open) QCOMPARE(editor->canvas->points().size(), drawn);
-        QCOMPARE(!page->walk.custom_distribution().empty(), stored);
+        QCOMPARE(!page->walk().custom_distribution().empty(), stored);
         if (stored) {
-            const auto& points = page->walk.custom_distribution().points();
+            const auto& points = page->walk().custom_distribution().points();
             QCOMPARE(points.size(), std::size_t(3));
             QCOMPARE(points[0].speed, 0.0);
             QCOMPARE(points[0].height, 0.0);
@@ -188,8 +188,8 @@ private slots:
             QCOMPARE(points[2].speed, 10.0);
             QCOMPARE(points[2].height, 1.0);
         }
-        QVERIFY(page->running);
-        QCOMPARE(page->walk.steps(), 2LL);
+        QVERIFY(page->running());
+        QCOMPARE(page->walk().steps(), 2LL);
         if (editor) editor->close();
         page->reset_simulation();
     }
@@ -203,8 +203,8 @@ private slots:
         stroke(second->canvas, {{30, 270}, {160, 200}, {550, 30}});
         QTest::mouseClick(second->save_btn, Qt::LeftButton);
         QTest::mouseClick(first->save_btn, Qt::LeftButton);
-        QCOMPARE(page->walk.custom_distribution().points().size(), std::size_t(2));
-        QCOMPARE(page->walk.custom_distribution().max_speed(), 5.0);
+        QCOMPARE(page->walk().custom_distribution().points().size(), std::size_t(2));
+        QCOMPARE(page->walk().custom_distribution().max_speed(), 5.0);
     }
 
     void cancel_stores_nothing()
@@ -213,7 +213,7 @@ private slots:
         stroke(editor->canvas, {{30, 270}, {290, 150}});
         QTest::mouseClick(editor->cancel_btn, Qt::LeftButton);
         QVERIFY(closed(editor));
-        QVERIFY(page->walk.custom_distribution().empty());
+        QVERIFY(page->walk().custom_distribution().empty());
         QVERIFY(dialogs.messages.isEmpty());
     }
 };

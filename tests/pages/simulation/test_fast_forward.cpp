@@ -66,7 +66,7 @@ bool inked_near(const QImage& picture, QPointF at, bool faint)
 
 QAction* menu_entry(SimulationPage* page, const QString& text)
 {
-    for (QAction* action : page->panel->fast_forward_menu->actions())
+    for (QAction* action : page->panel()->fast_forward_menu->actions())
         if (action->text() == text) return action;
     return nullptr;
 }
@@ -81,8 +81,8 @@ private slots:
     void init()
     {
         rebuild_page(QSize(1728, 918));
-        page->animation_delay = 1 << 30;  // the run loop steps only when a test says so
-        page->fast_forward_slice_ms = 1;        // many slices, on any machine
+        page->set_animation_delay(1 << 30);  // the run loop steps only when a test says so
+        page->set_fast_forward_slice_ms(1);  // many slices, on any machine
     }
     void cleanup() { drop_page(); }
 
@@ -102,56 +102,56 @@ private slots:
         QFETCH(M, mode);
         root->show();
         QVERIFY(QTest::qWaitForWindowExposed(root.get()));
-        choose(page->panel->mode_var, display_text(mode));
+        choose(page->panel()->mode_var, display_text(mode));
         if (mode == M::CUSTOM)
-            page->walk.set_custom_distribution(CustomDistribution({{0.0, 0.2}, {2.0, 1.0}, {5.0, 0.0}}));
+            page->apply_custom_distribution(CustomDistribution({{0.0, 0.2}, {2.0, 1.0}, {5.0, 0.0}}));
         process_rng().seed(2024);
         page->fast_forward(500);
         finish(page);
         QCoreApplication::processEvents();
-        TrajectoryChart* chart = page->trajectory_chart;
+        TrajectoryChart* chart = page->trajectory_chart();
         const bool space = mode == M::BROWNIAN_3D;
         if (space) chart->space_view()->set_rebuild_slice(1, 1e-6);
         else chart->path()->set_rebuild_slice(1, 1e-6);
 
-        const std::size_t before = page->walk.record_count();
+        const std::size_t before = page->walk().record_count();
         page->fast_forward(100000);
         finish(page);
         QCoreApplication::processEvents();
         QWidget* drawn = space ? static_cast<QWidget*>(chart->space_view()) : static_cast<QWidget*>(chart->figure());
         const QImage picture = drawn->grab().toImage();
         QVERIFY(space ? chart->space_view()->shows_stretched() : chart->path()->shows_stretched());
-        const int i = mode == M::BROWNIAN_8D ? page->panel->x_axis_var->currentIndex() : 0;
-        const int j = mode == M::BROWNIAN_8D ? page->panel->y_axis_var->currentIndex() : 1;
+        const int i = mode == M::BROWNIAN_8D ? page->panel()->x_axis_var->currentIndex() : 0;
+        const int j = mode == M::BROWNIAN_8D ? page->panel()->y_axis_var->currentIndex() : 1;
         std::size_t missing = 0, first_missing = 0;
-        for (std::size_t k = 0; k < page->walk.record_count(); ++k) {
-            const auto r = page->walk.trajectory(k);
+        for (std::size_t k = 0; k < page->walk().record_count(); ++k) {
+            const auto r = page->walk().trajectory(k);
             const QPointF at = space ? chart->space_view()->project({r[0], r[1], r[2]})
                                      : QPointF(chart->figure()->xAxis->coordToPixel(r[std::size_t(i)]),
                                                chart->figure()->yAxis->coordToPixel(r[std::size_t(j)]));
             if (!inked_near(picture, at, k < before) && missing++ == 0) first_missing = k;
         }
         QVERIFY2(missing == 0, qPrintable(QStringLiteral("%1 of %2 records not drawn, the first %3")
-                                              .arg(missing).arg(page->walk.record_count()).arg(first_missing)));
+                                              .arg(missing).arg(page->walk().record_count()).arg(first_missing)));
     }
 
     void button_and_menu()
     {
-        QPushButton* button = page->panel->fast_forward_btn;
+        QPushButton* button = page->panel()->fast_forward_btn;
         QCOMPARE(button->text(), QString("⏩"));
-        QCOMPARE(button->parentWidget(), page->panel->reset_btn->parentWidget());
-        QCOMPARE(button->font(), page->panel->reset_btn->font());
+        QCOMPARE(button->parentWidget(), page->panel()->reset_btn->parentWidget());
+        QCOMPARE(button->font(), page->panel()->reset_btn->font());
         QStringList entries;
         for (QAction* action : button->menu()->actions()) entries.append(action->text());
         QCOMPARE(entries, (QStringList{"+1 000 шагов", "+10 000 шагов", "+100 000 шагов", "+1 000 000 шагов"}));
-        QVERIFY(page->panel->fast_forward_progress->isHidden());
+        QVERIFY(page->panel()->fast_forward_progress->isHidden());
 
         menu_entry(page, "+1 000 шагов")->trigger();
         finish(page);
-        QCOMPARE(page->walk.steps(), 1000LL);
-        QCOMPARE(page->panel->steps_label->text(), QString("Количество шагов: 1000"));
-        QCOMPARE(page->panel->time_label->text(), QString("Текущее время: 100.00 с"));
-        QCOMPARE(walk_inconsistency(page->walk), QString());
+        QCOMPARE(page->walk().steps(), 1000LL);
+        QCOMPARE(page->panel()->steps_label->text(), QString("Количество шагов: 1000"));
+        QCOMPARE(page->panel()->time_label->text(), QString("Текущее время: 100.00 с"));
+        QCOMPARE(walk_inconsistency(page->walk()), QString());
     }
 
     void each_entry_adds_its_steps_data()
@@ -173,15 +173,15 @@ private slots:
         page->toggle_simulation();
         for (int i = 1; i < 7; ++i) page->simulation_step();
         page->toggle_simulation();
-        QCOMPARE(page->walk.steps(), 7LL);
+        QCOMPARE(page->walk().steps(), 7LL);
         QAction* action = menu_entry(page, entry);
         QVERIFY(action);
-        QProgressBar* progress = page->panel->fast_forward_progress;
+        QProgressBar* progress = page->panel()->fast_forward_progress;
         int slices = 0;
         QString wrong;
         // Between two slices, a fast-forward under way shows its share done; a finished one, none.
         const auto read_bar = [&] {
-            const long long done = page->walk.steps() - 7;
+            const long long done = page->walk().steps() - 7;
             const bool shown = page->fast_forwarding();
             if (progress->isVisible() != shown || (shown && progress->value() != int(1000 * done / added)))
                 wrong = QStringLiteral("%1 of %2 steps done, the bar at %3 of %4 (visible: %5)")
@@ -194,12 +194,12 @@ private slots:
         action->trigger();
         read_bar();
         finish(page);
-        QCOMPARE(page->walk.steps(), 7 + added);
-        QCOMPARE(page->panel->steps_label->text(), QStringLiteral("Количество шагов: %1").arg(7 + added));
+        QCOMPARE(page->walk().steps(), 7 + added);
+        QCOMPARE(page->panel()->steps_label->text(), QStringLiteral("Количество шагов: %1").arg(7 + added));
         QCOMPARE(wrong, QString());
         QVERIFY(progress->isHidden());
         if (added >= 100'000) QVERIFY(slices >= 1);
-        QCOMPARE(walk_inconsistency(page->walk), QString());
+        QCOMPARE(walk_inconsistency(page->walk()), QString());
     }
 
     void same_walk_as_run_loop_steps_data()
@@ -222,19 +222,19 @@ private slots:
     {
         QFETCH(M, mode);
         QFETCH(bool, running);
-        choose(page->panel->mode_var, display_text(mode));
+        choose(page->panel()->mode_var, display_text(mode));
         if (mode == M::CUSTOM)
-            page->walk.set_custom_distribution(CustomDistribution({{0.0, 0.2}, {2.0, 1.0}, {5.0, 0.0}}));
+            page->apply_custom_distribution(CustomDistribution({{0.0, 0.2}, {2.0, 1.0}, {5.0, 0.0}}));
         const auto run_loop = [this](int steps) {
             for (int i = 0; i < steps; ++i) page->simulation_step();
         };
 
-        page->running = true;
         process_rng().seed(77);
-        run_loop(200);
-        const Walk by_steps = page->walk;
-        const QString labels = page->panel->time_label->text() + page->panel->steps_label->text();
-        const auto computer = page->game.computer.posterior().probabilities();
+        page->toggle_simulation();  // one step at once
+        run_loop(199);
+        const Walk by_steps = page->walk();
+        const QString labels = page->panel()->time_label->text() + page->panel()->steps_label->text();
+        const auto computer = page->game().computer.posterior().probabilities();
 
         page->reset_simulation();
         process_rng().seed(77);
@@ -243,10 +243,10 @@ private slots:
         if (!running) page->toggle_simulation();
         page->fast_forward(160);
         finish(page);
-        QCOMPARE(walk_difference(page->walk, by_steps), QString());
-        QCOMPARE(page->panel->time_label->text() + page->panel->steps_label->text(), labels);
-        QCOMPARE(page->game.computer.posterior().probabilities(), computer);
-        QCOMPARE(page->running, running);
+        QCOMPARE(walk_difference(page->walk(), by_steps), QString());
+        QCOMPARE(page->panel()->time_label->text() + page->panel()->steps_label->text(), labels);
+        QCOMPARE(page->game().computer.posterior().probabilities(), computer);
+        QCOMPARE(page->running(), running);
         QCOMPARE(page->step_timer()->isActive(), running);
         page->reset_simulation();
     }
@@ -259,30 +259,30 @@ private slots:
         process_rng().seed(5);
         page->fast_forward(1'000'000);
         QVERIFY(page->fast_forwarding());
-        QCOMPARE(page->panel->fast_forward_btn->text(), QString("⏹️"));
-        QVERIFY(!page->panel->fast_forward_btn->menu());
-        QVERIFY(page->panel->fast_forward_progress->isVisible());
+        QCOMPARE(page->panel()->fast_forward_btn->text(), QString("⏹️"));
+        QVERIFY(!page->panel()->fast_forward_btn->menu());
+        QVERIFY(page->panel()->fast_forward_progress->isVisible());
         int slices = 0;
         long long last = 0;
         connect(page->fast_forward_timer(), &QTimer::timeout, page, [&] {
             // Runs just before the next slice: a slice boundary.
             ++slices;
-            QCOMPARE(page->panel->steps_label->text(), QStringLiteral("Количество шагов: %1").arg(page->walk.steps()));
-            QVERIFY(page->walk.steps() > last);
-            last = page->walk.steps();
-            if (slices <= 2) QCOMPARE(walk_inconsistency(page->walk), QString());
+            QCOMPARE(page->panel()->steps_label->text(), QStringLiteral("Количество шагов: %1").arg(page->walk().steps()));
+            QVERIFY(page->walk().steps() > last);
+            last = page->walk().steps();
+            if (slices <= 2) QCOMPARE(walk_inconsistency(page->walk()), QString());
         });
         finish(page);
         QVERIFY(slices >= 1);
-        QCOMPARE(page->panel->fast_forward_btn->text(), QString("⏩"));
-        QCOMPARE(page->panel->fast_forward_btn->menu(), page->panel->fast_forward_menu);
-        QVERIFY(page->panel->fast_forward_progress->isHidden());
+        QCOMPARE(page->panel()->fast_forward_btn->text(), QString("⏩"));
+        QCOMPARE(page->panel()->fast_forward_btn->menu(), page->panel()->fast_forward_menu);
+        QVERIFY(page->panel()->fast_forward_progress->isHidden());
 
         Walk model;
         Rng rng(5);
         for (int i = 0; i < 1'000'000; ++i) model.step(rng);
-        QCOMPARE(walk_difference(page->walk, model), QString());
-        QCOMPARE(walk_inconsistency(page->walk), QString());
+        QCOMPARE(walk_difference(page->walk(), model), QString());
+        QCOMPARE(walk_inconsistency(page->walk()), QString());
     }
 
     // Pressing start and pause during a fast-forward: no step of the run loop comes between, and
@@ -293,15 +293,15 @@ private slots:
         page->fast_forward(1'000'000);
         QVERIFY(page->fast_forwarding());
         page->toggle_simulation();
-        QCOMPARE(page->panel->start_btn->text(), QString("⏸️ Пауза"));
+        QCOMPARE(page->panel()->start_btn->text(), QString("⏸️ Пауза"));
         finish(page);
-        QCOMPARE(page->walk.steps(), 1'000'000LL);
+        QCOMPARE(page->walk().steps(), 1'000'000LL);
         QVERIFY(page->step_timer()->isActive());
 
         page->fast_forward(10'000);
         page->toggle_simulation();
         finish(page);
-        QCOMPARE(page->walk.steps(), 1'010'000LL);
+        QCOMPARE(page->walk().steps(), 1'010'000LL);
         QVERIFY(!page->step_timer()->isActive());
     }
 
@@ -324,35 +324,35 @@ private slots:
         QFETCH(QString, how);
         QFETCH(bool, keeps_steps);
         root->show();
-        if (how == "game") choose(page->panel->mode_var, display_text(M::GUESSING_HARD));
+        if (how == "game") choose(page->panel()->mode_var, display_text(M::GUESSING_HARD));
         process_rng().seed(9);
         page->fast_forward(1'000'000);
         QVERIFY(page->fast_forwarding());
-        if (how == "stop") QTest::mouseClick(page->panel->fast_forward_btn, Qt::LeftButton);
-        if (how == "reset") QTest::mouseClick(page->panel->reset_btn, Qt::LeftButton);
-        if (how == "mode") choose(page->panel->mode_var, display_text(M::BROWNIAN_3D));
+        if (how == "stop") QTest::mouseClick(page->panel()->fast_forward_btn, Qt::LeftButton);
+        if (how == "reset") QTest::mouseClick(page->panel()->reset_btn, Qt::LeftButton);
+        if (how == "mode") choose(page->panel()->mode_var, display_text(M::BROWNIAN_3D));
         if (how == "game") page->start_new_guessing_game();
         if (how == "hide") page->hide();
         if (how == "close") root->close();
         QVERIFY(!page->fast_forwarding());
         QVERIFY(!page->fast_forward_timer()->isActive());
-        QCOMPARE(page->panel->fast_forward_btn->text(), QString("⏩"));
-        QCOMPARE(page->panel->fast_forward_btn->menu(), page->panel->fast_forward_menu);
-        QVERIFY(page->panel->fast_forward_progress->isHidden());
-        const long long steps = page->walk.steps();
-        QCOMPARE(page->panel->steps_label->text(), QStringLiteral("Количество шагов: %1").arg(steps));
-        QCOMPARE(walk_inconsistency(page->walk), QString());
+        QCOMPARE(page->panel()->fast_forward_btn->text(), QString("⏩"));
+        QCOMPARE(page->panel()->fast_forward_btn->menu(), page->panel()->fast_forward_menu);
+        QVERIFY(page->panel()->fast_forward_progress->isHidden());
+        const long long steps = page->walk().steps();
+        QCOMPARE(page->panel()->steps_label->text(), QStringLiteral("Количество шагов: %1").arg(steps));
+        QCOMPARE(walk_inconsistency(page->walk()), QString());
         if (keeps_steps) {
             QVERIFY(steps > 0 && steps < 1'000'000);
             Walk model;
             Rng rng(9);
             model.advance(rng, std::size_t(steps));
-            QCOMPARE(walk_difference(page->walk, model), QString());
+            QCOMPARE(walk_difference(page->walk(), model), QString());
         } else {
             QCOMPARE(steps, 0LL);
         }
         QTest::qWait(100);
-        QCOMPARE(page->walk.steps(), steps);
+        QCOMPARE(page->walk().steps(), steps);
     }
 
     // Another page in front of the whole program stops it too.
@@ -361,17 +361,17 @@ private slots:
         QWidget main_window;
         MainApp app(&main_window);
         main_window.show();
-        auto* sim = static_cast<SimulationPage*>(app.page("SimulationPage"));
-        sim->fast_forward_slice_ms = 1;
-        app.show_page("SimulationPage");
+        auto* sim = app.simulation_page();
+        sim->set_fast_forward_slice_ms(1);
+        app.show_page(PageId::SIMULATION);
         sim->fast_forward(1'000'000);
         QVERIFY(sim->fast_forwarding());
-        QTest::mouseClick(sim->panel->back_btn, Qt::LeftButton);
+        QTest::mouseClick(sim->panel()->back_btn, Qt::LeftButton);
         QVERIFY(!sim->fast_forwarding());
-        const long long steps = sim->walk.steps();
+        const long long steps = sim->walk().steps();
         QTest::qWait(100);
-        QCOMPARE(sim->walk.steps(), steps);
-        QCOMPARE(walk_inconsistency(sim->walk), QString());
+        QCOMPARE(sim->walk().steps(), steps);
+        QCOMPARE(walk_inconsistency(sim->walk()), QString());
     }
 };
 

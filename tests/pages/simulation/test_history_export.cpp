@@ -39,7 +39,7 @@ private slots:
 
     void empty_history_only_warns()
     {
-        QTest::mouseClick(page->panel->export_history_btn, Qt::LeftButton);
+        QTest::mouseClick(page->panel()->export_history_btn, Qt::LeftButton);
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(dialogs.messages[0].kind, MessageKind::WARNING);
         QCOMPARE(dialogs.messages[0].title, QString("Нет данных"));
@@ -62,7 +62,7 @@ private slots:
         QCOMPARE(window->name_entry->selectedText(), QString("trajectory_history.txt"));
         QCOMPARE(window->focusWidget(), window->name_entry);
         // The walk goes on while the window is open.
-        QVERIFY(page->running);
+        QVERIFY(page->running());
 
         QPointer<ExportNameWindow> guard = window;
         QTest::keyClick(window, Qt::Key_Escape);
@@ -134,7 +134,7 @@ private slots:
                      .arg(dialogs.save_answer));
         QVERIFY(closed(window));
         const QByteArray written = read_file(dialogs.save_answer);
-        QCOMPARE(written, QByteArray::fromStdString(history_file_text(page->walk)));
+        QCOMPARE(written, QByteArray::fromStdString(history_file_text(page->walk())));
         QCOMPARE(written.count('\n'), 6 + 5);
         QVERIFY(!written.startsWith("\xEF\xBB\xBF"));
         // Only the file itself is left in the folder.

@@ -156,7 +156,7 @@ private slots:
             for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) written.append(buffer, qsizetype(got));
             std::fclose(file);
         }
-        QCOMPARE(written, QByteArray::fromStdString(history_file_text(page->walk)));
+        QCOMPARE(written, QByteArray::fromStdString(history_file_text(page->walk())));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(window.isNull() || !window->isVisible());
     }
@@ -184,7 +184,7 @@ private slots:
         save_as(window, "short", dir.filePath("short.txt"));
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(dialogs.messages[0].title, QString("Успех"));
-        QCOMPARE(read_file(dir.filePath("short.txt")), QByteArray::fromStdString(history_file_text(page->walk)));
+        QCOMPARE(read_file(dir.filePath("short.txt")), QByteArray::fromStdString(history_file_text(page->walk())));
     }
 
     // On the widest canvas, strokes over every column many times over: thousands of points are
@@ -215,7 +215,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(editor && editor->isVisible());
         QCOMPARE(canvas->points().size(), drawn);
-        QVERIFY(page->walk.custom_distribution().empty());
+        QVERIFY(page->walk().custom_distribution().empty());
 
         dialogs.clear();
         QTest::mouseClick(editor->clear_btn, Qt::LeftButton);
@@ -223,7 +223,7 @@ private slots:
         QTest::mouseClick(editor->save_btn, Qt::LeftButton);
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(dialogs.messages[0].text, QString("Распределение сохранено!\nТочек: %1\n").arg(w - 59));
-        const auto& stored = page->walk.custom_distribution().points();
+        const auto& stored = page->walk().custom_distribution().points();
         QCOMPARE(stored.size(), std::size_t(w - 59));
         QCOMPARE(stored.front().speed, 0.0);
         QCOMPARE(stored.back().speed, 10.0);
@@ -231,12 +231,12 @@ private slots:
         QVERIFY(editor.isNull());
 
         // The walk samples from the long curve and its chart draws it.
-        choose(page->panel->mode_var, display_text(MovementMode::CUSTOM));
+        choose(page->panel()->mode_var, display_text(MovementMode::CUSTOM));
         page->toggle_simulation();
         for (int i = 0; i < 200; ++i) page->simulation_step();
-        for (double v : page->walk.velocities()) QVERIFY(v >= 0.01 && v <= 10.0 + 1e-9);
-        QCOMPARE(page->statistics_panel->speed_chart().branch(), SpeedChart::Branch::DRAWN_DENSITY);
-        ChartFigure* speeds = page->statistics_panel->velocity_fig();
+        for (double v : page->walk().velocities()) QVERIFY(v >= 0.01 && v <= 10.0 + 1e-9);
+        QCOMPARE(page->statistics_panel()->speed_chart().branch(), SpeedChart::Branch::DRAWN_DENSITY);
+        ChartFigure* speeds = page->statistics_panel()->velocity_fig();
         QCOMPARE(speeds->xAxis->range().lower, 0.0);
         QCOMPARE(speeds->xAxis->range().upper, 10.0);
         bool curve = false;

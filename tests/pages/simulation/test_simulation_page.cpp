@@ -33,20 +33,20 @@ namespace {
 // The mode groups standing between the export and the analysis button, top to bottom, by name.
 QStringList shown_groups(SimulationPage& page)
 {
-    const QMap<QFrame*, QString> names{{page.panel->custom_frame, "custom"},
-                                       {page.panel->projection_frame, "projection"},
-                                       {page.panel->histogram_frame, "histogram"},
-                                       {page.panel->game_group->guessing_frame, "game"}};
-    auto* layout = page.panel->control_content_frame->layout();
+    const QMap<QFrame*, QString> names{{page.panel()->custom_frame, "custom"},
+                                       {page.panel()->projection_frame, "projection"},
+                                       {page.panel()->histogram_frame, "histogram"},
+                                       {page.panel()->game_group->guessing_frame, "game"}};
+    auto* layout = page.panel()->control_content_frame->layout();
     QStringList shown;
-    for (int i = layout->indexOf(page.panel->export_history_btn) + 1; i < layout->indexOf(page.panel->analysis_btn); ++i) {
+    for (int i = layout->indexOf(page.panel()->export_history_btn) + 1; i < layout->indexOf(page.panel()->analysis_btn); ++i) {
         QWidget* widget = layout->itemAt(i)->widget();
         if (widget && !widget->isHidden()) shown.append(names.value(static_cast<QFrame*>(widget), "other"));
     }
     return shown;
 }
 
-void choose_mode(SimulationPage& page, M mode) { choose(page.panel->mode_var, display_text(mode)); }
+void choose_mode(SimulationPage& page, M mode) { choose(page.panel()->mode_var, display_text(mode)); }
 
 // Data units per pixel on both axes at the figure's last replot: what the picture shows.
 struct DrawnScale {
@@ -92,10 +92,10 @@ private slots:
         main_window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main_window));
         QCoreApplication::processEvents();
-        auto* sim = static_cast<SimulationPage*>(app.page("SimulationPage"));
-        ChartFigure& fig = *sim->trajectory_chart->figure();
+        auto* sim = app.simulation_page();
+        ChartFigure& fig = *sim->trajectory_chart()->figure();
         DrawnScale drawn(fig);
-        app.show_page("SimulationPage");
+        app.show_page(PageId::SIMULATION);
         QCoreApplication::processEvents();
         QCOMPARE(fig.viewport().size(), fig.size());
         QVERIFY(drawn.wider_than_tall);
@@ -115,22 +115,22 @@ private slots:
 
     void initial_state()
     {
-        QCOMPARE(page->panel->mode_var->currentText(), QString("Броуновская частица 2D (сухое трение)"));
-        QCOMPARE(page->panel->mode_var->count(), movement_mode_count);
-        QVERIFY(!page->panel->mode_var->isEditable());
-        QCOMPARE(page->panel->dt_label->text(), QString("0.1"));
-        QCOMPARE(page->panel->speed_label->text(), QString("1.0x"));
-        QCOMPARE(page->panel->bin_label->text(), QString("50"));
-        QCOMPARE(page->panel->time_label->text(), QString("Текущее время: 0.00 с"));
-        QCOMPARE(page->panel->steps_label->text(), QString("Количество шагов: 0"));
-        QCOMPARE(page->panel->start_btn->text(), QString("▶️ Старт"));
-        QVERIFY(page->panel->export_history_btn->isEnabled());
-        QCOMPARE(page->panel->export_history_btn->text(), QString("📤 Выгрузить историю"));
+        QCOMPARE(page->panel()->mode_var->currentText(), QString("Броуновская частица 2D (сухое трение)"));
+        QCOMPARE(page->panel()->mode_var->count(), movement_mode_count);
+        QVERIFY(!page->panel()->mode_var->isEditable());
+        QCOMPARE(page->panel()->dt_label->text(), QString("0.1"));
+        QCOMPARE(page->panel()->speed_label->text(), QString("1.0x"));
+        QCOMPARE(page->panel()->bin_label->text(), QString("50"));
+        QCOMPARE(page->panel()->time_label->text(), QString("Текущее время: 0.00 с"));
+        QCOMPARE(page->panel()->steps_label->text(), QString("Количество шагов: 0"));
+        QCOMPARE(page->panel()->start_btn->text(), QString("▶️ Старт"));
+        QVERIFY(page->panel()->export_history_btn->isEnabled());
+        QCOMPARE(page->panel()->export_history_btn->text(), QString("📤 Выгрузить историю"));
         QCOMPARE(shown_groups(*page), QStringList{"histogram"});
-        QCOMPARE(page->walk.dimension(), 2);
-        QCOMPARE(page->animation_delay, 100);
-        QCOMPARE(page->vis_frame->title(), QString("📊 Траектория частицы"));
-        QCOMPARE(page->stats_frame->title(), QString("📈 Статистика"));
+        QCOMPARE(page->walk().dimension(), 2);
+        QCOMPARE(page->animation_delay(), 100);
+        QCOMPARE(page->vis_frame()->title(), QString("📊 Траектория частицы"));
+        QCOMPARE(page->stats_frame()->title(), QString("📈 Статистика"));
     }
 
     void animation_delay_data()
@@ -189,18 +189,18 @@ private slots:
         choose_mode(*page, mode);
         // One reset, and with it one redraw of the four charts, whatever the modes.
         QCOMPARE(page->plot_update_count() - redraws, 1LL);
-        QCOMPARE(page->walk.mode(), mode);
+        QCOMPARE(page->walk().mode(), mode);
         QCOMPARE(shown_groups(*page), groups);
-        QCOMPARE(page->walk.dimension(), dimension);
-        QCOMPARE(int(page->walk.position().size()), dimension);
-        QCOMPARE(page->panel->export_history_btn->isEnabled(), export_enabled);
-        QCOMPARE(page->panel->export_history_btn->text(), export_enabled
+        QCOMPARE(page->walk().dimension(), dimension);
+        QCOMPARE(int(page->walk().position().size()), dimension);
+        QCOMPARE(page->panel()->export_history_btn->isEnabled(), export_enabled);
+        QCOMPARE(page->panel()->export_history_btn->text(), export_enabled
                                                        ? QString("📤 Выгрузить историю")
                                                        : QString("📤 Выгрузить историю (недоступно)"));
-        QCOMPARE(page->walk.guessing_mode(), mode == M::GUESSING_EASY || mode == M::GUESSING_HARD);
+        QCOMPARE(page->walk().guessing_mode(), mode == M::GUESSING_EASY || mode == M::GUESSING_HARD);
         // Every mode change stops and empties the walk.
-        QVERIFY(!page->running);
-        QCOMPARE(page->walk.record_count(), std::size_t(0));
+        QVERIFY(!page->running());
+        QCOMPARE(page->walk().record_count(), std::size_t(0));
         QVERIFY(!page->step_timer()->isActive());
     }
 
@@ -208,65 +208,65 @@ private slots:
     {
         choose_mode(*page, M::BROWNIAN_3D);
         choose_mode(*page, M::CUSTOM);
-        auto radios = page->panel->custom_frame->findChildren<QRadioButton*>();
+        auto radios = page->panel()->custom_frame->findChildren<QRadioButton*>();
         QCOMPARE(radios.size(), 2);
         QCOMPARE(radios[1]->text(), QString("2D"));
         QVERIFY(radios[1]->isChecked());
-        QVERIFY(!page->panel->export_history_btn->isEnabled());
+        QVERIFY(!page->panel()->export_history_btn->isEnabled());
 
         page->toggle_simulation();
         radios[0]->click();
-        QCOMPARE(page->walk.dimension(), 1);
-        QVERIFY(!page->panel->export_history_btn->isEnabled());
-        QVERIFY(!page->running);
+        QCOMPARE(page->walk().dimension(), 1);
+        QVERIFY(!page->panel()->export_history_btn->isEnabled());
+        QVERIFY(!page->running());
         radios[1]->click();
-        QCOMPARE(page->walk.dimension(), 2);
-        QCOMPARE(int(page->walk.position().size()), 2);
-        QVERIFY(page->panel->export_history_btn->isEnabled());
+        QCOMPARE(page->walk().dimension(), 2);
+        QCOMPARE(int(page->walk().position().size()), 2);
+        QVERIFY(page->panel()->export_history_btn->isEnabled());
         QCOMPARE(shown_groups(*page), QStringList{"custom"});
 
         // Leaving and coming back rebuilds the group with "2D" selected.
         radios[0]->click();
         choose_mode(*page, M::BROWNIAN_1D);
         choose_mode(*page, M::CUSTOM);
-        radios = page->panel->custom_frame->findChildren<QRadioButton*>();
+        radios = page->panel()->custom_frame->findChildren<QRadioButton*>();
         QVERIFY(radios[1]->isChecked());
     }
 
     void projection_group_resets_to_0_and_1()
     {
         choose_mode(*page, M::BROWNIAN_8D);
-        QVERIFY(!page->panel->x_axis_var->isEditable());
-        QVERIFY(!page->panel->y_axis_var->isEditable());
-        QCOMPARE(page->panel->x_axis_var->count(), 8);
-        QCOMPARE(page->panel->x_axis_var->currentText(), QString("0"));
-        QCOMPARE(page->panel->y_axis_var->currentText(), QString("1"));
+        QVERIFY(!page->panel()->x_axis_var->isEditable());
+        QVERIFY(!page->panel()->y_axis_var->isEditable());
+        QCOMPARE(page->panel()->x_axis_var->count(), 8);
+        QCOMPARE(page->panel()->x_axis_var->currentText(), QString("0"));
+        QCOMPARE(page->panel()->y_axis_var->currentText(), QString("1"));
 
         // Axes chosen while the walk is paused show at once, in the chosen coordinates, and the
         // next step goes on in them.
-        TrajectoryChart* chart = page->trajectory_chart;
+        TrajectoryChart* chart = page->trajectory_chart();
         for (int i = 0; i < 12; ++i) {
             page->toggle_simulation();
             page->toggle_simulation();
         }
-        choose(page->panel->x_axis_var, "3");
+        choose(page->panel()->x_axis_var, "3");
         QCOMPARE(chart->figure()->xAxis->label(), QString("X3"));
         QCOMPARE(chart->figure()->yAxis->label(), QString("X1"));
-        QCOMPARE(chart->path()->point(11), QPointF(page->walk.trajectory(11)[3], page->walk.trajectory(11)[1]));
-        choose(page->panel->y_axis_var, "7");
-        QCOMPARE(page->walk.record_count(), std::size_t(12));
+        QCOMPARE(chart->path()->point(11), QPointF(page->walk().trajectory(11)[3], page->walk().trajectory(11)[1]));
+        choose(page->panel()->y_axis_var, "7");
+        QCOMPARE(page->walk().record_count(), std::size_t(12));
         QCOMPARE(chart->figure()->yAxis->label(), QString("X7"));
-        QCOMPARE(chart->path()->point(11), QPointF(page->walk.trajectory(11)[3], page->walk.trajectory(11)[7]));
+        QCOMPARE(chart->path()->point(11), QPointF(page->walk().trajectory(11)[3], page->walk().trajectory(11)[7]));
         page->toggle_simulation();
         page->toggle_simulation();
-        const std::size_t n = page->walk.record_count();
+        const std::size_t n = page->walk().record_count();
         QCOMPARE(n, std::size_t(13));
         QCOMPARE(chart->figure()->xAxis->label(), QString("X3"));
         QCOMPARE(chart->figure()->yAxis->label(), QString("X7"));
         QCOMPARE(chart->path()->size(), n);
         Interval x{1e300, -1e300}, y{1e300, -1e300};
         for (std::size_t k = 0; k < n; ++k) {
-            const auto record = page->walk.trajectory(k);
+            const auto record = page->walk().trajectory(k);
             QCOMPARE(chart->path()->point(k), QPointF(record[3], record[7]));
             x = {std::min(x.lo, record[3]), std::max(x.hi, record[3])};
             y = {std::min(y.lo, record[7]), std::max(y.hi, record[7])};
@@ -279,20 +279,20 @@ private slots:
 
         choose_mode(*page, M::BROWNIAN_2D);
         choose_mode(*page, M::BROWNIAN_8D);
-        QCOMPARE(page->panel->x_axis_var->currentText(), QString("0"));
-        QCOMPARE(page->panel->y_axis_var->currentText(), QString("1"));
+        QCOMPARE(page->panel()->x_axis_var->currentText(), QString("0"));
+        QCOMPARE(page->panel()->y_axis_var->currentText(), QString("1"));
     }
 
     void coordinate_axis_survives_mode_change()
     {
-        choose(page->panel->hist_axis_var, "y");
-        QCOMPARE(page->walk.histogram_axis(), 'y');
+        choose(page->panel()->hist_axis_var, "y");
+        QCOMPARE(page->walk().histogram_axis(), 'y');
         choose_mode(*page, M::CHEETAH);
-        QCOMPARE(page->panel->hist_axis_var->currentText(), QString("x"));
-        QCOMPARE(page->walk.histogram_axis(), 'y');
+        QCOMPARE(page->panel()->hist_axis_var->currentText(), QString("x"));
+        QCOMPARE(page->walk().histogram_axis(), 'y');
         page->toggle_simulation();
         page->toggle_simulation();
-        QCOMPARE(page->walk.positions().back(), page->walk.position()[1]);
+        QCOMPARE(page->walk().positions().back(), page->walk().position()[1]);
     }
 
     void coordinate_axis_choice_empties_only_positions()
@@ -300,63 +300,63 @@ private slots:
         page->toggle_simulation();
         page->simulation_step();
         page->simulation_step();
-        QCOMPARE(page->walk.positions().size(), std::size_t(3));
-        choose(page->panel->hist_axis_var, "y");
-        QVERIFY(page->walk.positions().empty());
-        QCOMPARE(page->walk.velocities().size(), std::size_t(3));
-        QCOMPARE(page->walk.record_count(), std::size_t(3));
-        QCOMPARE(page->walk.msd_times().size(), std::size_t(3));
-        QVERIFY(page->running);
+        QCOMPARE(page->walk().positions().size(), std::size_t(3));
+        choose(page->panel()->hist_axis_var, "y");
+        QVERIFY(page->walk().positions().empty());
+        QCOMPARE(page->walk().velocities().size(), std::size_t(3));
+        QCOMPARE(page->walk().record_count(), std::size_t(3));
+        QCOMPARE(page->walk().msd_times().size(), std::size_t(3));
+        QVERIFY(page->running());
         page->simulation_step();
-        QCOMPARE(page->walk.positions().size(), std::size_t(1));
-        QCOMPARE(page->walk.positions().back(), page->walk.position()[1]);
+        QCOMPARE(page->walk().positions().size(), std::size_t(1));
+        QCOMPARE(page->walk().positions().back(), page->walk().position()[1]);
     }
 
     void start_pause_and_reset()
     {
-        QTest::mouseClick(page->panel->start_btn, Qt::LeftButton);
-        QCOMPARE(page->panel->start_btn->text(), QString("⏸️ Пауза"));
-        QCOMPARE(page->panel->time_label->text(), QString("Текущее время: 0.10 с"));
-        QCOMPARE(page->panel->steps_label->text(), QString("Количество шагов: 1"));
-        QCOMPARE(page->walk.msd_times().front(), 0.0);
-        const double v = page->walk.velocities().front();
-        QVERIFY(qAbs(page->walk.msd_values().front() - (v * 0.1) * (v * 0.1)) < 1e-12);
+        QTest::mouseClick(page->panel()->start_btn, Qt::LeftButton);
+        QCOMPARE(page->panel()->start_btn->text(), QString("⏸️ Пауза"));
+        QCOMPARE(page->panel()->time_label->text(), QString("Текущее время: 0.10 с"));
+        QCOMPARE(page->panel()->steps_label->text(), QString("Количество шагов: 1"));
+        QCOMPARE(page->walk().msd_times().front(), 0.0);
+        const double v = page->walk().velocities().front();
+        QVERIFY(qAbs(page->walk().msd_values().front() - (v * 0.1) * (v * 0.1)) < 1e-12);
         QVERIFY(page->step_timer()->isActive());
         page->simulation_step();
         page->simulation_step();
-        QCOMPARE(page->panel->time_label->text(), QString("Текущее время: 0.30 с"));
+        QCOMPARE(page->panel()->time_label->text(), QString("Текущее время: 0.30 с"));
 
-        QTest::mouseClick(page->panel->start_btn, Qt::LeftButton);
-        QCOMPARE(page->panel->start_btn->text(), QString("▶️ Старт"));
+        QTest::mouseClick(page->panel()->start_btn, Qt::LeftButton);
+        QCOMPARE(page->panel()->start_btn->text(), QString("▶️ Старт"));
         QVERIFY(!page->step_timer()->isActive());
         page->simulation_step();  // a late timer finds the walk stopped
-        QCOMPARE(page->walk.steps(), 3LL);
+        QCOMPARE(page->walk().steps(), 3LL);
 
-        QTest::mouseClick(page->panel->start_btn, Qt::LeftButton);
-        QCOMPARE(page->walk.steps(), 4LL);
-        QTest::mouseClick(page->panel->reset_btn, Qt::LeftButton);
-        QCOMPARE(page->panel->start_btn->text(), QString("▶️ Старт"));
-        QCOMPARE(page->panel->time_label->text(), QString("Текущее время: 0.00 с"));
-        QCOMPARE(page->panel->steps_label->text(), QString("Количество шагов: 0"));
-        QCOMPARE(page->walk.record_count(), std::size_t(0));
-        QVERIFY(page->walk.positions().empty());
+        QTest::mouseClick(page->panel()->start_btn, Qt::LeftButton);
+        QCOMPARE(page->walk().steps(), 4LL);
+        QTest::mouseClick(page->panel()->reset_btn, Qt::LeftButton);
+        QCOMPARE(page->panel()->start_btn->text(), QString("▶️ Старт"));
+        QCOMPARE(page->panel()->time_label->text(), QString("Текущее время: 0.00 с"));
+        QCOMPARE(page->panel()->steps_label->text(), QString("Количество шагов: 0"));
+        QCOMPARE(page->walk().record_count(), std::size_t(0));
+        QVERIFY(page->walk().positions().empty());
         QVERIFY(!page->step_timer()->isActive());
-        QVERIFY(wait_past_delay(page->animation_delay));
-        QCOMPARE(page->walk.steps(), 0LL);
+        QVERIFY(wait_past_delay(page->animation_delay()));
+        QCOMPARE(page->walk().steps(), 0LL);
     }
 
     // Pause and start again before the armed step fires: still one step per delay. Two chains
     // would make the steps come twice as fast, so the elapsed time is checked from below only.
     void resume_before_armed_step_keeps_one_chain()
     {
-        page->animation_delay = 60;
+        page->set_animation_delay(60);
         page->toggle_simulation();
         page->toggle_simulation();
         page->toggle_simulation();
-        QCOMPARE(page->walk.steps(), 2LL);
+        QCOMPARE(page->walk().steps(), 2LL);
         QElapsedTimer elapsed;
         elapsed.start();
-        QTRY_VERIFY_WITH_TIMEOUT(page->walk.steps() >= 8, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(page->walk().steps() >= 8, 20000);
         QVERIFY2(elapsed.elapsed() >= 6 * 60 - 10, qPrintable(QString::number(elapsed.elapsed())));
         page->reset_simulation();
     }
@@ -378,40 +378,40 @@ private slots:
         QFETCH(QString, slider);
         QFETCH(bool, at_maximum);
         QFETCH(QString, label);
-        QSlider* s = slider == "dt" ? page->panel->dt_var : slider == "speed" ? page->panel->speed_var : page->panel->bin_var;
-        QLabel* l = slider == "dt" ? page->panel->dt_label : slider == "speed" ? page->panel->speed_label : page->panel->bin_label;
+        QSlider* s = slider == "dt" ? page->panel()->dt_var : slider == "speed" ? page->panel()->speed_var : page->panel()->bin_var;
+        QLabel* l = slider == "dt" ? page->panel()->dt_label : slider == "speed" ? page->panel()->speed_label : page->panel()->bin_label;
         QVERIFY(s->hasTracking());
         // Move away first so that the end is a change even where the slider starts there.
         s->setValue((s->minimum() + s->maximum()) / 2);
         QTest::keyClick(s, at_maximum ? Qt::Key_End : Qt::Key_Home);
         QCOMPARE(l->text(), label);
-        if (slider == "dt") QCOMPARE(page->walk.dt(), at_maximum ? 1.0 : 0.01);
-        if (slider == "speed") QCOMPARE(page->animation_delay, at_maximum ? 20 : 1000);
-        if (slider == "bins") QCOMPARE(page->walk.bin_count(), at_maximum ? 50 : 5);
+        if (slider == "dt") QCOMPARE(page->walk().dt(), at_maximum ? 1.0 : 0.01);
+        if (slider == "speed") QCOMPARE(page->animation_delay(), at_maximum ? 20 : 1000);
+        if (slider == "bins") QCOMPARE(page->walk().bin_count(), at_maximum ? 50 : 5);
     }
 
     void slider_handlers_take_real_values()
     {
         page->on_bin_change(37.9);
-        QCOMPARE(page->walk.bin_count(), 37);
-        QCOMPARE(page->panel->bin_label->text(), QString("37"));
-        page->panel->bin_var->setValue(3790);
-        QCOMPARE(page->panel->bin_label->text(), QString("37"));
+        QCOMPARE(page->walk().bin_count(), 37);
+        QCOMPARE(page->panel()->bin_label->text(), QString("37"));
+        page->panel()->bin_var->setValue(3790);
+        QCOMPARE(page->panel()->bin_label->text(), QString("37"));
         page->on_speed_change(0.3);
-        QCOMPARE(page->animation_delay, 333);
-        QCOMPARE(page->panel->speed_label->text(), QString("0.3x"));
+        QCOMPARE(page->animation_delay(), 333);
+        QCOMPARE(page->panel()->speed_label->text(), QString("0.3x"));
         page->on_speed_change(3.0);
-        QCOMPARE(page->animation_delay, 33);
+        QCOMPARE(page->animation_delay(), 33);
 
         // A new dt during a run keeps the records and moves the next step by it.
         page->toggle_simulation();
-        page->panel->dt_var->setValue(460);
-        QCOMPARE(page->panel->dt_label->text(), QString("0.46"));
-        QCOMPARE(page->walk.record_count(), std::size_t(1));
+        page->panel()->dt_var->setValue(460);
+        QCOMPARE(page->panel()->dt_label->text(), QString("0.46"));
+        QCOMPARE(page->walk().record_count(), std::size_t(1));
         page->simulation_step();
-        QVERIFY(qAbs(page->walk.time() - 0.56) < 1e-12);
-        QCOMPARE(page->panel->time_label->text(), QString("Текущее время: 0.56 с"));
-        QVERIFY(page->running);
+        QVERIFY(qAbs(page->walk().time() - 0.56) < 1e-12);
+        QCOMPARE(page->panel()->time_label->text(), QString("Текущее время: 0.56 с"));
+        QVERIFY(page->running());
     }
 
     // Arrow keys step a slider by one unit of its value, PageUp and PageDown by ten.
@@ -432,12 +432,12 @@ private slots:
         QFETCH(QString, slider);
         QFETCH(int, key);
         QFETCH(QString, label);
-        QSlider* s = slider == "dt" ? page->panel->dt_var : slider == "speed" ? page->panel->speed_var : page->panel->bin_var;
-        QLabel* l = slider == "dt" ? page->panel->dt_label : slider == "speed" ? page->panel->speed_label : page->panel->bin_label;
+        QSlider* s = slider == "dt" ? page->panel()->dt_var : slider == "speed" ? page->panel()->speed_var : page->panel()->bin_var;
+        QLabel* l = slider == "dt" ? page->panel()->dt_label : slider == "speed" ? page->panel()->speed_label : page->panel()->bin_label;
         QTest::keyClick(s, Qt::Key(key));
         QCOMPARE(l->text(), label);
-        if (slider == "dt") QVERIFY(qAbs(page->walk.dt() - label.toDouble()) < 1e-12);
-        if (slider == "bins") QCOMPARE(page->walk.bin_count(), label.toInt());
+        if (slider == "dt") QVERIFY(qAbs(page->walk().dt() - label.toDouble()) < 1e-12);
+        if (slider == "bins") QCOMPARE(page->walk().bin_count(), label.toInt());
         // The mouse still sets any position.
         s->setValue(s->minimum() + 1);
         QCOMPARE(s->value(), s->minimum() + 1);
@@ -468,14 +468,14 @@ private slots:
         root->resize(1200, 300);
         root->show();
         QVERIFY(QTest::qWaitForWindowExposed(root.get()));
-        QScrollBar* bar = page->panel->control_scroll_area->verticalScrollBar();
-        const int unit = page->panel->control_scroll_area->viewport()->height() / 10;
+        QScrollBar* bar = page->panel()->control_scroll_area->verticalScrollBar();
+        const int unit = page->panel()->control_scroll_area->viewport()->height() / 10;
         QVERIFY(unit > 0);
         QVERIFY2(bar->maximum() >= 6 * unit, "the panel must be scrollable in this test");
         bar->setValue(3 * unit);
-        const QList<QWidget*> targets{page->panel->scrollable_frame, page->panel->mode_var,
-                                      page->panel->control_scroll_area->viewport(), page->panel->dt_var,
-                                      page->panel->hist_axis_var, page->panel->bin_var};
+        const QList<QWidget*> targets{page->panel()->scrollable_frame, page->panel()->mode_var,
+                                      page->panel()->control_scroll_area->viewport(), page->panel()->dt_var,
+                                      page->panel()->hist_axis_var, page->panel()->bin_var};
         for (QWidget* target : targets) QVERIFY(!target->hasFocus());
         for (int i = 0; i < deltas.size(); ++i) {
             const QPoint pixel = pixels ? QPoint(0, deltas[i]) : QPoint();
@@ -485,10 +485,10 @@ private slots:
             QApplication::sendEvent(targets[i % targets.size()], &event);
         }
         QCOMPARE(bar->value(), pixels ? 3 * unit + units : (3 + units) * unit);
-        QCOMPARE(page->walk.mode(), M::BROWNIAN_2D);
-        QCOMPARE(page->walk.dt(), 0.1);
-        QCOMPARE(page->panel->hist_axis_var->currentText(), QString("x"));
-        QCOMPARE(page->walk.bin_count(), 50);
+        QCOMPARE(page->walk().mode(), M::BROWNIAN_2D);
+        QCOMPARE(page->walk().dt(), 0.1);
+        QCOMPARE(page->panel()->hist_axis_var->currentText(), QString("x"));
+        QCOMPARE(page->walk().bin_count(), 50);
     }
 
     // A drop-down or slider with the keyboard focus takes the wheel as Qt makes it: the mode
@@ -498,7 +498,7 @@ private slots:
         root->resize(1200, 300);
         root->show();
         QVERIFY(QTest::qWaitForWindowActive(root.get()));
-        QScrollBar* bar = page->panel->control_scroll_area->verticalScrollBar();
+        QScrollBar* bar = page->panel()->control_scroll_area->verticalScrollBar();
         bar->setValue(bar->maximum() / 2);
         const int scrolled = bar->value();
         const auto notch_down = [](QWidget* target) {
@@ -506,21 +506,21 @@ private slots:
                               Qt::NoScrollPhase, false);
             QApplication::sendEvent(target, &event);
         };
-        const int mode_index = page->panel->mode_var->currentIndex();
-        page->panel->mode_var->setFocus();
-        QVERIFY(page->panel->mode_var->hasFocus());
-        notch_down(page->panel->mode_var);
-        QCOMPARE(page->panel->mode_var->currentIndex(), mode_index + 1);
-        QCOMPARE(page->walk.mode(), all_movement_modes()[std::size_t(mode_index + 1)]);
+        const int mode_index = page->panel()->mode_var->currentIndex();
+        page->panel()->mode_var->setFocus();
+        QVERIFY(page->panel()->mode_var->hasFocus());
+        notch_down(page->panel()->mode_var);
+        QCOMPARE(page->panel()->mode_var->currentIndex(), mode_index + 1);
+        QCOMPARE(page->walk().mode(), all_movement_modes()[std::size_t(mode_index + 1)]);
         QCOMPARE(bar->value(), scrolled);
 
-        page->panel->dt_var->setFocus();
-        notch_down(page->panel->dt_var);
-        QVERIFY(page->walk.dt() < 0.1);
+        page->panel()->dt_var->setFocus();
+        notch_down(page->panel()->dt_var);
+        QVERIFY(page->walk().dt() < 0.1);
         QCOMPARE(bar->value(), scrolled);
         // The wheel alone never gives the focus.
-        QCOMPARE(page->panel->bin_var->focusPolicy(), Qt::StrongFocus);
-        QCOMPARE(page->panel->mode_var->focusPolicy(), Qt::StrongFocus);
+        QCOMPARE(page->panel()->bin_var->focusPolicy(), Qt::StrongFocus);
+        QCOMPARE(page->panel()->mode_var->focusPolicy(), Qt::StrongFocus);
     }
 
     // The statistics column is as wide as its charts' figures, 5 inches at the tier's resolution;
@@ -542,13 +542,13 @@ private slots:
         root->resize(screen.width(), screen.height() - 80);
         root->show();
         QVERIFY(QTest::qWaitForWindowExposed(root.get()));
-        for (ChartFigure* fig : {page->statistics_panel->velocity_fig(), page->statistics_panel->position_fig(),
-                                 page->statistics_panel->msd_fig()})
+        for (ChartFigure* fig : {page->statistics_panel()->velocity_fig(), page->statistics_panel()->position_fig(),
+                                 page->statistics_panel()->msd_fig()})
             QCOMPARE(fig->width(), figure);
-        const int column = page->stats_frame->width();
+        const int column = page->stats_frame()->width();
         QVERIFY2(column >= figure && column <= figure + 12, qPrintable(QString::number(column)));
         // No free width: the column keeps the width its content asks for.
-        QCOMPARE(column, page->stats_frame->minimumSizeHint().width());
+        QCOMPARE(column, page->stats_frame()->minimumSizeHint().width());
         set_screen_size_override(QSize(1920, 1080));
     }
 
@@ -556,23 +556,23 @@ private slots:
     {
         root->show();
         QVERIFY(QTest::qWaitForWindowExposed(root.get()));
-        page->panel->dt_var->setValue(250);
-        const int trajectory_width = page->vis_frame->width();
-        QTest::mouseClick(page->toggle_button, Qt::LeftButton);
-        QVERIFY(page->control_frame_hidden);
-        QCOMPARE(page->toggle_button->text(), QString(">>"));
-        QVERIFY(page->panel->control_container_frame->isHidden());
-        QVERIFY(qAbs(page->vis_frame->width() - page->stats_frame->width()) <= 2);
-        QVERIFY(page->vis_frame->width() > 350);
+        page->panel()->dt_var->setValue(250);
+        const int trajectory_width = page->vis_frame()->width();
+        QTest::mouseClick(page->toggle_button(), Qt::LeftButton);
+        QVERIFY(page->control_frame_hidden());
+        QCOMPARE(page->toggle_button()->text(), QString(">>"));
+        QVERIFY(page->panel()->control_container_frame->isHidden());
+        QVERIFY(qAbs(page->vis_frame()->width() - page->stats_frame()->width()) <= 2);
+        QVERIFY(page->vis_frame()->width() > 350);
 
-        QTest::mouseClick(page->toggle_button, Qt::LeftButton);
-        QVERIFY(!page->control_frame_hidden);
-        QCOMPARE(page->toggle_button->text(), QString("<<"));
-        QVERIFY(!page->panel->control_container_frame->isHidden());
-        QVERIFY(page->panel->control_container_frame->x() < page->vis_stats_container->x());
-        QCOMPARE(page->vis_frame->width(), trajectory_width);
-        QCOMPARE(page->panel->dt_label->text(), QString("0.25"));
-        QCOMPARE(page->panel->dt_var->value(), 250);
+        QTest::mouseClick(page->toggle_button(), Qt::LeftButton);
+        QVERIFY(!page->control_frame_hidden());
+        QCOMPARE(page->toggle_button()->text(), QString("<<"));
+        QVERIFY(!page->panel()->control_container_frame->isHidden());
+        QVERIFY(page->panel()->control_container_frame->x() < page->vis_stats_container()->x());
+        QCOMPARE(page->vis_frame()->width(), trajectory_width);
+        QCOMPARE(page->panel()->dt_label->text(), QString("0.25"));
+        QCOMPARE(page->panel()->dt_var->value(), 250);
     }
 
     // The walk keeps stepping while another page is in front.
@@ -580,15 +580,15 @@ private slots:
     {
         QWidget main_window;
         MainApp app(&main_window);
-        auto* sim = static_cast<SimulationPage*>(app.page("SimulationPage"));
-        app.show_page("SimulationPage");
-        sim->animation_delay = 20;
+        auto* sim = app.simulation_page();
+        app.show_page(PageId::SIMULATION);
+        sim->set_animation_delay(20);
         sim->toggle_simulation();
-        QTest::mouseClick(sim->panel->back_btn, Qt::LeftButton);
+        QTest::mouseClick(sim->panel()->back_btn, Qt::LeftButton);
         QVERIFY(!sim->isVisibleTo(app.container()));
-        QVERIFY(app.page("StartPage")->isVisibleTo(app.container()));
-        QTRY_VERIFY_WITH_TIMEOUT(sim->walk.steps() >= 4, 20000);
-        QVERIFY(sim->running);
+        QVERIFY(app.page(PageId::START)->isVisibleTo(app.container()));
+        QTRY_VERIFY_WITH_TIMEOUT(sim->walk().steps() >= 4, 20000);
+        QVERIFY(sim->running());
         sim->reset_simulation();
     }
 };

@@ -66,19 +66,19 @@ class TestSoak : public QObject {
 
     void start_if_stopped()
     {
-        if (!page->running) page->toggle_simulation();
+        if (!page->running()) page->toggle_simulation();
     }
 
     void check_consistent(const char* when)
     {
-        const QString problem = walk_inconsistency(page->walk);
+        const QString problem = walk_inconsistency(page->walk());
         QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(when, problem)));
         const QString labels = labels_inconsistency(*page);
         QVERIFY2(labels.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(when, labels)));
         const QString charts = charts_inconsistency(*page);
         QVERIFY2(charts.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(when, charts)));
         // The one chain: armed exactly while the walk runs (each step re-arms it at its end).
-        QCOMPARE(page->step_timer()->isActive(), page->running);
+        QCOMPARE(page->step_timer()->isActive(), page->running());
     }
 
     // `count` steps as the timer would run them, with the queued redraws let through every few
@@ -87,7 +87,7 @@ class TestSoak : public QObject {
     {
         for (long long i = 0; i < count; ++i) {
             page->simulation_step();
-            peak_records = std::max(peak_records, (long long)(page->walk.record_count()));
+            peak_records = std::max(peak_records, (long long)(page->walk().record_count()));
             if (i % 8 == 0) QCoreApplication::processEvents();
             if (i % 4000 == 0) root->grab();
         }
@@ -96,18 +96,18 @@ class TestSoak : public QObject {
 
     void choose_mode(MovementMode mode)
     {
-        choose(page->panel->mode_var, display_text(mode));
-        QVERIFY(!page->running);
-        QCOMPARE(page->walk.record_count(), std::size_t(0));
+        choose(page->panel()->mode_var, display_text(mode));
+        QVERIFY(!page->running());
+        QCOMPARE(page->walk().record_count(), std::size_t(0));
     }
 
     void choose_dimension(int dimension)
     {
-        const auto radios = page->panel->custom_frame->findChildren<QRadioButton*>();
+        const auto radios = page->panel()->custom_frame->findChildren<QRadioButton*>();
         auto radio = std::find_if(radios.begin(), radios.end(), [&](QRadioButton* r) { return r->text() == QStringLiteral("%1D").arg(dimension); });
         QVERIFY(radio != radios.end());
         QTest::mouseClick(*radio, Qt::LeftButton);
-        QCOMPARE(page->walk.dimension(), dimension);
+        QCOMPARE(page->walk().dimension(), dimension);
     }
 
     // Every "🔍" button once; each copy is painted, closed and must be gone afterwards.
@@ -122,9 +122,9 @@ class TestSoak : public QObject {
         QCOMPARE(opened.size(), 3);
         // Each copy shows the lines and bars its chart showed when it was opened.
         QMap<QString, int> shown;
-        for (std::size_t i = 0; i < page->statistics_panel->chart_count(); ++i) {
-            ChartFigure& fig = page->statistics_panel->chart(i).figure();
-            int& count = shown[page->statistics_panel->chart(i).title()];
+        for (std::size_t i = 0; i < page->statistics_panel()->chart_count(); ++i) {
+            ChartFigure& fig = page->statistics_panel()->chart(i).figure();
+            int& count = shown[page->statistics_panel()->chart(i).title()];
             for (int k = 0; k < fig.plottableCount(); ++k) count += fig.plottable(k)->visible();
         }
         QCoreApplication::processEvents();
@@ -173,13 +173,13 @@ private slots:
         root = std::make_unique<QWidget>();
         app = std::make_unique<MainApp>(root.get());
         root->show();
-        page = qobject_cast<SimulationPage*>(app->page(QStringLiteral("SimulationPage")));
+        page = app->simulation_page();
         QVERIFY(page);
-        app->show_page(QStringLiteral("SimulationPage"));
+        app->show_page(PageId::SIMULATION);
         // The slowest delay: the steps below are run directly, each re-arming the one timer long
         // before it could fire.
-        page->panel->speed_var->setValue(page->panel->speed_var->minimum());
-        QCOMPARE(page->animation_delay, 1000);
+        page->panel()->speed_var->setValue(page->panel()->speed_var->minimum());
+        QCOMPARE(page->animation_delay(), 1000);
     }
     void cleanupTestCase()
     {
@@ -203,13 +203,13 @@ private slots:
         using M = MovementMode;
         const QList<std::function<void()>> mode_visits{
             [&] { choose_mode(M::BROWNIAN_1D); },
-            [&] { choose_mode(M::CUSTOM); QCOMPARE(page->walk.dimension(), 1); },
+            [&] { choose_mode(M::CUSTOM); QCOMPARE(page->walk().dimension(), 1); },
             [&] { choose_dimension(2); draw_in_editor(true); },
             [&] { choose_dimension(1); },
-            [&] { choose_mode(M::BROWNIAN_8D); choose(page->panel->x_axis_var, "3"); choose(page->panel->y_axis_var, "7"); },
-            [&] { choose_mode(M::BROWNIAN_3D); choose(page->panel->hist_axis_var, "z"); },
+            [&] { choose_mode(M::BROWNIAN_8D); choose(page->panel()->x_axis_var, "3"); choose(page->panel()->y_axis_var, "7"); },
+            [&] { choose_mode(M::BROWNIAN_3D); choose(page->panel()->hist_axis_var, "z"); },
             [&] { choose_mode(M::GUESSING_EASY); },
-            [&] { choose_mode(M::CHEETAH); choose(page->panel->hist_axis_var, "y"); },
+            [&] { choose_mode(M::CHEETAH); choose(page->panel()->hist_axis_var, "y"); },
             [&] { choose_mode(M::GUESSING_HARD); page->start_new_guessing_game(); },
             [&] { choose_mode(M::CUSTOM); choose_dimension(2); },
             [&] { choose_mode(M::FLY); },
@@ -221,7 +221,7 @@ private slots:
             if (QTest::currentTestFailed()) return;
             start_if_stopped();
             walk_steps(short_walk);
-            check_consistent(qPrintable(QStringLiteral("after a walk in %1").arg(display_text(page->walk.mode()))));
+            check_consistent(qPrintable(QStringLiteral("after a walk in %1").arg(display_text(page->walk().mode()))));
             if (QTest::currentTestFailed()) return;
         }
 
@@ -229,17 +229,17 @@ private slots:
         choose_mode(M::BROWNIAN_2D);
         start_if_stopped();
         int page_turn = 0;
-        const QStringList other_pages{"TheoryPage", "AuthorsPage", "StartPage"};
+        const QList<PageId> other_pages{PageId::THEORY, PageId::AUTHORS, PageId::START};
         const QList<std::function<void()>> while_walking{
-            [&] { choose(page->panel->hist_axis_var, "y"); QVERIFY(page->walk.positions().empty()); },
-            [&] { page->panel->bin_var->setValue(17 * ControlPanel::bin_scale + 40); QCOMPARE(page->walk.bin_count(), 17); },
+            [&] { choose(page->panel()->hist_axis_var, "y"); QVERIFY(page->walk().positions().empty()); },
+            [&] { page->panel()->bin_var->setValue(17 * ControlPanel::bin_scale + 40); QCOMPARE(page->walk().bin_count(), 17); },
             [&] { app->show_page(other_pages[page_turn++ % other_pages.size()]); },
-            [&] { app->show_page(QStringLiteral("SimulationPage")); open_and_close_detached_charts(); },
+            [&] { app->show_page(PageId::SIMULATION); open_and_close_detached_charts(); },
             [&] { draw_in_editor(true); },
-            [&] { page->panel->dt_var->setValue(460); QCOMPARE(page->walk.dt(), 0.46); },
-            [&] { QTest::mouseClick(page->toggle_button, Qt::LeftButton); },
-            [&] { choose(page->panel->hist_axis_var, "x"); page->panel->bin_var->setValue(page->panel->bin_var->maximum()); },
-            [&] { QTest::mouseClick(page->toggle_button, Qt::LeftButton); page->panel->dt_var->setValue(100); },
+            [&] { page->panel()->dt_var->setValue(460); QCOMPARE(page->walk().dt(), 0.46); },
+            [&] { QTest::mouseClick(page->toggle_button(), Qt::LeftButton); },
+            [&] { choose(page->panel()->hist_axis_var, "x"); page->panel()->bin_var->setValue(page->panel()->bin_var->maximum()); },
+            [&] { QTest::mouseClick(page->toggle_button(), Qt::LeftButton); page->panel()->dt_var->setValue(100); },
         };
         const long long rest = n - short_walk * mode_visits.size();
         const long long slice = rest / (2 * while_walking.size());
@@ -247,14 +247,14 @@ private slots:
             for (const auto& action : while_walking) {
                 action();
                 if (QTest::currentTestFailed()) return;
-                QVERIFY2(page->running, "an action that must not stop the walk stopped it");
+                QVERIFY2(page->running(), "an action that must not stop the walk stopped it");
                 walk_steps(slice);
                 check_consistent("during the long walk");
                 if (QTest::currentTestFailed()) return;
             }
         }
-        QCOMPARE(page->walk.mode(), M::BROWNIAN_2D);
-        QVERIFY(page->walk.record_count() >= std::size_t(rest - 2 * while_walking.size()));
+        QCOMPARE(page->walk().mode(), M::BROWNIAN_2D);
+        QVERIFY(page->walk().record_count() >= std::size_t(rest - 2 * while_walking.size()));
 
         drain_deletions();
         const long long rss_after = resident_kb();
@@ -279,25 +279,25 @@ private slots:
     void one_chain_after_rapid_pause_and_start()
     {
         choose_mode(MovementMode::BROWNIAN_2D);
-        page->panel->speed_var->setValue(2 * ControlPanel::speed_scale);
-        QCOMPARE(page->animation_delay, 50);
-        for (int i = 0; i < 7; ++i) QTest::mouseClick(page->panel->start_btn, Qt::LeftButton);
-        QVERIFY(page->running);
-        QCOMPARE(page->walk.steps(), 4);
-        const long long before = page->walk.steps();
+        page->panel()->speed_var->setValue(2 * ControlPanel::speed_scale);
+        QCOMPARE(page->animation_delay(), 50);
+        for (int i = 0; i < 7; ++i) QTest::mouseClick(page->panel()->start_btn, Qt::LeftButton);
+        QVERIFY(page->running());
+        QCOMPARE(page->walk().steps(), 4);
+        const long long before = page->walk().steps();
         QElapsedTimer clock;
         clock.start();
         QTest::qWait(10 * 50);
         const long long elapsed = clock.elapsed();
-        const long long made = page->walk.steps() - before;
+        const long long made = page->walk().steps() - before;
         // A starved process makes fewer steps, never more: only the upper bound is timed.
         QVERIFY2(made <= elapsed / 50 + 1,
                  qPrintable(QStringLiteral("%1 steps in %2 ms at a delay of 50 ms").arg(made).arg(elapsed)));
-        QTRY_VERIFY_WITH_TIMEOUT(page->walk.steps() > before, 60000);
-        QTest::mouseClick(page->panel->start_btn, Qt::LeftButton);
-        const long long paused_at = page->walk.steps();
+        QTRY_VERIFY_WITH_TIMEOUT(page->walk().steps() > before, 60000);
+        QTest::mouseClick(page->panel()->start_btn, Qt::LeftButton);
+        const long long paused_at = page->walk().steps();
         QVERIFY(wait_past_delay(50));
-        QCOMPARE(page->walk.steps(), paused_at);
+        QCOMPARE(page->walk().steps(), paused_at);
         check_consistent("after rapid pause and start");
     }
 };

@@ -126,17 +126,17 @@ inline bool export_expected(MovementMode mode, int dimension)
 // What is wrong with the page's labels and buttons against its walk, or an empty text.
 inline QString labels_inconsistency(const SimulationPage& page)
 {
-    const Walk& walk = page.walk;
+    const Walk& walk = page.walk();
     const QString time = QStringLiteral("Текущее время: %1 с").arg(QString::fromStdString(format_fixed(walk.time(), 2)));
-    if (page.panel->time_label->text() != time) return QStringLiteral("time label '%1', expected '%2'").arg(page.panel->time_label->text(), time);
+    if (page.panel()->time_label->text() != time) return QStringLiteral("time label '%1', expected '%2'").arg(page.panel()->time_label->text(), time);
     const QString steps = QStringLiteral("Количество шагов: %1").arg(walk.steps());
-    if (page.panel->steps_label->text() != steps) return QStringLiteral("steps label '%1', expected '%2'").arg(page.panel->steps_label->text(), steps);
-    const QString start = page.running ? QStringLiteral("⏸️ Пауза") : QStringLiteral("▶️ Старт");
-    if (page.panel->start_btn->text() != start) return QStringLiteral("start button '%1' while running is %2").arg(page.panel->start_btn->text()).arg(page.running);
+    if (page.panel()->steps_label->text() != steps) return QStringLiteral("steps label '%1', expected '%2'").arg(page.panel()->steps_label->text(), steps);
+    const QString start = page.running() ? QStringLiteral("⏸️ Пауза") : QStringLiteral("▶️ Старт");
+    if (page.panel()->start_btn->text() != start) return QStringLiteral("start button '%1' while running is %2").arg(page.panel()->start_btn->text()).arg(page.running());
     const bool allowed = export_expected(walk.mode(), walk.dimension());
     const QString exported = allowed ? QStringLiteral("📤 Выгрузить историю") : QStringLiteral("📤 Выгрузить историю (недоступно)");
-    if (page.panel->export_history_btn->isEnabled() != allowed || page.panel->export_history_btn->text() != exported)
-        return QStringLiteral("export button '%1' enabled %2 in dimension %3").arg(page.panel->export_history_btn->text()).arg(page.panel->export_history_btn->isEnabled()).arg(walk.dimension());
+    if (page.panel()->export_history_btn->isEnabled() != allowed || page.panel()->export_history_btn->text() != exported)
+        return QStringLiteral("export button '%1' enabled %2 in dimension %3").arg(page.panel()->export_history_btn->text()).arg(page.panel()->export_history_btn->isEnabled()).arg(walk.dimension());
     return {};
 }
 
@@ -146,9 +146,9 @@ inline QString labels_inconsistency(const SimulationPage& page)
 // the squared-displacement line's records and time range.
 inline QString charts_inconsistency(const SimulationPage& page)
 {
-    const Walk& walk = page.walk;
+    const Walk& walk = page.walk();
     const std::size_t n = walk.record_count();
-    const TrajectoryChart& chart = *page.trajectory_chart;
+    const TrajectoryChart& chart = *page.trajectory_chart();
     const bool space = traits(walk.mode()).axes_3d;
     if (chart.shows_space_view() != space) return QStringLiteral("trajectory shows the 3D view: %1").arg(chart.shows_space_view());
     if (space) {
@@ -158,8 +158,8 @@ inline QString charts_inconsistency(const SimulationPage& page)
             return QStringLiteral("time series holds %1 of %2 records").arg(chart.series()->size()).arg(n);
     } else {
         const bool projection = walk.dimension() == 8;
-        const int i = projection ? page.panel->x_axis_var->currentIndex() : 0;
-        const int j = projection ? page.panel->y_axis_var->currentIndex() : 1;
+        const int i = projection ? page.panel()->x_axis_var->currentIndex() : 0;
+        const int j = projection ? page.panel()->y_axis_var->currentIndex() : 1;
         if (chart.path()->size() != n) return QStringLiteral("path holds %1 of %2 records").arg(chart.path()->size()).arg(n);
         if (n > 0) {
             const auto last = walk.trajectory(n - 1);
@@ -172,7 +172,7 @@ inline QString charts_inconsistency(const SimulationPage& page)
                 return QStringLiteral("axis labels %1, %2, expected %3, %4").arg(chart.figure()->xAxis->label(), chart.figure()->yAxis->label(), x, y);
         }
     }
-    const MsdChart& msd = page.statistics_panel->msd_chart();
+    const MsdChart& msd = page.statistics_panel()->msd_chart();
     if (msd.line()->size() != n) return QStringLiteral("squared displacement holds %1 of %2 records").arg(msd.line()->size()).arg(n);
     const double time_end = n > 0 ? std::max(10.0, 1.1 * walk.msd_times().back()) : 100.0;
     if (msd.figure().xAxis->range().upper != time_end)

@@ -174,6 +174,57 @@ private slots:
         QCOMPARE(view_start_for(target, current, pages, single), start);
     }
 
+    // Paging from the view whose left page is `current`: the page after (next) and before
+    // (previous), `current` itself at an end; a spread that begins on an odd page (from 1) after a
+    // jump keeps its own pairs until an end.
+    void steps_between_views_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<bool>("single");
+        QTest::addColumn<int>("next");
+        QTest::addColumn<int>("previous");
+        QTest::newRow("spread in the middle") << 4 << 21 << false << 6 << 2;
+        QTest::newRow("first spread") << 0 << 21 << false << 2 << 0;
+        QTest::newRow("last pair, even count: on to the last page alone") << 2 << 4 << false << 3 << 0;
+        QTest::newRow("last page alone, even count") << 3 << 4 << false << 3 << 1;
+        QTest::newRow("last page alone, odd count") << 20 << 21 << false << 20 << 18;
+        QTest::newRow("spread begun on page 2 goes back to page 1") << 1 << 21 << false << 3 << 0;
+        QTest::newRow("one page document") << 0 << 1 << false << 0 << 0;
+        QTest::newRow("fit width in the middle") << 4 << 21 << true << 5 << 3;
+        QTest::newRow("fit width at the first page") << 0 << 21 << true << 1 << 0;
+        QTest::newRow("fit width at the last page") << 20 << 21 << true << 20 << 19;
+    }
+    void steps_between_views()
+    {
+        QFETCH(int, current);
+        QFETCH(int, pages);
+        QFETCH(bool, single);
+        QFETCH(int, next);
+        QFETCH(int, previous);
+        QCOMPARE(step_view(current, pages, single, true), next);
+        QCOMPARE(step_view(current, pages, single, false), previous);
+    }
+
+    void shows_the_last_page_at_the_end_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<bool>("single");
+        QTest::addColumn<int>("start");
+        QTest::newRow("spread, even count: the last pair") << 6 << false << 4;
+        QTest::newRow("spread, odd count: the last page alone") << 7 << false << 6;
+        QTest::newRow("spread, one page") << 1 << false << 0;
+        QTest::newRow("fit width") << 6 << true << 5;
+        QTest::newRow("no pages") << 0 << true << -1;
+    }
+    void shows_the_last_page_at_the_end()
+    {
+        QFETCH(int, pages);
+        QFETCH(bool, single);
+        QFETCH(int, start);
+        QCOMPARE(last_view_start(pages, single), start);
+    }
+
     void fits_width_when_spread_text_is_small_data()
     {
         QTest::addColumn<double>("spread_zoom");

@@ -89,12 +89,12 @@ private slots:
         TheoryPage page(nullptr, nullptr);
         set_message_hook({});
         QVERIFY(messages.isEmpty());
-        QVERIFY(!page.error_label);
+        QVERIFY(!page.error_label());
         PdfDocument doc;
         QCOMPARE(doc.open(shipped_pdf), QString());
-        QCOMPARE(page.total_pages, doc.page_count());
+        QCOMPARE(page.total_pages(), doc.page_count());
         show_at(page, QSize(1400, 900));
-        QVERIFY(has_ink(page.page_image_tk.toImage()));
+        QVERIFY(has_ink(page.first_image().toImage()));
     }
 };
 

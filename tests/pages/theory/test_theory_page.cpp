@@ -67,19 +67,19 @@ private slots:
         const QString prefix = "Не удалось открыть PDF файл:\n";
         QVERIFY2(messages[0].text.startsWith(prefix + error_start), qPrintable(messages[0].text));
         const QString error = messages[0].text.mid(prefix.size());
-        QVERIFY(page.error_label);
-        QCOMPARE(page.error_label->text(), "Ошибка загрузки PDF:\n" + error);
-        QCOMPARE(page.error_label->font().pointSize(), 14);
-        QCOMPARE(page.error_label->font().family(), QString("Arial"));
-        QVERIFY(page.error_label->alignment() & Qt::AlignCenter);
-        QVERIFY(page.error_label->styleSheet().contains("red"));
+        QVERIFY(page.error_label());
+        QCOMPARE(page.error_label()->text(), "Ошибка загрузки PDF:\n" + error);
+        QCOMPARE(page.error_label()->font().pointSize(), 14);
+        QCOMPARE(page.error_label()->font().family(), QString("Arial"));
+        QVERIFY(page.error_label()->alignment() & Qt::AlignCenter);
+        QVERIFY(page.error_label()->styleSheet().contains("red"));
         // Nothing else on the page but the way back: no stepping buttons, no canvas, no document.
         const QList<QPushButton*> buttons = page.findChildren<QPushButton*>();
         QCOMPARE(buttons.size(), 1);
         QCOMPARE(buttons[0]->text(), QString("🔙 Назад в меню"));
         QVERIFY(page.findChildren<SpreadCanvas*>().isEmpty());
-        QVERIFY(!page.doc);
-        QCOMPARE(page.total_pages, 0);
+        QVERIFY(!page.has_document());
+        QCOMPARE(page.total_pages(), 0);
     }
 
     void the_exact_text_for_an_empty_document()
@@ -90,7 +90,7 @@ private slots:
         TheoryPage page(nullptr, nullptr);
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].text, QString("Не удалось открыть PDF файл:\nPDF файл пуст."));
-        QCOMPARE(page.error_label->text(), QString("Ошибка загрузки PDF:\nPDF файл пуст."));
+        QCOMPARE(page.error_label()->text(), QString("Ошибка загрузки PDF:\nPDF файл пуст."));
     }
 
     // The error page still leads back to the menu, and the rest of the program works on.
@@ -100,13 +100,13 @@ private slots:
         QWidget root;
         MainApp app(&root);
         QCOMPARE(messages.size(), 1);
-        app.show_page("TheoryPage");
-        auto* page = qobject_cast<TheoryPage*>(app.page("TheoryPage"));
-        QVERIFY(page && page->error_label);
+        app.show_page(PageId::THEORY);
+        auto* page = app.theory_page();
+        QVERIFY(page && page->error_label());
         const QList<QPushButton*> buttons = page->findChildren<QPushButton*>();
         QCOMPARE(buttons.size(), 1);
         QTest::mouseClick(buttons[0], Qt::LeftButton);
-        QVERIFY(app.page("StartPage")->isVisibleTo(app.container()));
+        QVERIFY(app.page(PageId::START)->isVisibleTo(app.container()));
         QVERIFY(!page->isVisibleTo(app.container()));
     }
 
@@ -118,11 +118,11 @@ private slots:
         page.resize(1000, 700);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        const QRectF label = QRectF(page.error_label->geometry());
+        const QRectF label = QRectF(page.error_label()->geometry());
         QVERIFY2(qAbs(label.center().y() - page.height() / 2.0) <= 1.0, qPrintable(QString::number(label.center().y())));
         QVERIFY(qAbs(label.center().x() - page.width() / 2.0) <= 1.0);
         auto* back = page.findChild<QPushButton*>();
-        QVERIFY(back->geometry().top() >= page.error_label->geometry().bottom());
+        QVERIFY(back->geometry().top() >= page.error_label()->geometry().bottom());
         QVERIFY(qAbs(QRectF(back->geometry()).center().x() - page.width() / 2.0) <= 1.0);
     }
 
@@ -161,21 +161,21 @@ private slots:
         ShippedDocument shipped([&](const QString& path) { return write_pdf(path, pages); });
         TheoryPage page(nullptr, nullptr);
         QVERIFY(messages.isEmpty());
-        QCOMPARE(page.total_pages, pages);
+        QCOMPARE(page.total_pages(), pages);
         show_at(page, QSize(1000, 700));
 
         auto check = [&](int i) {
             QCOMPARE(page.page_label_text(), labels[i]);
-            QCOMPARE(page.prev_btn->isEnabled(), prev_enabled[i] == '1');
-            QCOMPARE(page.next_btn->isEnabled(), next_enabled[i] == '1');
+            QCOMPARE(page.prev_button()->isEnabled(), prev_enabled[i] == '1');
+            QCOMPARE(page.next_button()->isEnabled(), next_enabled[i] == '1');
             // The spread drawn matches the label: a right page exactly when two are named.
-            QVERIFY(!page.page_image_tk.isNull());
-            QCOMPARE(page.page_image_tk2.isNull(), !labels[i].contains(" - "));
+            QVERIFY(!page.first_image().isNull());
+            QCOMPARE(page.second_image().isNull(), !labels[i].contains(" - "));
         };
         check(0);
         for (int i = 0; i < clicks.size(); ++i) {
             // A disabled button ignores the click, as the user would find it.
-            QTest::mouseClick(clicks[i] == 'n' ? page.next_btn : page.prev_btn, Qt::LeftButton);
+            QTest::mouseClick(clicks[i] == 'n' ? page.next_button() : page.prev_button(), Qt::LeftButton);
             check(i + 1);
         }
     }
@@ -187,20 +187,20 @@ private slots:
         ShippedDocument shipped([](const QString& path) { return write_pdf(path, 3); });
         TheoryPage page(nullptr, nullptr);
         show_with_canvas(page, QSize(1000, 800));
-        for (const QPixmap& image : {page.page_image_tk, page.page_image_tk2}) {
+        for (const QPixmap& image : {page.first_image(), page.second_image()}) {
             QCOMPARE(image.width(), 490);
             QVERIFY2(qAbs(image.height() - 693) <= 1, qPrintable(QString::number(image.height())));  // 842 × 0.8235
         }
-        const std::vector<QRect> boxes = page.canvas->image_boxes();
+        const std::vector<QRect> boxes = page.canvas()->image_boxes();
         QCOMPARE(boxes.size(), std::size_t(2));
         QCOMPARE(boxes[0].left() + boxes[0].width() / 2, 250);
         QCOMPARE(boxes[1].left() + boxes[1].width() / 2, 750);
         QCOMPARE(boxes[0].top() + boxes[0].height() / 2, 400);
         // The scroll region is the pair's bounding box and fits in the view: nothing to scroll.
-        QCOMPARE(page.canvas->scroll_region().left(), boxes[0].left());
-        QVERIFY(page.canvas->scroll_region().right() <= 1000);
-        QCOMPARE(page.canvas->horizontalScrollBar()->maximum(), 0);
-        QCOMPARE(page.canvas->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(page.canvas()->scroll_region().left(), boxes[0].left());
+        QVERIFY(page.canvas()->scroll_region().right() <= 1000);
+        QCOMPARE(page.canvas()->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(page.canvas()->verticalScrollBar()->maximum(), 0);
     }
 
     void a_landscape_left_page_sets_the_right_pages_zoom_data()
@@ -222,10 +222,10 @@ private slots:
         ShippedDocument shipped([&](const QString& path) { return write_pdf(path, landscape); });
         TheoryPage page(nullptr, nullptr);
         show_with_canvas(page, QSize(1000, 800));
-        QVERIFY(qAbs(page.page_image_tk.width() - left_pixels.width()) <= 1);
-        QVERIFY(qAbs(page.page_image_tk.height() - left_pixels.height()) <= 1);
-        QVERIFY(qAbs(page.page_image_tk2.width() - right_pixels.width()) <= 1);
-        QVERIFY(qAbs(page.page_image_tk2.height() - right_pixels.height()) <= 1);
+        QVERIFY(qAbs(page.first_image().width() - left_pixels.width()) <= 1);
+        QVERIFY(qAbs(page.first_image().height() - left_pixels.height()) <= 1);
+        QVERIFY(qAbs(page.second_image().width() - right_pixels.width()) <= 1);
+        QVERIFY(qAbs(page.second_image().height() - right_pixels.height()) <= 1);
     }
 
     // A burst of resizes is drawn once, at the last size: a canvas of 1210 x 862 has boxes of
@@ -235,13 +235,13 @@ private slots:
         ShippedDocument shipped([](const QString& path) { return write_pdf(path, 2); });
         TheoryPage page(nullptr, nullptr);
         show_with_canvas(page, QSize(900, 650));
-        const int before = page.spreads_drawn;
+        const int before = page.spreads_drawn();
         for (int k = 30; k >= 0; --k) page.resize(page_size_for(page, QSize(1210 - 10 * k, 862 - 7 * k)));
-        QTRY_COMPARE(page.canvas->canvas_size(), QSize(1210, 862));
+        QTRY_COMPARE(page.canvas()->canvas_size(), QSize(1210, 862));
         wait_past_the_redraw_delay();
-        QCOMPARE(page.spreads_drawn, before + 1);
-        QCOMPARE(page.page_image_tk.size(), QSize(595, 842));
-        QCOMPARE(page.page_image_tk2.size(), QSize(595, 842));
+        QCOMPARE(page.spreads_drawn(), before + 1);
+        QCOMPARE(page.first_image().size(), QSize(595, 842));
+        QCOMPARE(page.second_image().size(), QSize(595, 842));
     }
 
     void nothing_is_rendered_before_the_page_is_shown()
@@ -250,10 +250,10 @@ private slots:
         TheoryPage page(nullptr, nullptr);
         page.resize(900, 700);
         wait_past_the_redraw_delay();
-        QVERIFY(page.page_image_tk.isNull());
-        QCOMPARE(page.spreads_drawn, 0);
+        QVERIFY(page.first_image().isNull());
+        QCOMPARE(page.spreads_drawn(), 0);
         page.show();
-        QTRY_VERIFY(!page.page_image_tk.isNull());
+        QTRY_VERIFY(!page.first_image().isNull());
     }
 
     void a_broken_page_gets_a_note_and_the_viewer_goes_on()
@@ -263,12 +263,12 @@ private slots:
         TheoryPage page(nullptr, nullptr);
         QVERIFY(messages.isEmpty());
         show_at(page, QSize(900, 700));
-        QVERIFY(page.page_image_tk2.isNull());
-        QCOMPARE(page.canvas->image_boxes().size(), std::size_t(1));
-        QTest::mouseClick(page.next_btn, Qt::LeftButton);
+        QVERIFY(page.second_image().isNull());
+        QCOMPARE(page.canvas()->image_boxes().size(), std::size_t(1));
+        QTest::mouseClick(page.next_button(), Qt::LeftButton);
         QCOMPARE(page.page_label_text(), QString("Стр. 2 из 2"));
-        QVERIFY(page.page_image_tk.isNull());
-        QVERIFY(page.canvas->image_boxes().empty());
+        QVERIFY(page.first_image().isNull());
+        QVERIFY(page.canvas()->image_boxes().empty());
     }
 
     // Ctrl and the wheel (whole notches, or smaller deltas summed to 120) and the keys step the zoom
@@ -280,8 +280,8 @@ private slots:
         show_at(page, QSize(1000, 700));
         page.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&page));
-        const QSize fitted = page.page_image_tk.size();
-        QWidget* area = page.canvas->viewport();
+        const QSize fitted = page.first_image().size();
+        QWidget* area = page.canvas()->viewport();
         const QPoint middle = area->rect().center();
         auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
             QWheelEvent event(middle, area->mapToGlobal(middle), QPoint(), QPoint(0, delta), Qt::NoButton,
@@ -289,13 +289,13 @@ private slots:
             QApplication::sendEvent(area, &event);
         };
         auto expect = [&](int percent) {
-            QCOMPARE(page.zoom_percent, percent);
+            QCOMPARE(page.zoom_percent(), percent);
             // Rendered at the zoomed size, not a stretched copy of the fitted pages.
             // (the fitted width is rounded up to whole pixels, the zoomed one after the zoom)
-            QVERIFY2(qAbs(page.page_image_tk.width() - fitted.width() * percent / 100.0) <= 1.0 + percent / 100.0,
-                     qPrintable(QString::number(page.page_image_tk.width())));
-            QCOMPARE(page.canvas->horizontalScrollBar()->maximum() > 0, percent > 100);
-            QCOMPARE(page.canvas->verticalScrollBar()->maximum() > 0, percent > 100);
+            QVERIFY2(qAbs(page.first_image().width() - fitted.width() * percent / 100.0) <= 1.0 + percent / 100.0,
+                     qPrintable(QString::number(page.first_image().width())));
+            QCOMPARE(page.canvas()->horizontalScrollBar()->maximum() > 0, percent > 100);
+            QCOMPARE(page.canvas()->verticalScrollBar()->maximum() > 0, percent > 100);
         };
         wheel(120);
         expect(125);
@@ -314,21 +314,21 @@ private slots:
         for (int i = 0; i < 20; ++i) QTest::keyClick(&page, Qt::Key_Equal, Qt::ControlModifier);
         expect(400);
         // Paging keeps the zoom and shows the new spread from its top.
-        page.canvas->verticalScrollBar()->setValue(page.canvas->verticalScrollBar()->maximum());
-        QTest::mouseClick(page.next_btn, Qt::LeftButton);
+        page.canvas()->verticalScrollBar()->setValue(page.canvas()->verticalScrollBar()->maximum());
+        QTest::mouseClick(page.next_button(), Qt::LeftButton);
         QCOMPARE(page.page_label_text(), QString("Стр. 3 - 4 из 5"));
         expect(400);
-        QCOMPARE(page.canvas->verticalScrollBar()->value(), page.canvas->verticalScrollBar()->minimum());
+        QCOMPARE(page.canvas()->verticalScrollBar()->value(), page.canvas()->verticalScrollBar()->minimum());
         // Without Ctrl the wheel scrolls.
-        const int top = page.canvas->verticalScrollBar()->value();
+        const int top = page.canvas()->verticalScrollBar()->value();
         wheel(-120, Qt::NoModifier);
         expect(400);
-        QVERIFY(page.canvas->verticalScrollBar()->value() > top);
+        QVERIFY(page.canvas()->verticalScrollBar()->value() > top);
         QTest::keyClick(&page, Qt::Key_0, Qt::ControlModifier);
         expect(100);
         QTest::keyClick(&page, Qt::Key_Minus, Qt::ControlModifier);
         expect(100);
-        QCOMPARE(page.page_image_tk.size(), fitted);
+        QCOMPARE(page.first_image().size(), fitted);
     }
 
     // Zooming with the wheel keeps the point of the page under the pointer where it was.
@@ -337,16 +337,16 @@ private slots:
         ShippedDocument shipped([](const QString& path) { return write_pdf(path, 2); });
         TheoryPage page(nullptr, nullptr);
         show_at(page, QSize(1000, 700));
-        QWidget* area = page.canvas->viewport();
+        QWidget* area = page.canvas()->viewport();
         const QPoint pointer(area->width() * 3 / 4, area->height() / 3);
-        const QPointF before = QPointF(page.canvas->scroll_position() + pointer);
+        const QPointF before = QPointF(page.canvas()->scroll_position() + pointer);
         for (int i = 0; i < 4; ++i) {
             QWheelEvent event(pointer, area->mapToGlobal(pointer), QPoint(), QPoint(0, 120), Qt::NoButton,
                               Qt::ControlModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(area, &event);
         }
-        QCOMPARE(page.zoom_percent, 200);
-        const QPointF after = QPointF(page.canvas->scroll_position() + pointer);
+        QCOMPARE(page.zoom_percent(), 200);
+        const QPointF after = QPointF(page.canvas()->scroll_position() + pointer);
         // The spread doubled about the canvas's origin.
         QVERIFY2((after - 2.0 * before).manhattanLength() <= 3.0,
                  qPrintable(QString("%1,%2 vs %3,%4").arg(after.x()).arg(after.y()).arg(before.x()).arg(before.y())));

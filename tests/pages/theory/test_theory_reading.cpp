@@ -25,8 +25,8 @@ namespace {
 // Records which page the theory page asks for.
 class RecordingController : public PageController {
 public:
-    QStringList shown;
-    void show_page(const QString& page_name) override { shown << page_name; }
+    QList<PageId> shown;
+    void show_page(PageId page) override { shown << page; }
     QWidget* root() const override { return nullptr; }
     QWidget* container() const override { return nullptr; }
 };
@@ -59,7 +59,7 @@ void wheel(QWidget* area, int delta, Qt::KeyboardModifiers modifiers = Qt::NoMod
 // place and size: independent of how the page places its links and marks.
 QRectF on_first_image(const TheoryPage& page, const QRectF& points)
 {
-    const QRect image = page.canvas->image_boxes().front();
+    const QRect image = page.canvas()->image_boxes().front();
     const double zoom = image.width() / 595.0;
     return QRectF(QPointF(image.topLeft()) + points.topLeft() * zoom, points.size() * zoom);
 }
@@ -67,9 +67,9 @@ QRectF on_first_image(const TheoryPage& page, const QRectF& points)
 // A left click at a canvas point, in view.
 void click_canvas(TheoryPage& page, QPointF canvas_point)
 {
-    const QPoint at = canvas_point.toPoint() - page.canvas->scroll_position();
-    QVERIFY2(page.canvas->viewport()->rect().contains(at), "the point is out of view");
-    QTest::mouseClick(page.canvas->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    const QPoint at = canvas_point.toPoint() - page.canvas()->scroll_position();
+    QVERIFY2(page.canvas()->viewport()->rect().contains(at), "the point is out of view");
+    QTest::mouseClick(page.canvas()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
 }  // namespace
 
@@ -139,10 +139,10 @@ private slots:
             // The target's line 10 pixels below the view's top, as far as the page scrolls (page
             // 5's target lies further down than that).
             const double place = on_first_image(page, QRectF(0, target.target_y, 1, 1)).top();
-            const double expected = std::min(place - 10, double(page.canvas->verticalScrollBar()->maximum()));
-            QCOMPARE(expected < page.canvas->verticalScrollBar()->maximum(), link == 0);
-            QVERIFY2(qAbs(page.canvas->scroll_position().y() - expected) <= 2,
-                     qPrintable(QString("%1 vs %2").arg(page.canvas->scroll_position().y()).arg(expected)));
+            const double expected = std::min(place - 10, double(page.canvas()->verticalScrollBar()->maximum()));
+            QCOMPARE(expected < page.canvas()->verticalScrollBar()->maximum(), link == 0);
+            QVERIFY2(qAbs(page.canvas()->scroll_position().y() - expected) <= 2,
+                     qPrintable(QString("%1 vs %2").arg(page.canvas()->scroll_position().y()).arg(expected)));
         }
     }
 
@@ -197,9 +197,9 @@ private slots:
         QTest::keyClick(&page, Qt::Key_Equal, Qt::ControlModifier);
         QTest::keyClick(&page, Qt::Key_Equal, Qt::ControlModifier);
         QTest::keyClick(&page, Qt::Key_Equal, Qt::ControlModifier);
-        QCOMPARE(page.zoom_percent, 200);
-        page.canvas->scroll_to(QPoint(0, 0));
-        QWidget* area = page.canvas->viewport();
+        QCOMPARE(page.zoom_percent(), 200);
+        page.canvas()->scroll_to(QPoint(0, 0));
+        QWidget* area = page.canvas()->viewport();
         auto drag = [&](QPoint from, QPoint to) {
             QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, from);
             QTest::mouseMove(area, (from + to) / 2);
@@ -207,19 +207,19 @@ private slots:
             QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, to);
         };
         drag(QPoint(400, 500), QPoint(300, 380));
-        QCOMPARE(page.canvas->scroll_position(), QPoint(100, 120));
+        QCOMPARE(page.canvas()->scroll_position(), QPoint(100, 120));
         // From the first contents line, dragged: the view moves, the link is not followed.
-        const QPoint on_link = on_first_image(page, reader_links()[0].area).center().toPoint() - page.canvas->scroll_position();
+        const QPoint on_link = on_first_image(page, reader_links()[0].area).center().toPoint() - page.canvas()->scroll_position();
         drag(on_link, on_link - QPoint(0, 40));
-        QCOMPARE(page.canvas->scroll_position(), QPoint(100, 160));
+        QCOMPARE(page.canvas()->scroll_position(), QPoint(100, 160));
         QCOMPARE(page.page_label_text(), QString("Стр. 1 - 2 из 6"));
         QTest::keyClick(&page, Qt::Key_Down);
-        QCOMPARE(page.canvas->scroll_position(), QPoint(100, 220));
+        QCOMPARE(page.canvas()->scroll_position(), QPoint(100, 220));
         QTest::keyClick(&page, Qt::Key_Up);
         QTest::keyClick(&page, Qt::Key_Right, Qt::ShiftModifier);
-        QCOMPARE(page.canvas->scroll_position(), QPoint(160, 160));
+        QCOMPARE(page.canvas()->scroll_position(), QPoint(160, 160));
         QTest::keyClick(&page, Qt::Key_Left, Qt::ShiftModifier);
-        QCOMPARE(page.canvas->scroll_position(), QPoint(100, 160));
+        QCOMPARE(page.canvas()->scroll_position(), QPoint(100, 160));
         // The plain arrows still page.
         QTest::keyClick(&page, Qt::Key_Right);
         QCOMPARE(page.page_label_text(), QString("Стр. 3 - 4 из 6"));
@@ -247,9 +247,9 @@ private slots:
         QVERIFY(page.contents_shown());
         QVERIFY(button->isChecked());
         // The canvas gives the list its room and the spread is drawn again in what is left.
-        QTRY_VERIFY(page.canvas->canvas_size().width() < wide_canvas.width());
+        QTRY_VERIFY(page.canvas()->canvas_size().width() < wide_canvas.width());
         wait_past_the_redraw_delay();
-        QVERIFY(page.canvas->image_boxes().front().right() < page.canvas->canvas_size().width());
+        QVERIFY(page.canvas()->image_boxes().front().right() < page.canvas()->canvas_size().width());
 
         QTreeWidgetItem* hedgehogs = list->topLevelItem(1);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(hedgehogs).center());
@@ -261,7 +261,7 @@ private slots:
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(!page.contents_shown());
         QVERIFY(!button->isChecked());
-        QTRY_COMPARE(page.canvas->canvas_size(), wide_canvas);
+        QTRY_COMPARE(page.canvas()->canvas_size(), wide_canvas);
     }
 
     void a_document_without_outline_has_no_contents()
@@ -310,13 +310,13 @@ private slots:
         QCOMPARE(field->selectedText(), field->text());
         QTest::keyClick(field, Qt::Key_Backspace);
         QTest::keyClicks(field, typed);
-        const int drawn = page.spreads_drawn;
+        const int drawn = page.spreads_drawn();
         QTest::keyClick(field, Qt::Key_Return);
         QVERIFY(messages.isEmpty());
         if (refused) {
             QCOMPARE(field->text(), typed);
             QVERIFY(field->styleSheet().contains("background"));
-            QCOMPARE(page.spreads_drawn, drawn);
+            QCOMPARE(page.spreads_drawn(), drawn);
             QVERIFY(!page.enter_page_number(typed).isEmpty());
             // Typing again takes the red away.
             QTest::keyClick(field, Qt::Key_Backspace);
@@ -330,7 +330,7 @@ private slots:
         // Typed and left without Enter: the field names the page shown again.
         field->setFocus();
         QTest::keyClicks(field, "3");
-        page.canvas->setFocus();
+        page.canvas()->setFocus();
         QCOMPARE(page.page_label_text(), label);
     }
 
@@ -368,12 +368,12 @@ private slots:
             QTest::keyClick(field, Qt::Key_Return);
             QCOMPARE(page.search_status(), QString(step.status));
             QCOMPARE(page.page_label_text(), QString(step.label));
-            const std::vector<SpreadCanvas::Mark>& marks = page.canvas->marks();
+            const std::vector<SpreadCanvas::Mark>& marks = page.canvas()->marks();
             QCOMPARE(int(marks.size()), step.marks);
             // One of them is the match shown, where its words are drawn, in a colour of its own.
             const SearchHit& hit = page.search_hits()[*page.current_hit()];
-            const std::vector<QRect> images = page.canvas->image_boxes();
-            const QRect image = images[std::size_t(hit.page - page.current_page_num)];
+            const std::vector<QRect> images = page.canvas()->image_boxes();
+            const QRect image = images[std::size_t(hit.page - page.current_page())];
             const double zoom = image.width() / 595.0;
             const QRectF expected(QPointF(image.topLeft()) + hit.boxes[0].topLeft() * zoom, hit.boxes[0].size() * zoom);
             const auto current = std::find_if(marks.begin(), marks.end(), [&](const SpreadCanvas::Mark& m) {
@@ -387,7 +387,7 @@ private slots:
         QCOMPARE(page.search_status(), QString("4 из 4"));
         QCOMPARE(page.page_label_text(), QString("Стр. 5 - 6 из 6"));
         // F3 goes on from the canvas too.
-        page.canvas->setFocus();
+        page.canvas()->setFocus();
         QTest::keyClick(&page, Qt::Key_F3);
         QCOMPARE(page.search_status(), QString("1 из 4"));
         QTest::keyClick(&page, Qt::Key_F3, Qt::ShiftModifier);
@@ -407,7 +407,7 @@ private slots:
         type(field, "ёжик");
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(page.search_status(), QString("не найдено"));
-        QVERIFY(page.canvas->marks().empty());
+        QVERIFY(page.canvas()->marks().empty());
         QCOMPARE(page.page_label_text(), QString("Стр. 3 - 4 из 6"));
         QVERIFY(messages.isEmpty());
         // Changing the query clears the answer until Enter.
@@ -429,13 +429,13 @@ private slots:
         QTRY_VERIFY(field->hasFocus());
         type(field, "елка");
         QTest::keyClick(field, Qt::Key_Return);
-        QVERIFY(!page.canvas->marks().empty());
+        QVERIFY(!page.canvas()->marks().empty());
         QTest::keyClick(field, Qt::Key_Escape);
         QVERIFY(!page.search_shown());
-        QVERIFY(page.canvas->marks().empty());
+        QVERIFY(page.canvas()->marks().empty());
         QVERIFY(controller.shown.isEmpty());
         QTest::keyClick(&page, Qt::Key_Escape);
-        QCOMPARE(controller.shown, QStringList{"StartPage"});
+        QCOMPARE(controller.shown, QList<PageId>{PageId::START});
     }
 
     // Fit to width is chosen while the spread's text would be under 9 px, drawn at the canvas's
@@ -446,37 +446,37 @@ private slots:
         TheoryPage page(nullptr, nullptr);
         show_with_canvas(page, spread_canvas);
         QVERIFY(!page.fit_width());
-        QVERIFY(!page.page_image_tk2.isNull());
+        QVERIFY(!page.second_image().isNull());
 
         page.resize(page_size_for(page, narrow_canvas));
-        QTRY_COMPARE(page.canvas->canvas_size(), narrow_canvas);
+        QTRY_COMPARE(page.canvas()->canvas_size(), narrow_canvas);
         wait_past_the_redraw_delay();
         QVERIFY(page.fit_width());
         QVERIFY(page.findChild<QPushButton*>("fit_width_btn")->isChecked());
-        QVERIFY(page.page_image_tk2.isNull());
-        QCOMPARE(page.page_image_tk.width(), narrow_canvas.width() - 20);
-        QCOMPARE(page.canvas->image_boxes().front().topLeft(), QPoint(10, 10));
+        QVERIFY(page.second_image().isNull());
+        QCOMPARE(page.first_image().width(), narrow_canvas.width() - 20);
+        QCOMPARE(page.canvas()->image_boxes().front().topLeft(), QPoint(10, 10));
         QCOMPARE(page.page_label_text(), QString("Стр. 1 из 6"));
-        QCOMPARE(page.prev_btn->text(), QString("◀ Предыдущая"));
-        QCOMPARE(page.next_btn->text(), QString("Следующая ▶"));
+        QCOMPARE(page.prev_button()->text(), QString("◀ Предыдущая"));
+        QCOMPARE(page.next_button()->text(), QString("Следующая ▶"));
         // 780 px for 595 pt is 1.311 px a point; at 96 dpi a point is 1.333 px: 98 %.
-        QCOMPARE(page.canvas->logicalDpiX(), 96);
+        QCOMPARE(page.canvas()->logicalDpiX(), 96);
         QCOMPARE(page.zoom_text(), QString("Масштаб: 98 %"));
         // The page is taller than the view: it scrolls down to its foot and a margin below it.
-        QCOMPARE(page.canvas->verticalScrollBar()->maximum(), page.page_image_tk.height() + 20 - narrow_canvas.height());
-        QTest::mouseClick(page.next_btn, Qt::LeftButton);
+        QCOMPARE(page.canvas()->verticalScrollBar()->maximum(), page.first_image().height() + 20 - narrow_canvas.height());
+        QTest::mouseClick(page.next_button(), Qt::LeftButton);
         QCOMPARE(page.page_label_text(), QString("Стр. 2 из 6"));
-        QTest::mouseClick(page.next_btn, Qt::LeftButton);
+        QTest::mouseClick(page.next_button(), Qt::LeftButton);
         QCOMPARE(page.page_label_text(), QString("Стр. 3 из 6"));
 
         // Back to a spread: the one that holds the page shown.
         page.resize(page_size_for(page, spread_canvas));
-        QTRY_COMPARE(page.canvas->canvas_size(), spread_canvas);
+        QTRY_COMPARE(page.canvas()->canvas_size(), spread_canvas);
         wait_past_the_redraw_delay();
         QVERIFY(!page.fit_width());
         QCOMPARE(page.page_label_text(), QString("Стр. 3 - 4 из 6"));
-        QCOMPARE(page.prev_btn->text(), QString("◀ Предыдущие 2"));
-        QCOMPARE(page.next_btn->text(), QString("Следующие 2 ▶"));
+        QCOMPARE(page.prev_button()->text(), QString("◀ Предыдущие 2"));
+        QCOMPARE(page.next_button()->text(), QString("Следующие 2 ▶"));
         QCOMPARE(page.zoom_text(), QString("Масштаб: %1 %").arg(scale_percent(490.0 / 595, 96)));
     }
 
@@ -489,12 +489,12 @@ private slots:
         auto* button = page.findChild<QPushButton*>("fit_width_btn");
         auto resize_canvas = [&](QSize size) {
             page.resize(page_size_for(page, size));
-            QTRY_COMPARE(page.canvas->canvas_size(), size);
+            QTRY_COMPARE(page.canvas()->canvas_size(), size);
             wait_past_the_redraw_delay();
         };
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(page.fit_width());
-        QCOMPARE(page.page_image_tk.width(), spread_canvas.width() - 20);
+        QCOMPARE(page.first_image().width(), spread_canvas.width() - 20);
         resize_canvas(narrow_canvas);
         resize_canvas(spread_canvas);
         QVERIFY(page.fit_width());
@@ -502,7 +502,7 @@ private slots:
         QVERIFY(!page.fit_width());
         resize_canvas(narrow_canvas);
         QVERIFY(!page.fit_width());
-        QVERIFY(!page.page_image_tk2.isNull());
+        QVERIFY(!page.second_image().isNull());
     }
 
     // A document without running text gives no reason to leave the spread, however small.
@@ -522,13 +522,13 @@ private slots:
         TheoryPage page(nullptr, nullptr);
         show_with_canvas(page, spread_canvas);
         page.set_fit_width(true);
-        QCOMPARE(page.canvas->image_boxes().size(), std::size_t(1));
-        QTest::mouseClick(page.next_btn, Qt::LeftButton);
+        QCOMPARE(page.canvas()->image_boxes().size(), std::size_t(1));
+        QTest::mouseClick(page.next_button(), Qt::LeftButton);
         QCOMPARE(page.page_label_text(), QString("Стр. 2 из 2"));
-        QVERIFY(page.canvas->image_boxes().empty());
+        QVERIFY(page.canvas()->image_boxes().empty());
         QVERIFY(page.zoom_text().isEmpty());
-        QTest::mouseClick(page.prev_btn, Qt::LeftButton);
-        QCOMPARE(page.canvas->image_boxes().size(), std::size_t(1));
+        QTest::mouseClick(page.prev_button(), Qt::LeftButton);
+        QCOMPARE(page.canvas()->image_boxes().size(), std::size_t(1));
         QVERIFY(messages.isEmpty());
     }
 
@@ -560,8 +560,8 @@ private slots:
         TheoryPage page(nullptr, nullptr);
         show_with_canvas(page, narrow_canvas);
         QVERIFY(page.fit_width());
-        QWidget* area = page.canvas->viewport();
-        QScrollBar* bar = page.canvas->verticalScrollBar();
+        QWidget* area = page.canvas()->viewport();
+        QScrollBar* bar = page.canvas()->verticalScrollBar();
         int turns = 0;
         while (bar->value() < bar->maximum() && turns++ < 100) wheel(area, -120);
         QCOMPARE(page.page_label_text(), QString("Стр. 1 из 6"));

@@ -41,15 +41,15 @@ inline void show_at(TheoryPage& page, QSize size)
     page.resize(size);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
-    QTRY_COMPARE(page.canvas->canvas_size(), page.canvas->viewport()->size());
-    QTRY_VERIFY(!page.page_image_tk.isNull());
+    QTRY_COMPARE(page.canvas()->canvas_size(), page.canvas()->viewport()->size());
+    QTRY_VERIFY(!page.first_image().isNull());
 }
 
 // The page's size that gives its canvas exactly `canvas` pixels, scroll bars left out.
 inline QSize page_size_for(TheoryPage& page, QSize canvas)
 {
-    const QSize chrome = page.canvas->size() - page.canvas->viewport()->size();
-    return page.size() + canvas + chrome - page.canvas->size();
+    const QSize chrome = page.canvas()->size() - page.canvas()->viewport()->size();
+    return page.size() + canvas + chrome - page.canvas()->size();
 }
 
 // Shown with a canvas of exactly `canvas` pixels, and its view drawn at that size.
@@ -58,7 +58,7 @@ inline void show_with_canvas(TheoryPage& page, QSize canvas)
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     page.resize(page_size_for(page, canvas));
-    QTRY_COMPARE(page.canvas->canvas_size(), canvas);
+    QTRY_COMPARE(page.canvas()->canvas_size(), canvas);
     wait_past_the_redraw_delay();
-    QVERIFY(!page.page_image_tk.isNull());
+    QVERIFY(!page.first_image().isNull());
 }
