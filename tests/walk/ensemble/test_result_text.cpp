@@ -222,7 +222,7 @@ std::vector<Row> table()
         if (name.endsWith("predicted")) {
             lines.push_back({"Прогноз: N │ измерено: " + measured + " │ теория: N",
                              QList<double>{1.25 * x.exact} + measured_values + QList<double>{x.exact}});
-            lines.push_back({"Ошибка прогноза: N %", {25.0}});
+            lines.push_back({"Ошибка прогноза: \\+N %", {25.0}});
         } else {
             lines.push_back({headline + ": измерено " + measured, measured_values});
             lines.push_back({headline + " по теории: N", {x.exact}});
@@ -249,7 +249,7 @@ std::vector<Row> table()
         if (name.contains("predicted")) {
             lines.push_back({"Прогноз: N │ измерено: N, N %: \\[N; N\\] │ точное: N",
                              {1.25 * x.exact, x.measured, 95, x.measured - x.half, x.measured + x.half, x.exact}});
-            lines.push_back({"Ошибка прогноза: N %", {25.0}});
+            lines.push_back({"Ошибка прогноза: \\+N %", {25.0}});
         }
         lines.push_back({"Наклон: N", {slope}});
         lines.push_back({"D = наклон ÷ N = N, N %: \\[N; N\\]",
