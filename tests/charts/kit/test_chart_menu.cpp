@@ -342,7 +342,8 @@ void TestChartMenu::a_refusal_keeps_everything_in()
 
     hidden = false;
     emit guarded->menu()->aboutToShow();
-    for (QAction* action : guarded->menu()->actions()) QVERIFY(action->isEnabled());
+    // (A hidden action reads as disabled whatever it was set to.)
+    for (QAction* action : guarded->menu()->actions()) QVERIFY(!action->isVisible() || action->isEnabled());
     guarded->save_data();
     QCOMPARE(answer.asked.size(), 1);
     QCOMPARE(read(dir->filePath("out.csv")), QByteArray("secret\n"));

@@ -14,11 +14,14 @@
 
 namespace {
 
-// Student's t at 97.5 % for ν degrees of freedom (Cornish–Fisher; exact to 1e-6 for ν ≥ 100).
+// Student's t at 97.5 % for ν degrees of freedom (Cornish–Fisher to 1/ν⁴: within 1e-5 from ν = 9 on).
 double t_975(double nu)
 {
-    const double z = 1.959963984540054;
-    return z + (z * z * z + z) / (4.0 * nu) + (5 * std::pow(z, 5) + 16 * std::pow(z, 3) + 3 * z) / (96.0 * nu * nu);
+    const double z = 1.959963984540054, z3 = z * z * z, z5 = z3 * z * z, z7 = z5 * z * z, z9 = z7 * z * z;
+    const double g1 = (z3 + z) / 4.0, g2 = (5 * z5 + 16 * z3 + 3 * z) / 96.0,
+                 g3 = (3 * z7 + 19 * z5 + 17 * z3 - 15 * z) / 384.0,
+                 g4 = (79 * z9 + 776 * z7 + 1482 * z5 - 1920 * z3 - 945 * z) / 92160.0;
+    return z + g1 / nu + g2 / (nu * nu) + g3 / (nu * nu * nu) + g4 / (nu * nu * nu * nu);
 }
 
 struct Case {
@@ -96,10 +99,10 @@ std::vector<std::vector<double>> increments(const Walk& w)
     std::vector<std::vector<double>> out;
     std::vector<double> previous(std::size_t(d), 0.0);
     for (std::size_t i = 0; i + std::size_t(d) <= flat.size(); i += std::size_t(d)) {
-        std::vector<double> step(std::size_t(d));
-        for (int c = 0; c < d; ++c) step[std::size_t(c)] = flat[i + std::size_t(c)] - previous[std::size_t(c)];
+        std::vector<double> delta(static_cast<std::size_t>(d));
+        for (int c = 0; c < d; ++c) delta[std::size_t(c)] = flat[i + std::size_t(c)] - previous[std::size_t(c)];
         previous.assign(flat.begin() + std::ptrdiff_t(i), flat.begin() + std::ptrdiff_t(i) + d);
-        out.push_back(step);
+        out.push_back(delta);
     }
     return out;
 }
@@ -153,14 +156,15 @@ std::vector<Row> table()
         lines.push_back({"   N %: \\[N; N\\]", {95, D - half, D + half}});
         // C(k) = mean over the pairs of v(i)·v(i + k), v = Δr / dt.
         double green_kubo = 0.0;
-        for (std::size_t k = 0; k <= velocity_lags; ++k) {
+        const std::size_t lags = std::min(velocity_lags, steps.size() - 1);
+        for (std::size_t k = 0; k <= lags; ++k) {
             double c_k = 0.0;
             for (std::size_t i = 0; i + k < steps.size(); ++i) c_k += dot(steps[i], steps[i + k]) / (dt * dt);
             c_k /= double(steps.size() - k);
             green_kubo += (k == 0 ? 0.5 : 1.0) * c_k;
         }
         lines.push_back({"Грин–Кубо Δt·\\(C\\(N\\)/N \\+ Σ C\\(k\\), k ≤ N\\): N",
-                         {0, 2, double(velocity_lags), dt * green_kubo}});
+                         {0, 2, double(lags), dt * green_kubo}});
         lines.push_back({"Точное ⟨v²⟩·Δt ÷ N: N", {2, v2_of(w) * dt / 2.0}});
         if (name.contains("dt changed"))
             lines.push_back({"⚠ dt менялся во время прогулки: точные значения — для нынешнего dt\\.", {}});
