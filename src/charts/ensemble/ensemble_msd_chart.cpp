@@ -2,8 +2,7 @@
 
 #include "charts/kit/chart_style.h"
 #include "charts/kit/fitting_ticker.h"
-#include "walk/ensemble/ensemble_statistics.h"
-#include "walk/ensemble/ensemble_theory.h"
+#include "walk/ensemble/msd_series.h"
 
 #include <algorithm>
 
@@ -55,66 +54,26 @@ void EnsembleMsdChart::set_theory_shown(bool shown)
         theory_->removeFromLegend();
 }
 
-void EnsembleMsdChart::update(const EnsembleStatistics& statistics, bool log_axes, const EnsembleTheory* theory,
-                              bool drift_corrected)
+namespace {
+
+QVector<double> points(const std::vector<double>& values) { return QVector<double>(values.begin(), values.end()); }
+
+}  // namespace
+
+void EnsembleMsdChart::update(const MsdSeries& series, bool log_axes)
 {
-    const bool conditioned = theory && theory->conditions().any();
-    const int steps = statistics.walkers() ? statistics.steps() : 0;
-    QVector<double> t, mean, lo, hi, theory_t, theory_y;
-    t.reserve(steps);
-    mean.reserve(steps);
-    lo.reserve(steps);
-    hi.reserve(steps);
-    for (int k = log_axes ? 1 : 0; k < steps; ++k) {
-        double m = statistics.mean_r2(k), se = statistics.standard_error_r2(k);
-        if (drift_corrected && conditioned && theory->conditions().has_drift()) {
-            const double ut = theory->conditions().drift * theory->rms_step() * theory->record_time(k);
-            m = m - 2.0 * ut * statistics.mean_x(k) + ut * ut;
-            se = 0.0;
-        }
-        t.push_back(statistics.time(k));
-        mean.push_back(m);
-        lo.push_back(log_axes ? std::max(m - se, m * 1e-3) : m - se);
-        hi.push_back(m + se);
-        if (!theory_shown_) continue;
-        const std::optional<double> expected =
-            !conditioned ? std::optional<double>(statistics.expected_r2(k))
-                         : drift_corrected && theory->conditions().has_drift() ? theory->drift_corrected_r2(k) : theory->r2(k);
-        if (expected) {
-            theory_t.push_back(statistics.time(k));
-            theory_y.push_back(*expected);
-        }
-    }
-    theory_->setName(conditioned ? QString::fromStdString(theory->r2_label()) : QStringLiteral("Теория"));
-    // Conditions without a line for ⟨r²⟩ leave no legend entry for it either.
+    const QVector<double> t = points(series.t), lo = points(series.lower), hi = points(series.upper);
+    theory_->setName(QString::fromStdString(series.theory_label));
     if (theory_shown_) {
-        if (conditioned && theory_y.isEmpty())
-            theory_->removeFromLegend();
-        else
+        if (series.theory_in_legend)
             theory_->addToLegend();
+        else
+            theory_->removeFromLegend();
     }
-    // The squared median of |r| where Lévy flights leave ⟨r²⟩ infinite: measured at the records the
-    // statistics keep quantiles for, and its asymptote.
-    QVector<double> median_t, median_y, median_theory_y, median_theory_t;
-    const bool medians = conditioned && theory->median_distance(std::max(steps - 1, 0)).has_value();
-    if (medians && steps > 0) {
-        for (int k : statistics.quantile_records()) {
-            if (k >= steps || (log_axes && k == 0)) continue;
-            if (const auto m = statistics.median_distance(k)) {
-                median_t.push_back(statistics.time(k));
-                median_y.push_back(*m * *m);
-            }
-            if (theory_shown_) {
-                const double m = *theory->median_distance(k);
-                median_theory_t.push_back(statistics.time(k));
-                median_theory_y.push_back(m * m);
-            }
-        }
-    }
-    median_->setData(median_t, median_y, true);
-    median_theory_->setData(median_theory_t, median_theory_y, true);
+    median_->setData(points(series.median_t), points(series.median), true);
+    median_theory_->setData(points(series.median_theory_t), points(series.median_theory), true);
     for (QCPGraph* line : {median_, median_theory_}) {
-        const bool shown = medians && (line == median_ || theory_shown_);
+        const bool shown = series.medians && (line == median_ || theory_shown_);
         line->setVisible(shown);
         if (shown)
             line->addToLegend();
@@ -122,13 +81,13 @@ void EnsembleMsdChart::update(const EnsembleStatistics& statistics, bool log_axe
             line->removeFromLegend();
     }
     // Everything drawn besides the mean and its band takes part in the limits.
-    QVector<double> others = theory_y;
-    for (double y : median_y) others.push_back(y);
-    for (double y : median_theory_y) others.push_back(y);
+    QVector<double> others = points(series.theory);
+    for (double y : series.median) others.push_back(y);
+    for (double y : series.median_theory) others.push_back(y);
     lower_->setData(t, lo, true);
     upper_->setData(t, hi, true);
-    mean_->setData(t, mean, true);
-    theory_->setData(theory_t, theory_y, true);
+    mean_->setData(t, points(series.mean), true);
+    theory_->setData(points(series.theory_t), points(series.theory), true);
 
     const auto scale = log_axes ? QCPAxis::stLogarithmic : QCPAxis::stLinear;
     for (QCPAxis* axis : {fig_->xAxis, fig_->yAxis}) {

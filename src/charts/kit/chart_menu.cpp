@@ -109,6 +109,8 @@ ChartMenu::ChartMenu(QWidget* chart, ChartExport data)
     connect(menu_, &QMenu::aboutToShow, this, [this, as_shown] {
         const auto* scaled = dynamic_cast<const PointScale*>(chart_);
         as_shown->setVisible(scaled && scaled->display_scale() != normal_scale);
+        const bool allowed = !data_.refusal || data_.refusal().isEmpty();
+        for (QAction* action : menu_->actions()) action->setEnabled(allowed);
     });
     chart->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(chart, &QWidget::customContextMenuRequested, this,
@@ -159,8 +161,17 @@ QString ChartMenu::write_pdf(QIODevice& device, Look look) const
     return {};
 }
 
+bool ChartMenu::refused() const
+{
+    const QString reason = data_.refusal ? data_.refusal() : QString();
+    if (reason.isEmpty()) return false;
+    show_message(chart_->window(), MessageKind::INFORMATION, QStringLiteral("Сохранение"), reason);
+    return true;
+}
+
 void ChartMenu::save_picture(Look look)
 {
+    if (refused()) return;
     const QString path = ask_save_file_name(
         chart_, {QStringLiteral("png"), {QStringLiteral("PNG (*.png)"), QStringLiteral("PDF (*.pdf)")},
                  data_.file_stem + QStringLiteral(".png")});
@@ -187,6 +198,7 @@ void ChartMenu::save_picture(Look look)
 
 void ChartMenu::copy_picture()
 {
+    if (refused()) return;
     // The same pixels as the saved picture.
     QImage image = picture(picture_scale * chart_->devicePixelRatioF());
     image.setDevicePixelRatio(picture_scale * chart_->devicePixelRatioF());
@@ -195,6 +207,11 @@ void ChartMenu::copy_picture()
 
 void ChartMenu::save_data()
 {
+    if (refused()) return;
+    if (data_.save_data) {
+        data_.save_data();
+        return;
+    }
     if (!data_.write_csv) return;
     const QString path = ask_save_file_name(
         chart_, {QStringLiteral("csv"), {QStringLiteral("CSV (*.csv)")}, data_.file_stem + QStringLiteral(".csv")});

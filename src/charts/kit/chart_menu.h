@@ -26,6 +26,13 @@ struct ChartExport {
     // What the saved pictures carry as their description, so that a picture handed in tells how it
     // was computed (a PNG's text chunk "Description", a PDF's XMP dc:description); none if empty.
     std::function<std::string()> describe = {};
+    // Why nothing of the chart may leave the window now, or an empty text when it may: while it
+    // gives a reason, the menu's actions are disabled, and each of them, run all the same, shows
+    // the reason as a message and saves or copies nothing.
+    std::function<QString()> refusal = {};
+    // What the data action runs in place of its own dialog and CSV, when the chart's data is a
+    // table the window saves through one action of its own (`write_csv` then unused).
+    std::function<void()> save_data = {};
 };
 
 class ChartMenu : public QObject {
@@ -65,6 +72,8 @@ public:
     QString picture_description() const;
 
 private:
+    // Whether the chart's export refuses now, after telling the user why.
+    bool refused() const;
     void report_failure(const QString& reason) const;
 
     QWidget* chart_;

@@ -6,6 +6,7 @@
 #include "ui/fonts.h"
 #include "ui/screen.h"
 #include "ui/text.h"
+#include "walk/analysis/analysis_result_text.h"
 #include "walk/files/analysis_tables.h"
 #include "walk/files/number_format.h"
 #include "walk/laws/speed_moments.h"
@@ -14,7 +15,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QStringList>
 #include <QTimer>
 
 #include <cmath>
@@ -25,8 +25,6 @@ namespace {
 constexpr int poll_interval_ms = 250;
 // Up to this many records the analysis takes a few milliseconds and runs on the GUI thread.
 constexpr std::size_t records_on_gui_thread = 200000;
-
-QString fixed(double value, int decimals) { return to_qstring(format_fixed(value, decimals)); }
 
 std::vector<double> as_doubles(const std::vector<std::size_t>& lags, double scale)
 {
@@ -199,36 +197,10 @@ void AnalysisWindow::show_analysis(TrajectoryAnalysis analysis)
 
 QString AnalysisWindow::result_text() const
 {
-    if (!allowed()) return QStringLiteral("Анализ недоступен в этом режиме.");
-    const int d = std::max(analysis_.dimension, 1);
-    const double dt = walk_.dt(), v2 = exact_v2();
-    QStringList lines;
-    lines << QStringLiteral("Шагов: %1, dt = %2 с, размерность %3").arg(walk_.steps()).arg(fixed(dt, 2)).arg(d);
-    lines << QStringLiteral("Все D — наклон ⟨r²⟩ ÷ 2, как «D ≈» на странице; коэффициент диффузии в %1D — ещё ÷ %1.").arg(d);
-    lines << QString();
-    const auto page = naive_line_fit(walk_.msd_times(), walk_.msd_values(), fit_first_record);
-    if (page) {
-        const double sd = page_fit_slope_sd(v2, exact_v4(), dt, d, walk_.record_count(), fit_first_record) / 2.0;
-        const double D = page->slope / 2.0, naive = page->half_width_95 / 2.0;
-        lines << QStringLiteral("«D ≈» страницы (МНК по r²(t)): %1").arg(fixed(D, 4))
-              << QStringLiteral("   наивный 95 % МНК (как в электронной таблице): [%1; %2]").arg(fixed(D - naive, 4), fixed(D + naive, 4))
-              << QStringLiteral("   реальный разброс этой оценки (из закона): σ = %1, 95 % ≈ ± %2").arg(fixed(sd, 4), fixed(1.96 * sd, 4))
-              << QStringLiteral("   наивная полуширина занижена в %1 раз").arg(naive > 0.0 ? fixed(1.96 * sd / naive, 1) : QStringLiteral("—"));
-    } else {
-        lines << QStringLiteral("«D ≈» страницы: — (нужно не меньше 23 шагов)");
-    }
-    lines << QString();
-    if (analysis_.increments) {
-        const double D = analysis_.increments->slope / 2.0, half = analysis_.increments->half_width_95 / 2.0;
-        lines << QStringLiteral("По приращениям ⟨|Δr|²⟩ ÷ (2Δt): %1 ± %2").arg(fixed(D, 4), fixed(analysis_.increments->standard_error / 2.0, 4))
-              << QStringLiteral("   95 %: [%1; %2]").arg(fixed(D - half, 4), fixed(D + half, 4))
-              << QStringLiteral("Грин–Кубо Δt·(C(0)/2 + Σ C(k), k ≤ %1): %2").arg(analysis_.velocity_autocorrelation.size() - 1).arg(fixed(analysis_.green_kubo_slope / 2.0, 4));
-    } else {
-        lines << QStringLiteral("По приращениям: — (нужно не меньше 2 шагов)");
-    }
-    lines << QStringLiteral("Точное ⟨v²⟩·Δt ÷ 2: %1").arg(fixed(v2 * dt / 2.0, 4));
-    const double expected_time = double(walk_.steps()) * dt;
-    if (walk_.steps() > 0 && std::fabs(walk_.time() - expected_time) > 1e-6 * std::max(1.0, expected_time))
-        lines << QStringLiteral("⚠ dt менялся во время прогулки: точные значения — для нынешнего dt.");
-    return lines.join(QLatin1Char('\n'));
+    QString text;
+    const std::vector<std::string> lines =
+        analysis_result_lines(walk_, analysis_, allowed(), exact_v2(), [this] { return exact_v4(); });
+    for (std::size_t i = 0; i < lines.size(); ++i) text += (i > 0 ? QStringLiteral("\n") : QString()) + to_qstring(lines[i]);
+    return text;
 }
+

@@ -22,15 +22,15 @@
 class AnalysisChart;
 class ChartFigure;
 class ConditionsGroup;
+class EnsembleControls;
+class EnsembleExports;
+class TimeAverageView;
 class FirstPassageChart;
 class XHistogramChart;
 class EnsembleMsdChart;
 class EnsemblePathsChart;
 class QCheckBox;
-class QComboBox;
 class QLabel;
-class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QSlider;
 class QTimer;
@@ -50,8 +50,9 @@ public:
     // from 0 to 2^64 - 1 is refused with a message); while running, "⏹️ Стоп" keeps what is done.
     void toggle_run();
     void new_seed();
-    // "Сохранить таблицу…": the run's settings line, then t, mean r², standard error, exact expectation,
-    // through the save dialog.
+    // "Сохранить таблицу…" (also the mean-square chart's "Сохранить данные (CSV)…"): the run's
+    // settings line, then t, mean r², standard error, exact expectation, through the save dialog.
+    // While the answer is hidden it, and every chart's picture, copy and CSV, refuse with a message.
     void save_table();
 
     // --- the choices, as the user makes them -------------------------------------------------
@@ -110,14 +111,14 @@ public:
     QString prediction_name() const;
     // What the charts show: the walkers done so far.
     const EnsembleStatistics& statistics() const { return statistics_; }
-    // The text of the box with the slope and D.
+    // The text of the box with the slope and D (result_text.h).
     QString result_text() const;
     // The text under the time averages: EB = Var(δ²) / ⟨δ²⟩² over the kept walkers at the chosen lag
     // with its standard error, the walkers it comes from, and the Brownian value in d dimensions.
     QString eb_text() const;
     // The settings of the run shown (its seed among them), as every CSV of the window states them.
     std::string settings_text() const;
-    const KeptTimeAverages& kept_time_averages() const { return kept_; }
+    const KeptTimeAverages& kept_time_averages() const;
     // The choices' texts as shown ("1 000"), the time step's label ("dt = 0.10 с").
     QString walkers_text() const;
     QString steps_text() const;
@@ -131,7 +132,7 @@ public:
     EnsemblePathsChart* paths_chart() const { return paths_chart_.get(); }
     // Series 0 .. kept_paths - 1: each kept walker's δ²(τ); then their mean, the ensemble's ⟨r²⟩
     // after τ steps, and the exact ⟨v²⟩ dt τ.
-    AnalysisChart* time_average_chart() const { return time_average_chart_.get(); }
+    AnalysisChart* time_average_chart() const;
     // Shown in the time averages' place while the run shown has an absorbing sphere.
     FirstPassageChart* first_passage_chart() const { return first_passage_chart_.get(); }
     ChartFigure* first_passage_figure() const { return first_passage_fig_; }
@@ -151,58 +152,37 @@ private:
     void finish_run();
     void redraw();
     void redraw_step();
-    // Enables the choices a run may change (the walkers, steps and seed a lesson does not lock,
-    // the prediction while no answer is hidden), or disables them all while running.
+    // Enables the choices a run may change, or disables them all while running.
     void enable_choices(bool on);
-    // The seed in its field; a text that is not a whole number from 0 to 2^64 - 1 gets a message.
-    std::optional<std::uint64_t> entered_seed();
-    void redraw_time_averages();
-    void fill_eb_lags();
     void show_condition_widgets();
-    QString conditions_result_text() const;
 
-    QComboBox* walkers_var_ = nullptr;
-    QComboBox* steps_var_ = nullptr;
-    QLabel* dt_label_ = nullptr;
-    QLineEdit* seed_entry_ = nullptr;
-    QPushButton* seed_btn_ = nullptr;
-    QPushButton* run_btn_ = nullptr;
-    QProgressBar* progress_ = nullptr;
-    QPushButton* save_btn_ = nullptr;
-    QCheckBox* predict_check_ = nullptr;
-    QLabel* prediction_label_ = nullptr;
-    QLineEdit* prediction_entry_ = nullptr;
-    QPushButton* reveal_btn_ = nullptr;
-    QPushButton* save_lesson_btn_ = nullptr;
+    EnsembleControls* controls_ = nullptr;
+    ConditionsGroup* conditions_ = nullptr;
     LessonSaver lesson_saver_;
     Lesson page_setup_;
     QCheckBox* log_axes_check_ = nullptr;
+    QCheckBox* drift_corrected_check_ = nullptr;
     QLabel* result_box_ = nullptr;
     QSlider* step_var_ = nullptr;  // the chosen step, 0-based
     QLabel* step_label_ = nullptr;
     ChartFigure* msd_fig_ = nullptr;
     ChartFigure* displacement_fig_ = nullptr;
     ChartFigure* paths_fig_ = nullptr;
-    ChartFigure* time_average_fig_ = nullptr;
     ChartFigure* first_passage_fig_ = nullptr;
-    ConditionsGroup* conditions_ = nullptr;
-    QCheckBox* drift_corrected_check_ = nullptr;
-    QComboBox* eb_lag_var_ = nullptr;
-    QLabel* eb_label_ = nullptr;
 
     EnsembleSettings base_;
     std::set<LessonField> locked_;
     std::optional<double> prediction_;  // taken when the run started
     bool answer_hidden_ = false;
     EnsembleSettings shown_settings_;  // of the run whose statistics are shown
-    KeptTimeAverages kept_;
     std::unique_ptr<EnsembleRun> run_;
     EnsembleStatistics statistics_;
     QTimer* timer_ = nullptr;
+    TimeAverageView* time_averages_ = nullptr;
+    std::unique_ptr<EnsembleExports> exports_;
     std::unique_ptr<EnsembleMsdChart> msd_chart_;
     std::unique_ptr<XHistogramChart> x_histogram_chart_;
     std::unique_ptr<EnsemblePathsChart> paths_chart_;
-    std::unique_ptr<AnalysisChart> time_average_chart_;
     std::unique_ptr<FirstPassageChart> first_passage_chart_;
     std::unique_ptr<EnsembleTheory> theory_;
 };

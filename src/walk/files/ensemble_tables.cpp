@@ -4,6 +4,7 @@
 #include "walk/ensemble/ensemble_settings.h"
 #include "walk/ensemble/ensemble_statistics.h"
 #include "walk/ensemble/ensemble_theory.h"
+#include "walk/ensemble/msd_series.h"
 #include "walk/files/number_format.h"
 
 #include <algorithm>
@@ -115,11 +116,9 @@ void write_ensemble_table(const EnsembleStatistics& statistics, const EnsembleTh
         if (const auto expected = theory.r2(k)) csv.number(*expected);
         else csv.blank();
         if (c.has_drift()) {
-            const double mean = statistics.mean_x(k);
-            const double ut = c.drift * theory.rms_step() * theory.record_time(k);
-            csv.number(mean);
+            csv.number(statistics.mean_x(k));
             csv.number(statistics.variance_x(k));
-            csv.number(statistics.mean_r2(k) - 2.0 * ut * mean + ut * ut);
+            csv.number(drift_corrected_mean_r2(statistics, theory, k));
             csv.number(*theory.drift_corrected_r2(k));
         }
         if (c.has_absorbing_sphere()) {

@@ -90,6 +90,8 @@ private slots:
     void cancelled_dialog_writes_nothing();
     void failures_data();
     void failures();
+    void a_refusal_keeps_everything_in();
+    void data_action_can_be_the_window_s_own();
 
 private:
     std::unique_ptr<QWidget> window;
@@ -311,6 +313,53 @@ void TestChartMenu::failures()
     if (disk_full) QCOMPARE(read(path), old);
     else QVERIFY(!QFile::exists(path));
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), disk_full ? QStringList{name} : QStringList{});
+}
+
+// While the chart's owner refuses, nothing leaves by any action, each says why, and the menu's
+// actions are disabled; once it allows, the same actions save again.
+void TestChartMenu::a_refusal_keeps_everything_in()
+{
+    bool hidden = true;
+    ChartMenu* guarded = install_chart_menu(
+        fig, {QStringLiteral("скорость"),
+              [](CsvWriter& csv) { csv.header({"secret"}); },
+              {},
+              [&hidden] { return hidden ? QStringLiteral("Ответ ещё скрыт.") : QString(); }});
+    SaveDialogAnswer answer(dir->filePath("out.csv"));
+    MessageRecorder messages;
+    QGuiApplication::clipboard()->setText(QStringLiteral("прежнее"));
+    guarded->save_data();
+    guarded->save_picture();
+    guarded->save_picture(ChartMenu::Look::AS_SHOWN);
+    guarded->copy_picture();
+    QVERIFY(answer.asked.isEmpty());
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("прежнее"));
+    QCOMPARE(messages.shown.size(), 4);
+    for (const ShownMessage& m : messages.shown) QCOMPARE(m.text, QStringLiteral("Ответ ещё скрыт."));
+    emit guarded->menu()->aboutToShow();
+    for (QAction* action : guarded->menu()->actions()) QVERIFY(!action->isEnabled());
+
+    hidden = false;
+    emit guarded->menu()->aboutToShow();
+    // (A hidden action reads as disabled whatever it was set to.)
+    for (QAction* action : guarded->menu()->actions()) QVERIFY(!action->isVisible() || action->isEnabled());
+    guarded->save_data();
+    QCOMPARE(answer.asked.size(), 1);
+    QCOMPARE(read(dir->filePath("out.csv")), QByteArray("secret\n"));
+    QCOMPARE(messages.shown.size(), 4);
+}
+
+// A chart whose data is a table the window saves through one action of its own: the menu's data
+// action runs that action, not a dialog of its own.
+void TestChartMenu::data_action_can_be_the_window_s_own()
+{
+    int saved = 0;
+    ChartMenu* own = install_chart_menu(fig, {QStringLiteral("x"), {}, {}, {}, [&saved] { ++saved; }});
+    SaveDialogAnswer answer(dir->filePath("x.csv"));
+    own->menu()->actions()[2]->trigger();
+    QCOMPARE(saved, 1);
+    QVERIFY(answer.asked.isEmpty());
 }
 
 QTEST_MAIN(TestChartMenu)

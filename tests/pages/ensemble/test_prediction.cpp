@@ -4,13 +4,21 @@
 // exact value side by side with the prediction's error; a lesson's locks outlast a run.
 #include "charts/analysis/analysis_chart.h"
 #include "charts/ensemble/ensemble_msd_chart.h"
+#include "charts/ensemble/ensemble_paths_chart.h"
+#include "charts/ensemble/x_histogram_chart.h"
+#include "charts/kit/chart_menu.h"
+#include "charts/kit/chart_style.h"
 #include "pages/ensemble/ensemble_window.h"
 #include "support/chart_probes.h"
 #include "support/page_fixture.h"
 #include "walk/laws/speed_moments.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
@@ -37,6 +45,8 @@ void run_to_end(EnsembleWindow& window)
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(EnsembleConditions)
 
 class PredictionTest : public QObject {
     Q_OBJECT
@@ -154,6 +164,73 @@ private slots:
         window.set_predict_first(false);
         QVERIFY(!window.answer_hidden());
         QVERIFY(window.msd_chart()->theory_line()->visible());
+    }
+
+    void nothing_leaves_before_the_reveal_data()
+    {
+        QTest::addColumn<EnsembleConditions>("conditions");
+        QTest::newRow("free walk") << EnsembleConditions{};
+        EnsembleConditions sphere;
+        sphere.absorbing_radius = 5.0;
+        QTest::newRow("sphere") << sphere;
+        EnsembleConditions drift;
+        drift.drift = 0.5;
+        QTest::newRow("drift") << drift;
+    }
+    // While the answer is hidden nothing leaves the window: not the table (its button, or the mean
+    // square's menu), not any chart's CSV, picture or copy; each refusal says why. After the reveal
+    // the button and the mean square's menu save the same table, the theory's column in it.
+    void nothing_leaves_before_the_reveal()
+    {
+        QFETCH(EnsembleConditions, conditions);
+        EnsembleWindow window(nullptr, brownian_2d());
+        window.show();
+        window.set_conditions(conditions);
+        window.set_predict_first(true);
+        window.set_prediction_text("0,05");
+        window.set_walkers(100);
+        window.set_steps(100);
+        window.set_seed_text("3");
+        run_to_end(window);
+        QVERIFY(window.answer_hidden());
+        QTemporaryDir dir;
+        dialogs.save_answer = dir.filePath("out.csv");
+        QGuiApplication::clipboard()->setText(QStringLiteral("прежнее"));
+        const QList<ChartFigure*> figures = {window.msd_figure(), &window.x_histogram_chart()->figure(),
+                                             &window.paths_chart()->figure(), &window.time_average_chart()->figure(),
+                                             window.first_passage_figure()};
+        QVERIFY(!window.can_save());
+        window.save_table();
+        for (ChartFigure* figure : figures) {
+            ChartMenu* menu = chart_menu_of(figure);
+            QVERIFY(menu);
+            menu->save_data();
+            menu->save_picture();
+            menu->copy_picture();
+            emit menu->menu()->aboutToShow();
+            for (QAction* action : menu->menu()->actions()) QVERIFY(!action->isEnabled());
+        }
+        QVERIFY(dialogs.save_requests.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("прежнее"));
+        QCOMPARE(dialogs.messages.size(), 1 + 3 * figures.size());
+        for (const ShownMessage& message : dialogs.messages)
+            QVERIFY2(message.text.contains("«Показать ответ»"), qPrintable(message.text));
+
+        QTest::mouseClick(window.button(EnsembleWindow::Button::REVEAL), Qt::LeftButton);
+        QVERIFY(window.can_save());
+        dialogs.save_answer = dir.filePath("button.csv");
+        QTest::mouseClick(window.button(EnsembleWindow::Button::SAVE), Qt::LeftButton);
+        dialogs.save_answer = dir.filePath("menu.csv");
+        chart_menu_of(window.msd_figure())->save_data();
+        QFile button(dir.filePath("button.csv")), menu(dir.filePath("menu.csv"));
+        QVERIFY(button.open(QIODevice::ReadOnly) && menu.open(QIODevice::ReadOnly));
+        const QByteArray table = button.readAll();
+        QCOMPARE(menu.readAll(), table);
+        const QList<QByteArray> lines = table.split('\n');
+        QVERIFY(lines.value(1).contains("expected_r2"));
+        // The free walk's and the drift's theory are in the table's fourth column from the first row.
+        if (!conditions.has_absorbing_sphere()) QVERIFY(!lines.value(2).split(',').value(3).isEmpty());
     }
 
     void a_lesson_sets_and_locks_the_choices()
