@@ -8,6 +8,7 @@
 #include "charts/ensemble/ensemble_paths_chart.h"
 #include "charts/ensemble/first_passage_chart.h"
 #include "pages/ensemble/conditions_group.h"
+#include "pages/lesson_files.h"
 #include "ui/fonts.h"
 #include "ui/panel_widgets.h"
 #include "ui/dialogs.h"
@@ -453,16 +454,16 @@ std::optional<std::uint64_t> EnsembleWindow::entered_seed()
     return std::nullopt;
 }
 
-void EnsembleWindow::set_lesson_saver(LessonSaver saver, Lesson page_setup)
+void EnsembleWindow::set_lesson_setup(Lesson page_setup)
 {
-    lesson_saver_ = std::move(saver);
+    lesson_saving_ = true;
     page_setup_ = std::move(page_setup);
-    save_lesson_btn_->setVisible(bool(lesson_saver_));
+    save_lesson_btn_->setVisible(true);
 }
 
 void EnsembleWindow::save_lesson()
 {
-    if (!lesson_saver_) return;
+    if (!lesson_saving_) return;
     const std::optional<std::uint64_t> seed = entered_seed();
     if (!seed) return;
     const std::optional<FormAnswer> answer =
@@ -479,7 +480,7 @@ void EnsembleWindow::save_lesson()
     lesson.conditions = conditions_->conditions();
     if (answer->checked)
         for (int field = 0; field < lesson_field_count; ++field) lesson.locked.insert(LessonField(field));
-    lesson_saver_(this, lesson);
+    save_lesson_as(this, lesson);
 }
 
 void EnsembleWindow::new_seed() { seed_entry_->setText(QString::number(fresh_seed())); }
