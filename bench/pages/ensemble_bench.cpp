@@ -18,6 +18,7 @@
 //     ./build/bench/ensemble_bench --screenshot answer.png --predict 0,05   # a prediction, revealed
 #include "pages/ensemble/ensemble_window.h"
 #include "ui/screen.h"
+#include "walk/ensemble/condition_table.h"
 
 #if __has_include("walk/ensemble/ensemble_kernel.h")
 #include "walk/ensemble/ensemble_kernel.h"
@@ -258,12 +259,9 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--condition") == 0) {
             const std::string pair = argv[i + 1];
             const std::size_t equals = pair.find('=');
-            bool known = false;
-            for (const ConditionField& field : condition_fields)
-                if (equals != std::string::npos && pair.compare(0, equals, field.key) == 0) {
-                    conditions.*(field.value) = std::atof(pair.c_str() + equals + 1);
-                    known = true;
-                }
+            const ConditionDescription* known =
+                equals == std::string::npos ? nullptr : condition_by_key(std::string_view(pair).substr(0, equals));
+            if (known) conditions.*(known->field) = std::atof(pair.c_str() + equals + 1);
             if (!known) {
                 std::fprintf(stderr, "unknown condition: %s\n", pair.c_str());
                 return 2;

@@ -3,9 +3,9 @@
 #include "pages/authors_page.h"
 #include "pages/analysis/analysis_window.h"
 #include "pages/ensemble/ensemble_window.h"
+#include "pages/lesson_files.h"
 #include "pages/start_page.h"
 #include "pages/theory/theory_page.h"
-#include "app/lesson_file.h"
 #include "ui/app_settings.h"
 #include "ui/dialogs.h"
 #include "ui/projector_mode.h"
@@ -60,8 +60,7 @@ MainApp::MainApp(QWidget* root, LaunchOptions options) : root_(root), options_(s
     simulation_->set_ensemble_opener([this](QWidget* parent, EnsembleSettings base) {
         auto* window = new EnsembleWindow(parent, std::move(base));
         if (lesson_) window->apply_lesson(*lesson_);
-        window->set_lesson_saver([this](QWidget* owner, const Lesson& lesson) { save_lesson(owner, lesson); },
-                                 simulation_->lesson_setup());
+        window->set_lesson_setup(simulation_->lesson_setup());
         window->show();
         return static_cast<QWidget*>(window);
     });
@@ -78,7 +77,7 @@ MainApp::~MainApp() = default;
 
 bool MainApp::open_lesson(const QString& path)
 {
-    const LessonRead read = read_lesson_file(path);
+    const LessonFileRead read = read_lesson_file(path);
     if (!read.lesson) {
         show_message(root_, MessageKind::ERROR, QStringLiteral("Задание не открыто"),
                      QStringLiteral("Файл %1 не принят, ничего не изменено:\n%2").arg(path, read.error));
@@ -91,22 +90,6 @@ bool MainApp::open_lesson(const QString& path)
     show_message(root_, MessageKind::INFORMATION, to_qstring(lesson_->title),
                  question.isEmpty() ? QStringLiteral("Задание открыто.") : question);
     return true;
-}
-
-void MainApp::save_lesson(QWidget* parent, const Lesson& lesson)
-{
-    if (const std::optional<LessonProblem> problem = check_lesson(lesson)) {
-        show_message(parent, MessageKind::ERROR, QStringLiteral("Задание не сохранено"),
-                     QStringLiteral("поле «%1»: %2").arg(to_qstring(problem->field), to_qstring(problem->reason)));
-        return;
-    }
-    const QString path = ask_save_file_name(
-        parent, {QStringLiteral("json"), {QStringLiteral("Задания (*.json)")}, QStringLiteral("задание.json")});
-    if (path.isEmpty()) return;
-    const QString reason = write_lesson_file(path, lesson);
-    if (!reason.isEmpty())
-        show_message(parent, MessageKind::ERROR, QStringLiteral("Ошибка сохранения"),
-                     QStringLiteral("Не удалось сохранить файл:\n") + reason);
 }
 
 void MainApp::choose_lesson()

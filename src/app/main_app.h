@@ -60,9 +60,6 @@ public:
     bool open_lesson(const QString& path);
     // "📂 Открыть задание…": asks for a file, then as open_lesson.
     void choose_lesson();
-    // "💾 Сохранить как задание…" of an ensemble window: a lesson out of its limits is reported and
-    // not written; else asked for a path and written atomically, a failure reported.
-    void save_lesson(QWidget* parent, const Lesson& lesson);
     const std::optional<Lesson>& lesson() const { return lesson_; }
 
 private:

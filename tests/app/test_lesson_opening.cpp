@@ -1,9 +1,9 @@
 // Opening a lesson in the running program: from the start page's button through the open dialog,
 // the simulation page takes the set-up and locks, the question is shown, an ensemble window opened
 // afterwards takes its part; a damaged file changes nothing and says why.
-#include "app/lesson_file.h"
 #include "app/main_app.h"
 #include "pages/ensemble/ensemble_window.h"
+#include "pages/lesson_files.h"
 #include "pages/simulation/control_panel.h"
 #include "pages/simulation/simulation_page.h"
 #include "pages/start_page.h"
@@ -148,7 +148,7 @@ private slots:
         QTest::mouseClick(window->button(EnsembleWindow::Button::SAVE_LESSON), Qt::LeftButton);
         QCOMPARE(save_dialogs, 1);
         QCOMPARE(messages.size(), 1);
-        const LessonRead read = read_lesson_file(save_answer);
+        const LessonFileRead read = read_lesson_file(save_answer);
         QCOMPARE(read.error, QString());
         Lesson expected;
         expected.title = "Диффузия";

@@ -1,9 +1,11 @@
 // The ensemble window's group "Условия": the laboratory conditions of the next run, folded away
-// until asked for. Each condition is a check box and its value; what the boxes show is what
-// conditions() returns, whether or not the combination can run (check_conditions says that).
+// until asked for. Built from the conditions' descriptions (condition_table.h): each condition is a
+// check box and its value, or a value beside the previous one's (ageing beside the traps); what the
+// boxes show is what conditions() returns, whether or not the combination can run (check_conditions
+// says that).
 #pragma once
 
-#include "walk/ensemble/ensemble_conditions.h"
+#include "walk/ensemble/condition_table.h"
 
 #include <QWidget>
 
@@ -25,10 +27,13 @@ public:
     // The one-line summary on the fold's button ("без условий", "стенки L = 10; снос u = 1").
     QString summary() const;
 
+    // The rows with a check box of their own, in the table's order.
     enum class Field { WALLS, SPHERE, DRIFT, PERSISTENCE, TRAPS, LEVY };
     QCheckBox* check(Field field) const;
     QDoubleSpinBox* value(Field field) const;
-    QDoubleSpinBox* ageing() const { return ageing_; }
+    QDoubleSpinBox* ageing() const;
+    // The value control of any condition, also of one beside another's row.
+    QDoubleSpinBox* control(Condition condition) const { return values_[int(condition)]; }
 
 signals:
     void changed();
@@ -38,7 +43,10 @@ private:
 
     QToolButton* fold_ = nullptr;
     QWidget* body_ = nullptr;
-    QCheckBox* checks_[6] = {};
-    QDoubleSpinBox* values_[6] = {};
-    QDoubleSpinBox* ageing_ = nullptr;
+    // By Condition: its own check box (none beside a previous row), the check box that switches it
+    // and its value.
+    QCheckBox* checks_[condition_count] = {};
+    QCheckBox* switches_[condition_count] = {};
+    QDoubleSpinBox* values_[condition_count] = {};
+    Condition rows_[condition_count] = {};  // by Field: the condition of each row of its own
 };

@@ -10,6 +10,7 @@
 #include "pages/ensemble/ensemble_controls.h"
 #include "pages/ensemble/ensemble_exports.h"
 #include "pages/ensemble/time_average_view.h"
+#include "pages/lesson_files.h"
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
 #include "ui/screen.h"
@@ -271,16 +272,16 @@ void EnsembleWindow::apply_lesson(const Lesson& lesson)
     enable_choices(!run_);
 }
 
-void EnsembleWindow::set_lesson_saver(LessonSaver saver, Lesson page_setup)
+void EnsembleWindow::set_lesson_setup(Lesson page_setup)
 {
-    lesson_saver_ = std::move(saver);
+    lesson_saving_ = true;
     page_setup_ = std::move(page_setup);
-    button(Button::SAVE_LESSON)->setVisible(bool(lesson_saver_));
+    button(Button::SAVE_LESSON)->setVisible(true);
 }
 
 void EnsembleWindow::save_lesson()
 {
-    if (!lesson_saver_) return;
+    if (!lesson_saving_) return;
     const std::optional<std::uint64_t> seed = controls_->entered_seed();
     if (!seed) return;
     const std::optional<FormAnswer> answer =
@@ -297,7 +298,7 @@ void EnsembleWindow::save_lesson()
     lesson.conditions = conditions_->conditions();
     if (answer->checked)
         for (int field = 0; field < lesson_field_count; ++field) lesson.locked.insert(LessonField(field));
-    lesson_saver_(this, lesson);
+    save_lesson_as(this, lesson);
 }
 
 void EnsembleWindow::new_seed() { controls_->new_seed(); }

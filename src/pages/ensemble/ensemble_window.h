@@ -86,14 +86,12 @@ public:
     bool answer_hidden() const { return answer_hidden_; }
 
     // --- lessons ---------------------------------------------------------------------------------
-    // What "💾 Сохранить как задание…" hands its lesson to (the application checks and writes the
-    // file); the button is shown once a saver is set. `page_setup` is the simulation page's part
-    // (mode, dt, animation speed, bins) as the page stood when the window was opened.
-    using LessonSaver = std::function<void(QWidget* parent, const Lesson& lesson)>;
-    void set_lesson_saver(LessonSaver saver, Lesson page_setup);
+    // Shows "💾 Сохранить как задание…", whose lessons start from `page_setup`: the simulation
+    // page's part (mode, dt, animation speed, bins) as the page stood when the window was opened.
+    void set_lesson_setup(Lesson page_setup);
     // Asks for the title, the question and whether to lock the settings (through the dialog seam's
-    // form), then hands the lesson with the window's walkers, steps, seed and prediction switch to
-    // the saver; a seed that is not a whole number is refused with a message first.
+    // form), then saves the lesson with the window's walkers, steps, seed, prediction switch and
+    // conditions (save_lesson_as); a seed that is not a whole number is refused with a message first.
     void save_lesson();
     // The step the displacement and paths charts show, 0-based (the slider's range).
     void set_chosen_step(int step);
@@ -158,7 +156,7 @@ private:
 
     EnsembleControls* controls_ = nullptr;
     ConditionsGroup* conditions_ = nullptr;
-    LessonSaver lesson_saver_;
+    bool lesson_saving_ = false;
     Lesson page_setup_;
     QCheckBox* log_axes_check_ = nullptr;
     QCheckBox* drift_corrected_check_ = nullptr;

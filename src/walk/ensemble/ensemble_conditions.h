@@ -26,10 +26,8 @@
 //                    speeds are not used.
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string>
-#include <string_view>
 
 struct EnsembleConditions {
     double wall = 0.0;
@@ -46,49 +44,23 @@ struct EnsembleConditions {
     bool has_persistence() const { return persistence > 0.0; }
     bool has_traps() const { return trap_exponent > 0.0; }
     bool has_levy_flights() const { return levy_exponent > 0.0; }
+    bool has_ageing() const { return ageing_time > 0.0; }
     // Any condition on: the run cannot take the free walk's path.
     bool any() const
     {
         return has_walls() || has_absorbing_sphere() || has_drift() || has_persistence() || has_traps()
-               || has_levy_flights() || ageing_time > 0.0;
+               || has_levy_flights() || has_ageing();
     }
 
     bool operator==(const EnsembleConditions&) const = default;
 };
 
-// The limits of each field (inclusive; 0 means off where a field may be off).
-struct ConditionLimits {
-    static constexpr double wall_min = 0.5, wall_max = 1000.0;
-    static constexpr double radius_min = 0.5, radius_max = 1000.0;
-    static constexpr double drift_max = 100.0;  // |u|
-    static constexpr double persistence_max = 0.99;
-    static constexpr double trap_min = 0.1, trap_max = 3.0;
-    // Ageing draws every renewal before t_a, about (t_a / dt)^γ of them per walker.
-    static constexpr double ageing_max = 1000.0;
-    static constexpr double levy_min = 1.05, levy_max = 3.0;
-};
-
-// The fields by the names files give them, in the struct's order.
-struct ConditionField {
-    std::string_view key;
-    double EnsembleConditions::*value;
-};
-inline constexpr std::array<ConditionField, 7> condition_fields = {{
-    {"wall", &EnsembleConditions::wall},
-    {"absorbing_radius", &EnsembleConditions::absorbing_radius},
-    {"drift", &EnsembleConditions::drift},
-    {"persistence", &EnsembleConditions::persistence},
-    {"trap_exponent", &EnsembleConditions::trap_exponent},
-    {"ageing_time", &EnsembleConditions::ageing_time},
-    {"levy_exponent", &EnsembleConditions::levy_exponent},
-}};
-
 // The conditions that are on, as one line ("стенки L = 10; снос u = 1"), or "без условий".
 std::string conditions_text(const EnsembleConditions& conditions);
 
 // Why the conditions cannot be run together, in Russian (UTF-8), or none when they can: a value
-// out of its limits (γ = 1 and μ = 2 too: the borderline cases, whose laws need logarithmic
-// corrections), or a combination without the physics to compare it with. Refused:
+// out of its limits (condition_table.h: γ = 1 and μ = 2 too, the borderline cases whose laws need
+// logarithmic corrections), or a combination without the physics to compare it with. Refused:
 //   - more than one of persistence, traps and Lévy flights (each changes the steps themselves);
 //   - walls with the absorbing sphere (one confinement at a time);
 //   - drift with walls, the absorbing sphere, traps or Lévy flights;

@@ -1,5 +1,6 @@
 #include "walk/files/ensemble_tables.h"
 
+#include "walk/ensemble/condition_table.h"
 #include "walk/files/csv_writer.h"
 #include "walk/ensemble/ensemble_settings.h"
 #include "walk/ensemble/ensemble_statistics.h"
@@ -97,12 +98,13 @@ void write_ensemble_table(const EnsembleStatistics& statistics, const EnsembleTh
         write_ensemble_table(statistics, csv);
         return;
     }
-    const bool medians = theory.median_distance(0).has_value();
+    // The conditions that add columns; the combinations check_conditions allows have at most one.
+    std::vector<const ConditionDescription*> added;
+    for (const ConditionDescription& d : condition_table())
+        if (!d.columns.empty() && (c.*d.is_on)() && (d.condition != Condition::LEVY || theory.median_distance(0)))
+            added.push_back(&d);
     std::vector<std::string> names = {"t [с]", "mean_r2 [ед.²]", "standard_error [ед.²]", "expected_r2 [ед.²]"};
-    if (c.has_drift())
-        names.insert(names.end(), {"mean_x [ед.]", "variance_x [ед.²]", "corrected_r2 [ед.²]", "expected_corrected_r2 [ед.²]"});
-    if (c.has_absorbing_sphere()) names.insert(names.end(), {"absorbed", "surviving_fraction", "expected_surviving_fraction"});
-    if (medians) names.insert(names.end(), {"median_r [ед.]", "expected_median_r [ед.]"});
+    for (const ConditionDescription* d : added) names.insert(names.end(), d->columns.begin(), d->columns.end());
     csv.header(names);
     const int decimals = fixed_decimals(statistics.dt());
     const double n = double(statistics.walkers());
@@ -115,26 +117,37 @@ void write_ensemble_table(const EnsembleStatistics& statistics, const EnsembleTh
         csv.number(statistics.standard_error_r2(k));
         if (const auto expected = theory.r2(k)) csv.number(*expected);
         else csv.blank();
-        if (c.has_drift()) {
-            csv.number(statistics.mean_x(k));
-            csv.number(statistics.variance_x(k));
-            csv.number(drift_corrected_mean_r2(statistics, theory, k));
-            csv.number(*theory.drift_corrected_r2(k));
-        }
-        if (c.has_absorbing_sphere()) {
-            absorbed += statistics.absorbed(k);
-            csv.whole(std::int64_t(statistics.absorbed(k)));
-            csv.number(n > 0.0 ? 1.0 - double(absorbed) / n : 1.0);
-            csv.number(theory.survival(theory.record_time(k)));
-        }
-        if (medians) {
-            while (next_kept < kept.size() && kept[next_kept] < k) ++next_kept;
-            const bool here = next_kept < kept.size() && kept[next_kept] == k;
-            const std::optional<double> median = here ? statistics.median_distance(k) : std::nullopt;
-            if (median) csv.number(*median);
-            else csv.blank();
-            if (here) csv.number(*theory.median_distance(k));
-            else csv.blank();
+        for (const ConditionDescription* d : added) {
+            switch (d->condition) {
+            case Condition::DRIFT: {
+                csv.number(statistics.mean_x(k));
+                csv.number(statistics.variance_x(k));
+                csv.number(drift_corrected_mean_r2(statistics, theory, k));
+                csv.number(*theory.drift_corrected_r2(k));
+                break;
+            }
+            case Condition::SPHERE:
+                absorbed += statistics.absorbed(k);
+                csv.whole(std::int64_t(statistics.absorbed(k)));
+                csv.number(n > 0.0 ? 1.0 - double(absorbed) / n : 1.0);
+                csv.number(theory.survival(theory.record_time(k)));
+                break;
+            case Condition::LEVY: {
+                while (next_kept < kept.size() && kept[next_kept] < k) ++next_kept;
+                const bool here = next_kept < kept.size() && kept[next_kept] == k;
+                const std::optional<double> median = here ? statistics.median_distance(k) : std::nullopt;
+                if (median) csv.number(*median);
+                else csv.blank();
+                if (here) csv.number(*theory.median_distance(k));
+                else csv.blank();
+                break;
+            }
+            case Condition::WALLS:
+            case Condition::PERSISTENCE:
+            case Condition::TRAPS:
+            case Condition::AGEING:
+                break;  // no columns of their own
+            }
         }
         csv.end_row();
     }

@@ -20,8 +20,8 @@ std::string ensemble_settings_text(const EnsembleSettings& settings);
 void write_ensemble_table(const EnsembleStatistics& statistics, CsvWriter& csv);
 // The same under the run's conditions (`theory` of the run's settings): without conditions exactly
 // the table above; with them expected_r2 is the conditions' line (blank where theory has none) and
-// columns follow for what the conditions add: with drift "mean_x [ед.],variance_x [ед.²],
-// corrected_r2 [ед.²],expected_corrected_r2 [ед.²]" (the mean of |r − u t e_x|²); with the
+// columns follow for what the conditions add (named in condition_table.h): with drift "mean_x [ед.],
+// variance_x [ед.²],corrected_r2 [ед.²],expected_corrected_r2 [ед.²]" (the mean of |r − u t e_x|²); with the
 // absorbing sphere "absorbed,surviving_fraction,expected_surviving_fraction" at the step's end
 // (k + 1) dt; with Lévy flights (μ < 2) "median_r [ед.],expected_median_r [ед.]" at the records
 // whose quantiles are kept (blank at the others).

@@ -1,7 +1,7 @@
 // A lesson: a question for a class and the set-up it is asked about (the simulation page's mode,
 // dt, animation speed and bins, the ensemble window's walkers, steps, seed and prediction switch),
-// with the settings the students may not change. The file's text is the application's concern;
-// here are the values and their limits, checked as a whole before anything is applied.
+// with the settings the students may not change: the values and their limits, checked as a whole
+// before anything is applied. The file's text is lesson_file.h.
 #pragma once
 
 #include "walk/ensemble/ensemble_conditions.h"

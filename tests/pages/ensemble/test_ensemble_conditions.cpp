@@ -2,7 +2,7 @@
 // to compare with is refused with its message and no run; each condition's run shows its own
 // theory (the walls' line, the first-passage chart, the drift-free displacement, the medians of
 // Lévy flights) and hides it with the answer; its table carries the condition's columns; a lesson
-// sets and locks the conditions.
+// sets and locks the conditions; every row of the group takes what its condition accepts.
 #include "charts/analysis/analysis_chart.h"
 #include "charts/ensemble/ensemble_msd_chart.h"
 #include "charts/ensemble/first_passage_chart.h"
@@ -14,6 +14,7 @@
 #include "walk/files/ensemble_tables.h"
 
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QtTest>
@@ -175,6 +176,42 @@ private slots:
         QCOMPARE(chart.theory_line()->data()->size(), 0);
         QVERIFY2(window.result_text().contains("β (медиана |r| ∝ t^β) по теории: 0.6667"), qPrintable(window.result_text()));
         QVERIFY(table_of(window).find("median_r [ед.],expected_median_r [ед.]") != std::string::npos);
+    }
+
+    // Each row of the table, alone: its control's extremes are values the condition accepts, and
+    // what is set in the group comes back in the condition's own field, switched by its row.
+    void every_row_takes_what_its_condition_accepts_data()
+    {
+        QTest::addColumn<int>("condition");
+        for (const ConditionDescription& d : condition_table()) QTest::newRow(std::string(d.key).c_str()) << int(d.condition);
+    }
+    void every_row_takes_what_its_condition_accepts()
+    {
+        QFETCH(int, condition);
+        const ConditionDescription& d = describe(Condition(condition));
+        ConditionsGroup group(nullptr);
+        QDoubleSpinBox* control = group.control(d.condition);
+        QVERIFY(!control->isEnabled());
+        for (const double extreme : {control->minimum(), control->maximum()})
+            QVERIFY2(!check_condition_value(d, extreme), qPrintable(QString::number(extreme)));
+
+        const double scale = std::pow(10.0, d.decimals);
+        const double value = std::round((d.control_low + 0.3 * (d.control_high - d.control_low)) * scale) / scale;
+        EnsembleConditions c;
+        c.*d.field = value;
+        if (d.condition == Condition::AGEING) c.trap_exponent = 0.5;  // ageing goes with the traps
+        group.set_conditions(c);
+        QVERIFY(control->isEnabled());
+        const EnsembleConditions read = group.conditions();
+        QCOMPARE(read.*d.field, value);
+        c.*d.field = read.*d.field;
+        QVERIFY(read == c);
+        QVERIFY2(group.summary().contains(QString::fromUtf8(d.summary.data(), qsizetype(d.summary.size()))),
+                 qPrintable(group.summary()));
+
+        group.set_conditions({});
+        QVERIFY(!group.conditions().any());
+        QVERIFY(!control->isEnabled());
     }
 
     void a_lesson_sets_and_locks_the_conditions()

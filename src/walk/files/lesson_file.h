@@ -5,34 +5,39 @@
 //     "title": "Коэффициент диффузии", "question": "Каким получится D?",
 //     "mode": "Броуновская частица 2D (вязкое трение)", "dt": 0.1, "animation_speed": 1, "bins": 20,
 //     "walkers": 1000, "steps": 1000, "seed": "12345", "predict_first": true,
+//     "conditions": {"wall": 10},
 //     "locked": ["mode", "seed"]
 //   }
 //
 // "format", "version", "title" and "mode" are required (the mode by its name in the mode list);
 // the others take the program's defaults. The seed is a string of digits (0..2^64 - 1), since a
-// JSON number keeps only 53 bits; a whole number up to 2^53 is taken too. A file is read whole or
+// JSON number keeps only 53 bits; a whole number up to 2^53 is taken too. "conditions" holds the
+// laboratory conditions that are on, by their keys in condition_table.h. A file is read whole or
 // refused whole: any unknown key, wrong type, value out of its limits, unknown mode or newer
 // version refuses it with a message naming the field, and nothing of it is used.
 #pragma once
 
+#include "walk/files/byte_sink.h"
 #include "walk/files/lesson.h"
 
-#include <QByteArray>
-#include <QString>
+#include <cstddef>
 #include <optional>
+#include <string>
+#include <string_view>
 
 struct LessonRead {
     std::optional<Lesson> lesson;
-    QString error;  // empty when read; else "поле «dt»: …" or what is wrong with the file as a whole
+    // UTF-8; empty when read, else "поле «dt»: …" or what is wrong with the text as a whole.
+    std::string error;
 };
 
 // The largest file taken as a lesson: a lesson is a few hundred bytes.
-inline constexpr qint64 lesson_file_limit = 1 << 20;
+inline constexpr std::size_t lesson_file_limit = 1 << 20;
 
-LessonRead parse_lesson(const QByteArray& text);
-LessonRead read_lesson_file(const QString& path);
+// The lesson in `text` (UTF-8), or why it is refused. Any text is answered, none throws.
+LessonRead parse_lesson(std::string_view text);
 
-// The file's text for `lesson`, indented, every key written.
-QByteArray lesson_json(const Lesson& lesson);
-// Writes `lesson` to `path` atomically; the reason for a failure, empty on success.
-QString write_lesson_file(const QString& path, const Lesson& lesson);
+// The file's text for `lesson`: indented, every key written, the keys in alphabetical order.
+std::string lesson_text(const Lesson& lesson);
+// The same text handed to `sink`; whether it took it.
+bool write_lesson(const Lesson& lesson, const ByteSink& sink);

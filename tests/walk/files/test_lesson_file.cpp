@@ -1,9 +1,10 @@
-// Lesson files: written and read back to the same lesson; every kind of damaged or foreign file
-// refused whole with a message naming the field; a file that cannot be read or written reported.
-#include "app/lesson_file.h"
+// Lesson files' text: written and read back to the same lesson; every kind of damaged or foreign
+// text refused whole with a message naming the field; every condition under its own key.
+#include "walk/ensemble/condition_table.h"
+#include "walk/files/lesson_file.h"
 
 #include <QDir>
-#include <QTemporaryDir>
+#include <QFile>
 #include <QtTest>
 
 namespace {
@@ -24,6 +25,10 @@ QByteArray good_text()
 }
 
 QByteArray with(const QByteArray& from, const QByteArray& to) { return QByteArray(good_text()).replace(from, to); }
+
+LessonRead parse(const QByteArray& text) { return parse_lesson(std::string_view(text.constData(), std::size_t(text.size()))); }
+
+QString error_of(const LessonRead& read) { return QString::fromStdString(read.error); }
 
 }  // namespace
 
@@ -48,33 +53,44 @@ private slots:
         lesson.conditions.wall = 12.5;
         lesson.conditions.persistence = 0.75;
         // A file with conditions says so by its version, so that a program without them refuses it.
-        QVERIFY(lesson_json(lesson).contains("\"version\": 2"));
+        QVERIFY(QByteArray::fromStdString(lesson_text(lesson)).contains("\"version\": 2"));
 
-        QTemporaryDir dir;
-        const QString path = dir.filePath("урок.json");
-        QCOMPARE(write_lesson_file(path, lesson), QString());
-        const LessonRead read = read_lesson_file(path);
-        QCOMPARE(read.error, QString());
+        // Through the sink, as a file is written: the same text, in order.
+        std::string written;
+        QVERIFY(write_lesson(lesson, [&](std::string_view piece) {
+            written += piece;
+            return true;
+        }));
+        QCOMPARE(written, lesson_text(lesson));
+        const LessonRead read = parse_lesson(written);
+        QCOMPARE(read.error, std::string());
         QVERIFY(read.lesson);
         QVERIFY(*read.lesson == lesson);
+
+        // A sink that refuses is reported.
+        QVERIFY(!write_lesson(lesson, [](std::string_view) { return false; }));
     }
 
     // The hand-written example: the defaults fill what a teacher leaves out.
     void a_short_file_takes_the_defaults()
     {
-        const LessonRead read = parse_lesson(
-            R"({"format": "skitaliya-lesson", "version": 1, "title": "Т", "mode": "Гепард", "seed": 42})");
-        QCOMPARE(read.error, QString());
+        const LessonRead read =
+            parse_lesson(R"({"format": "skitaliya-lesson", "version": 1, "title": "Т", "mode": "Гепард", "seed": 42})");
+        QCOMPARE(read.error, std::string());
         QVERIFY(read.lesson);
         Lesson expected;
         expected.title = "Т";
         expected.mode = MovementMode::CHEETAH;
         expected.seed = 42;
         QVERIFY(*read.lesson == expected);
-        const LessonRead full = parse_lesson(good_text());
-        QCOMPARE(full.error, QString());
+        const LessonRead full = parse(good_text());
+        QCOMPARE(full.error, std::string());
         QCOMPARE(full.lesson->seed, 18446744073709551615ull);
         QCOMPARE(full.lesson->locked, (std::set<LessonField>{LessonField::MODE, LessonField::SEED}));
+        // A title's white space is not part of it, a question's is kept.
+        const LessonRead spaced = parse(with("\"Коэффициент диффузии\"", "\"\\u00a0 Коэффициент\\t\\n\""));
+        QCOMPARE(spaced.error, std::string());
+        QCOMPARE(spaced.lesson->title, std::string("Коэффициент"));
     }
 
     void damaged_files_are_refused_data()
@@ -84,6 +100,7 @@ private slots:
         QTest::newRow("empty file") << QByteArray() << "не в формате JSON";
         QTest::newRow("not JSON") << QByteArray("mode = 2D\n") << "не в формате JSON";
         QTest::newRow("cut short") << good_text().left(80) << "не в формате JSON";
+        QTest::newRow("number beyond a double") << with("\"dt\": 0.1", "\"dt\": 1e999") << "не в формате JSON";
         QTest::newRow("a list, not an object") << QByteArray("[1, 2]") << "ожидается объект";
         QTest::newRow("another program's JSON") << with("skitaliya-lesson", "chart-settings") << "поле «format»";
         QTest::newRow("newer version") << with("\"version\": 1", "\"version\": 3") << "поле «version»: версия 3 новее";
@@ -115,9 +132,34 @@ private slots:
     {
         QFETCH(QByteArray, text);
         QFETCH(QString, message);
+        const LessonRead read = parse(text);
+        QVERIFY2(!read.lesson, text.constData());
+        QVERIFY2(error_of(read).contains(message), read.error.c_str());
+    }
+
+    // Each condition's key, as the table names it, is written and read back to its own field.
+    void every_condition_keeps_its_key_data()
+    {
+        QTest::addColumn<int>("condition");
+        for (const ConditionDescription& d : condition_table())
+            QTest::newRow(std::string(d.key).c_str()) << int(d.condition);
+    }
+    void every_condition_keeps_its_key()
+    {
+        QFETCH(int, condition);
+        const ConditionDescription& d = describe(Condition(condition));
+        Lesson lesson;
+        lesson.title = "Т";
+        // A value inside the limits, away from the start and a borderline; ageing needs slow traps.
+        lesson.conditions.*d.field = d.high - 0.25 * (d.high - std::max(d.low, 0.0));
+        if (d.condition == Condition::AGEING) lesson.conditions.trap_exponent = 0.5;
+        QVERIFY2(!check_lesson(lesson), check_lesson(lesson)->reason.c_str());
+        const std::string text = lesson_text(lesson);
+        const std::string written_key = std::string("\"").append(d.key).append("\": ");
+        QVERIFY2(text.find(written_key) != std::string::npos, text.c_str());
         const LessonRead read = parse_lesson(text);
-        QVERIFY2(!read.lesson, qPrintable(text));
-        QVERIFY2(read.error.contains(message), qPrintable(read.error));
+        QCOMPARE(read.error, std::string());
+        QVERIFY(read.lesson->conditions == lesson.conditions);
     }
 
     // Every lesson shipped with the program reads.
@@ -127,8 +169,10 @@ private slots:
         const QStringList files = dir.entryList({QStringLiteral("*.json")}, QDir::Files);
         QVERIFY(!files.isEmpty());
         for (const QString& name : files) {
-            const LessonRead read = read_lesson_file(dir.filePath(name));
-            QVERIFY2(read.lesson, qPrintable(name + ": " + read.error));
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const LessonRead read = parse(file.readAll());
+            QVERIFY2(read.lesson, qPrintable(name + ": " + error_of(read)));
         }
     }
 
@@ -137,30 +181,9 @@ private slots:
         Lesson lesson;
         lesson.title = "Т";
         lesson.mode = MovementMode::CUSTOM;
-        const LessonRead read = parse_lesson(lesson_json(lesson));
+        const LessonRead read = parse_lesson(lesson_text(lesson));
         QVERIFY(!read.lesson);
-        QVERIFY2(read.error.startsWith("поле «mode»: режим"), qPrintable(read.error));
-    }
-
-    // A missing file, a folder, a file too large: a message, no lesson; an unwritable folder
-    // leaves the file that was there as it was.
-    void unreadable_and_unwritable_paths()
-    {
-        QTemporaryDir dir;
-        QVERIFY(read_lesson_file(dir.filePath("нет.json")).error.contains("не удалось открыть"));
-        QVERIFY(!read_lesson_file(dir.path()).lesson);
-        const QString large = dir.filePath("large.json");
-        {
-            QFile file(large);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray(lesson_file_limit + 10, ' '));
-        }
-        QVERIFY(read_lesson_file(large).error.contains("слишком велик"));
-
-        Lesson lesson;
-        lesson.title = "Т";
-        QVERIFY(!write_lesson_file(dir.filePath("нет/урок.json"), lesson).isEmpty());
-        QVERIFY(!QFile::exists(dir.filePath("нет/урок.json")));
+        QVERIFY2(error_of(read).startsWith("поле «mode»: режим"), read.error.c_str());
     }
 };
 
