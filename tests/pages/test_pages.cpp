@@ -274,16 +274,13 @@ void PagesTest::deployment_file_gives_the_texts_and_photographs()
 void PagesTest::about_box_data()
 {
     QTest::addColumn<QByteArray>("licence");  // LICENSE among the data files; empty: no such file
-    QTest::addColumn<QString>("document");    // what the box's button would show
-    QTest::newRow("licence shipped") << QByteArray("GNU GENERAL PUBLIC LICENSE\nVersion 3, 29 June 2007\n")
-                                     << QStringLiteral("GNU GENERAL PUBLIC LICENSE\nVersion 3, 29 June 2007\n");
-    QTest::newRow("licence missing") << QByteArray() << QStringLiteral("Текст лицензии не прочитан: файла «%1» нет");
+    QTest::newRow("licence shipped") << QByteArray("GNU GENERAL PUBLIC LICENSE\nVersion 3, 29 June 2007\n");
+    QTest::newRow("licence missing") << QByteArray();
 }
 
 void PagesTest::about_box()
 {
     QFETCH(QByteArray, licence);
-    QFETCH(QString, document);
     set_screen_size_override(QSize(1920, 1080));
     ScratchWorkingDir scratch;
     if (!licence.isEmpty()) scratch.write("LICENSE", licence);
@@ -318,7 +315,11 @@ void PagesTest::about_box()
         QVERIFY2(versioned.match(box.text).hasMatch(), qPrintable(library + (" in\n" + box.text)));
     }
     QCOMPARE(box.document_button, QStringLiteral("Текст лицензии"));
-    QVERIFY2(box.document.startsWith(document.arg(scratch.path("LICENSE"))), qPrintable(box.document));
+    // The file's text as it is, or what is missing and where.
+    const QString document =
+        licence.isEmpty() ? QStringLiteral("Текст лицензии не прочитан: файла «%1» нет").arg(scratch.path("LICENSE"))
+                          : QString::fromUtf8(licence);
+    QVERIFY2(box.document.startsWith(document), qPrintable(box.document));
     QVERIFY(messages.shown.isEmpty());
 }
 

@@ -213,7 +213,7 @@ void TestDialogs::the_real_about_box_opens_its_document()
     show_about_box(nullptr, about);
     QCOMPARE(box_text, about.text);
     // Shown as it is: leading spaces and line breaks kept.
-    QCOMPARE(document_text + QLatin1Char('\n'), about.document);
+    QCOMPARE(document_text, about.document);
     QVERIFY(document_read_only);
     QVERIFY(!QApplication::activeModalWidget());
 }
