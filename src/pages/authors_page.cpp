@@ -1,17 +1,24 @@
 #include "pages/authors_page.h"
 
 #include "ui/character_width.h"
+#include "ui/command_line.h"
 #include "ui/deployment_content.h"
 #include "ui/fonts.h"
 #include "ui/keyboard.h"
 #include "ui/page_controller.h"
+#include "ui/resource_path.h"
 #include "ui/screen.h"
 #include "ui/width_fitting.h"
 
+#include <mupdf/fitz/version.h>
+#include <qcustomplot.h>
+
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QtGlobal>
 #include <algorithm>
 
 namespace {
@@ -62,6 +69,33 @@ double authors_scale_factor(QSize screen)
 bool is_small_screen(QSize screen) { return screen.width() < 1024 || screen.height() < 768; }
 
 int scale_by(int n, double factor) { return int(n * factor); }
+
+AboutBox about_program()
+{
+    AboutBox box;
+    box.title = QStringLiteral("О программе");
+    box.text = QStringLiteral("Скиталия %1\n"
+                              "Компьютерная демонстрация по курсу \"Статистическая физика\": случайное блуждание.\n\n"
+                              "%2\n"
+                              "Это свободная программа: её можно изменять и распространять на условиях лицензии. "
+                              "Гарантий нет в пределах, допускаемых законом.\n\n"
+                              "Библиотеки:\nQt %3\nQCustomPlot %4\nMuPDF %5\nHighway %6")
+                   .arg(program_version(), program_licence_line(), QString::fromLatin1(qVersion()),
+                        QStringLiteral(QCUSTOMPLOT_VERSION_STR), QStringLiteral(FZ_VERSION),
+                        QStringLiteral(SKITALIYA_HIGHWAY_VERSION));
+    box.document_button = QStringLiteral("Текст лицензии");
+    box.document_title = QStringLiteral("Лицензия GNU GPL, версия 3");
+    const QString path = get_resource_path({QStringLiteral("LICENSE")});
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+        box.document = QString::fromUtf8(file.readAll());
+    if (box.document.isEmpty())
+        box.document = QStringLiteral("Текст лицензии не прочитан: файла «%1» нет, он пуст или не открывается.\n"
+                                      "Программа распространяется по лицензии GNU GPL версии 3 или любой более "
+                                      "поздней; её текст: https://www.gnu.org/licenses/gpl-3.0.html")
+                           .arg(path);
+    return box;
+}
 
 AuthorsPage::AuthorsPage(QWidget* parent, PageController* controller)
     : QFrame(parent), controller_(controller)
@@ -152,6 +186,14 @@ void AuthorsPage::setup_ui()
     back->setFixedWidth(characters_to_pixels(button_font, scaled_size(base::button_chars)));
     connect(back, &QPushButton::clicked, this, &AuthorsPage::return_to_menu);
     install_page_shortcuts(this, {{{QKeySequence(Qt::Key_Escape)}, QStringLiteral("Esc"), back, [this] { return_to_menu(); }}});
+    // "ℹ О программе" at the band's left end, in the same style; "Назад" keeps the right end.
+    auto* about = new QPushButton(QStringLiteral("ℹ О программе"), button_band->parentWidget());
+    about->setObjectName(QStringLiteral("about_button"));
+    about->setFont(button_font);
+    about->setFixedWidth(characters_to_pixels(button_font, scaled_size(base::button_chars)));
+    connect(about, &QPushButton::clicked, this, &AuthorsPage::show_about);
+    button_band->addSpacing(scaled_size(base::button_space));
+    button_band->addWidget(about);
     button_band->addStretch(1);
     button_band->addSpacing(scaled_size(base::button_space));
     button_band->addWidget(back);
@@ -166,3 +208,5 @@ void AuthorsPage::setup_ui()
 }
 
 void AuthorsPage::return_to_menu() { controller_->show_page(PageId::START); }
+
+void AuthorsPage::show_about() { show_about_box(this, about_program()); }

@@ -1,7 +1,11 @@
 // The authors page: the institution and the faculty between the two logos, the two authors side by
 // side (photograph and name), the supervisor, and "Назад". Unlike the other pages it scales every size
-// continuously with the screen, which is read once, when the page is built.
+// continuously with the screen, which is read once, when the page is built. At the button band's left
+// end, "ℹ О программе" shows the version, the licence (its text behind a button) and the versions of
+// the libraries the program runs with.
 #pragma once
+
+#include "ui/dialogs.h"
 
 #include <QFrame>
 #include <QSize>
@@ -15,6 +19,11 @@ bool is_small_screen(QSize screen);
 // int(n x factor), truncated toward zero.
 int scale_by(int n, double factor);
 
+// What "ℹ О программе" shows. The licence's text is read, when asked for, from LICENSE among the
+// shipped data files; when it cannot be read the text says so, naming the file, and where the licence
+// is published.
+AboutBox about_program();
+
 class AuthorsPage : public QFrame {
     Q_OBJECT
 public:
@@ -27,6 +36,7 @@ public:
 
 public slots:
     void return_to_menu();  // shows the start page
+    void show_about();      // the about box, modal
 
 private:
     void setup_ui();

@@ -83,6 +83,11 @@ QString lesson_problem(const QString& path)
 
 QString program_version() { return QStringLiteral(SKITALIYA_VERSION); }
 
+QString program_licence_line()
+{
+    return QStringLiteral("Лицензия: GNU GPL версии 3 или любой более поздней (GPL-3.0-or-later).");
+}
+
 CommandLine parse_command_line(const QStringList& arguments)
 {
     QCommandLineParser parser;
@@ -104,7 +109,11 @@ CommandLine parse_command_line(const QStringList& arguments)
     }
     if (parser.isSet(QStringLiteral("help"))) return {std::nullopt, 0, help_text(), false};
     if (parser.isSet(QStringLiteral("version")))
-        return {std::nullopt, 0, QStringLiteral("Скиталия %1\n").arg(program_version()), false};
+        return {std::nullopt, 0,
+                QStringLiteral("Скиталия %1\n%2\nЭто свободная программа: её можно изменять и распространять. "
+                               "Гарантий нет в пределах, допускаемых законом.\n")
+                    .arg(program_version(), program_licence_line()),
+                false};
     if (!parser.positionalArguments().isEmpty())
         return mistake(QStringLiteral("лишний аргумент «%1»; файл задания задаётся так: --lesson ФАЙЛ.")
                            .arg(parser.positionalArguments().constFirst()));

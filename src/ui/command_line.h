@@ -31,3 +31,7 @@ CommandLine parse_command_line(const QStringList& arguments);
 
 // The program's version, "1.0.0".
 QString program_version();
+
+// The licence in one line, its SPDX name among the words: "Лицензия: GNU GPL версии 3 или любой более
+// поздней (GPL-3.0-or-later)." The full text ships as LICENSE beside the program's data.
+QString program_licence_line();

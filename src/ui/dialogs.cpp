@@ -6,12 +6,16 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFormLayout>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QVBoxLayout>
 
 namespace {
 MessageHook& message_hook()
@@ -38,6 +42,32 @@ FormHook& form_hook()
 {
     static FormHook hook;
     return hook;
+}
+AboutBoxHook& about_box_hook()
+{
+    static AboutBoxHook hook;
+    return hook;
+}
+
+// The long text behind an about box's button, read-only and scrolling, about 80 columns wide.
+void show_document(QWidget* parent, const QString& title, const QString& text)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("about_document"));
+    dialog.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* view = new QPlainTextEdit(text, &dialog);
+    view->setReadOnly(true);
+    view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    const QFontMetrics metrics(view->font());
+    view->setMinimumSize(metrics.horizontalAdvance(QString(82, QLatin1Char('0'))), 30 * metrics.lineSpacing());
+    layout->addWidget(view);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.exec();
 }
 }  // namespace
 
@@ -119,6 +149,7 @@ void set_save_dialog_hook(SaveDialogHook hook) { save_dialog_hook() = std::move(
 void set_question_hook(QuestionHook hook) { question_hook() = std::move(hook); }
 void set_open_dialog_hook(OpenDialogHook hook) { open_dialog_hook() = std::move(hook); }
 void set_form_hook(FormHook hook) { form_hook() = std::move(hook); }
+void set_about_box_hook(AboutBoxHook hook) { about_box_hook() = std::move(hook); }
 
 std::optional<FormAnswer> ask_form(QWidget* parent, const FormRequest& request)
 {
@@ -140,4 +171,29 @@ std::optional<FormAnswer> ask_form(QWidget* parent, const FormRequest& request)
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return FormAnswer{line->text(), text->toPlainText(), check->isChecked()};
+}
+
+void show_about_box(QWidget* parent, const AboutBox& box)
+{
+    if (about_box_hook()) {
+        about_box_hook()(box);
+        return;
+    }
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("about_box"));
+    dialog.setWindowTitle(box.title);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* text = new QLabel(box.text, &dialog);
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(text);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    QPushButton* document = buttons->addButton(box.document_button, QDialogButtonBox::ActionRole);
+    buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole);
+    QObject::connect(document, &QPushButton::clicked, &dialog,
+                     [&dialog, &box] { show_document(&dialog, box.document_title, box.document); });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.exec();
 }

@@ -59,11 +59,24 @@ struct FormAnswer {
 // Shows the form modally; none when cancelled.
 std::optional<FormAnswer> ask_form(QWidget* parent, const FormRequest& request);
 
+// A box of a few lines under a title, with a button that opens a long read-only text (a licence)
+// in a scrolling window of its own; "Закрыть" closes either.
+struct AboutBox {
+    QString title;
+    QString text;             // plain text; '\n' breaks lines
+    QString document_button;  // the button's caption, e.g. "Текст лицензии"
+    QString document_title;   // the long text's window title
+    QString document;         // the long text, shown as it is (monospace, not wrapped)
+};
+// Shows the box modally (or hands it to the installed hook) and returns when it is closed.
+void show_about_box(QWidget* parent, const AboutBox& box);
+
 using MessageHook = std::function<void(const ShownMessage&)>;
 using SaveDialogHook = std::function<QString(const SaveDialogRequest&)>;
 using QuestionHook = std::function<bool(const ShownMessage&)>;
 using OpenDialogHook = std::function<QString(const SaveDialogRequest&)>;
 using FormHook = std::function<std::optional<FormAnswer>(const FormRequest&)>;
+using AboutBoxHook = std::function<void(const AboutBox&)>;
 
 // Tests: replace the real boxes and dialog (an empty function restores them).
 void set_message_hook(MessageHook hook);
@@ -71,3 +84,4 @@ void set_save_dialog_hook(SaveDialogHook hook);
 void set_question_hook(QuestionHook hook);
 void set_open_dialog_hook(OpenDialogHook hook);
 void set_form_hook(FormHook hook);
+void set_about_box_hook(AboutBoxHook hook);

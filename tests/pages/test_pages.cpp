@@ -5,9 +5,13 @@
 #include "ui/deployment_content.h"
 #include "pages/authors_page.h"
 #include "pages/start_page.h"
+#include "ui/command_line.h"
 #include "ui/screen.h"
 
+#include <qcustomplot.h>
+
 #include <QLayout>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -39,6 +43,8 @@ private slots:
     void authors_page_built_to_scale();
     void missing_photograph_leaves_an_empty_line();
     void deployment_file_gives_the_texts_and_photographs();
+    void about_box_data();
+    void about_box();
 };
 
 void PagesTest::start_page_logos_or_fallbacks_data()
@@ -263,6 +269,58 @@ void PagesTest::deployment_file_gives_the_texts_and_photographs()
     QCOMPARE(photos.size(), 2);
     QCOMPARE(photos[0]->pixmap().width(), 300);
     QVERIFY(photos[1]->pixmap().isNull());
+}
+
+void PagesTest::about_box_data()
+{
+    QTest::addColumn<QByteArray>("licence");  // LICENSE among the data files; empty: no such file
+    QTest::newRow("licence shipped") << QByteArray("GNU GENERAL PUBLIC LICENSE\nVersion 3, 29 June 2007\n");
+    QTest::newRow("licence missing") << QByteArray();
+}
+
+void PagesTest::about_box()
+{
+    QFETCH(QByteArray, licence);
+    set_screen_size_override(QSize(1920, 1080));
+    ScratchWorkingDir scratch;
+    if (!licence.isEmpty()) scratch.write("LICENSE", licence);
+    QList<AboutBox> shown;
+    set_about_box_hook([&](const AboutBox& box) { shown.append(box); });
+    MessageRecorder messages;
+    AuthorsPage page(nullptr, nullptr);
+
+    // At the button band's left end, styled as "Назад", which keeps the right end.
+    QLayout* band = page.findChild<QWidget*>("button_band")->layout();
+    QList<QPushButton*> buttons;
+    for (int i = 0; i < band->count(); ++i)
+        if (auto* button = qobject_cast<QPushButton*>(band->itemAt(i)->widget())) buttons.append(button);
+    QCOMPARE(buttons.size(), 2);
+    QCOMPARE(buttons[0]->text(), QStringLiteral("ℹ О программе"));
+    QCOMPARE(buttons[1]->text(), QStringLiteral("Назад"));
+    QCOMPARE(buttons[0]->font(), buttons[1]->font());
+    QCOMPARE(buttons[0]->width(), buttons[1]->width());
+
+    buttons[0]->click();
+    set_about_box_hook({});
+    QCOMPARE(shown.size(), 1);
+    const AboutBox& box = shown[0];
+    QCOMPARE(box.title, QStringLiteral("О программе"));
+    for (const QString& line : {QStringLiteral("Скиталия ") + program_version(), program_licence_line(),
+                                QStringLiteral("Qt ") + QString::fromLatin1(qVersion()),
+                                QStringLiteral("QCustomPlot ") + QStringLiteral(QCUSTOMPLOT_VERSION_STR)})
+        QVERIFY2(box.text.split(QLatin1Char('\n')).contains(line), qPrintable(line + " in\n" + box.text));
+    for (const char* library : {"MuPDF", "Highway"}) {
+        const QRegularExpression versioned(QStringLiteral("^%1 \\d+\\.\\d+\\.\\d+$").arg(library),
+                                           QRegularExpression::MultilineOption);
+        QVERIFY2(versioned.match(box.text).hasMatch(), qPrintable(library + (" in\n" + box.text)));
+    }
+    QCOMPARE(box.document_button, QStringLiteral("Текст лицензии"));
+    // The file's text as it is, or what is missing and where.
+    const QString document =
+        licence.isEmpty() ? QStringLiteral("Текст лицензии не прочитан: файла «%1» нет").arg(scratch.path("LICENSE"))
+                          : QString::fromUtf8(licence);
+    QVERIFY2(box.document.startsWith(document), qPrintable(box.document));
+    QVERIFY(messages.shown.isEmpty());
 }
 
 QTEST_MAIN(PagesTest)

@@ -40,6 +40,9 @@ void TestCommandLine::answers_and_mistakes_data()
     QTest::newRow("help") << QStringList{"--help"} << 0 << false << QStringLiteral("Использование: skitaliya [ключи]");
     QTest::newRow("short help wins over a start") << QStringList{"--presenter", "-h"} << 0 << false << QStringLiteral("Ключи:");
     QTest::newRow("version") << QStringList{"--version"} << 0 << false << QStringLiteral("Скиталия 1.0.0\n");
+    QTest::newRow("version states the licence")
+        << QStringList{"-v"} << 0 << false
+        << QStringLiteral("\nЛицензия: GNU GPL версии 3 или любой более поздней (GPL-3.0-or-later).\n");
     QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 2 << true << QStringLiteral("неизвестный ключ «--frobnicate»");
     QTest::newRow("unknown short option") << QStringList{"-x"} << 2 << true << QStringLiteral("неизвестный ключ «-x»");
     QTest::newRow("lesson without a file") << QStringList{"--lesson"} << 2 << true << QStringLiteral("у ключа нет значения: --lesson");

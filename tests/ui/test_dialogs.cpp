@@ -10,7 +10,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -31,6 +33,7 @@ private slots:
     void a_question_goes_to_the_hooks();
     void the_real_question_box_data();
     void the_real_question_box();
+    void the_real_about_box_opens_its_document();
 };
 
 void TestDialogs::chosen_type_gives_the_default_suffix_data()
@@ -178,6 +181,41 @@ void TestDialogs::the_real_question_box()
     });
     QCOMPARE(ask_question(nullptr, QStringLiteral("Вопрос"), QStringLiteral("Открыть ссылку?")), answer);
     QCOMPARE(seen, QStringLiteral("Открыть ссылку?"));
+}
+
+void TestDialogs::the_real_about_box_opens_its_document()
+{
+    const AboutBox about{QStringLiteral("О программе"), QStringLiteral("Скиталия 9.9.9\nЛицензия: ..."),
+                         QStringLiteral("Текст лицензии"), QStringLiteral("Лицензия"),
+                         QStringLiteral("   GNU GENERAL PUBLIC LICENSE\n  Version 3, 29 June 2007\n")};
+    QString box_text, document_text;
+    bool document_read_only = false;
+    // The box's button opens the document's own modal window, which "Закрыть" closes; Esc then closes
+    // the box. Each step runs inside the modal loop that the one before it started.
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        QVERIFY(box && box->objectName() == QStringLiteral("about_box"));
+        for (const QLabel* label : box->findChildren<QLabel*>()) box_text += label->text();
+        QTimer::singleShot(0, [&, box] {
+            QWidget* document = QApplication::activeModalWidget();
+            QVERIFY(document && document->objectName() == QStringLiteral("about_document"));
+            if (auto* view = document->findChild<QPlainTextEdit*>()) {
+                document_text = view->toPlainText();
+                document_read_only = view->isReadOnly();
+            }
+            for (QAbstractButton* button : document->findChildren<QAbstractButton*>())
+                if (button->text() == QStringLiteral("Закрыть")) button->click();
+            QTimer::singleShot(0, [box] { QTest::keyClick(box, Qt::Key_Escape); });
+        });
+        for (QAbstractButton* button : box->findChildren<QAbstractButton*>())
+            if (button->text() == QStringLiteral("Текст лицензии")) button->click();
+    });
+    show_about_box(nullptr, about);
+    QCOMPARE(box_text, about.text);
+    // Shown as it is: leading spaces and line breaks kept.
+    QCOMPARE(document_text, about.document);
+    QVERIFY(document_read_only);
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 QTEST_MAIN(TestDialogs)

@@ -78,7 +78,10 @@ void write_trajectory_table(const Walk& walk, CsvWriter& csv)
     const int dimension = walk.dimension();
     std::vector<std::string> names{"step", with_unit("t", "с")};
     for (int k = 0; k < dimension; ++k) {
-        const std::string name = dimension <= 3 ? std::string(1, "xyz"[k]) : "x" + std::to_string(k);
+        // Appended, not "x" + std::to_string(k): GCC 12 at -O3 takes that prepend for an overlapping
+        // copy (-Wrestrict) where there is none.
+        std::string name(1, dimension <= 3 ? "xyz"[k] : 'x');
+        if (dimension > 3) name += std::to_string(k);
         names.push_back(with_unit(name, length_unit));
     }
     csv.header(names);

@@ -27,7 +27,14 @@ std::string ensemble_settings_text(const EnsembleSettings& settings)
                        "; шагов: " + std::to_string(settings.steps) + "; зерно: " + std::to_string(settings.seed);
     if (settings.mode == MovementMode::CUSTOM && !settings.custom.empty()) {
         text += "; точки (скорость:высота):";
-        for (const SpeedPoint& p : settings.custom.points()) text += " " + shortest(p.speed) + ":" + shortest(p.height);
+        // Appended piece by piece: GCC 12 at -O3 takes " " + std::string for an overlapping copy
+        // (-Wrestrict) where there is none.
+        for (const SpeedPoint& p : settings.custom.points()) {
+            text += ' ';
+            text += shortest(p.speed);
+            text += ':';
+            text += shortest(p.height);
+        }
     }
     if (settings.conditions.any()) text += "; условия: " + conditions_text(settings.conditions);
     return text;

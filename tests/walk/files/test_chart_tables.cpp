@@ -208,7 +208,7 @@ void TestChartTables::position_bins()
 
 void TestChartTables::heights_and_curve_columns()
 {
-    BinTable table{{0.0, 0.5}, {0.5, 1.0}, {3, 1}, {1.5, 0.5}, {}};
+    BinTable table{{0.0, 0.5}, {0.5, 1.0}, {3, 1}, {1.5, 0.5}, {}, {}, {}};  // no curve, no units
     const Walk unused;
     const auto write = [&table](const Walk&, CsvWriter& csv) { write_bin_table(table, csv); };
     QCOMPARE(table_of(unused, write), (Table{{"left", "right", "count", "height"},
