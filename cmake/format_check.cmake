@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Fails when a C++ file under src/, tests/ or bench/ is not laid out as .clang-format says, naming
 # the files and the command that lays them out.
 #   cmake -DCLANG_FORMAT=<program> -DSOURCE_DIR=<checkout> -P format_check.cmake

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Fails if a file includes a header it may not use. The layers and what each may include:
 #   walk    walk                      (the model)
 #   ui      ui                        (Qt helpers; side by side with walk)

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Fails if any file under WALK_DIR includes Qt: the walk model must stay plain C++.
 # Run at every build before the layers compile (src/CMakeLists.txt) and as the ctest check
 # walk_has_no_qt.

@@ -1,4 +1,9 @@
 #!/bin/sh
+
+# SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Typesets docs/theory/theory.tex into images/theory.pdf. Needs pdflatex with Cyrillic support
 # (Debian: texlive-latex-base, texlive-latex-recommended, texlive-lang-cyrillic,
 # texlive-fonts-recommended, texlive-pictures, cm-super). Only authors of the document need

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Redraws the neutral placeholder pictures shipped in images/: two logos and two silhouette portraits.
 # A deployment replaces these files with its own (same names); see src/app/deployment_content.h.
 #   tools/draw_images.sh            writes into images/ of this repository

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds a fuzz target of the walk model with libFuzzer and the sanitizers (clang only, outside the
 # CMake build) and runs it for a bounded time.
 #   tools/run_fuzz.sh [seconds] [target]    default 300 seconds, target walk_distribution

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Cost of one step's redraw of the four live charts at growing walk lengths, at the medium tier's
 // window size: per chart (update + render) and in total, median over single further steps; and
 // the worst full step over 10^4 steps from 10^5 records, which catches full rebuilds when limits

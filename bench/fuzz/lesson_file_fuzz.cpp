@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Fuzz target for the lesson file's reader: any text is either refused whole, with a message that
 // names the field or says the text is no lesson, or taken whole, within every limit, and written
 // back to a text that reads as the same lesson. Built by tools/run_fuzz.sh, outside the CMake build.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Fuzz target for the drawn distribution and the density table: any canvas points, any canvas size,
 // any stored curve of admissible pairs and any speed must give a sane result. Built by
 // tools/run_fuzz.sh, outside the CMake build.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Time of a whole ensemble run in the ensemble window, end to end: from the press of
 // "▶️ Рассчитать" to the end of the run with the charts redrawn every 100 ms and at the end, offscreen
 // at the medium tier; and the model alone (run_ensemble, no window). Per mode with 1 and 2 worker

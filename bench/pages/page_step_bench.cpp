@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Cost of one complete step of the real simulation page (record keeping, labels, the four charts
 // replotted and painted) at growing walk lengths, at the medium tier's window size; the resident
 // memory per recorded step in 2D; the worst single step over a long run; and, with --startup, the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Time of a search of the theory document, from Enter to the match on screen. Goal: at most 100 ms
 // for a word on a document of 20 pages or more. Three measures, each for a common word, a phrase,
 // a rare name and a word that is nowhere:

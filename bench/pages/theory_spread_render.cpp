@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Time to render one spread of the shipped theory document at the medium tier's canvas size
 // (about 1700 x 850 pixels), as the theory page does on every resize and page step: two page
 // renders and their conversion into displayable pixmaps. Goal: under 60 ms per spread.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Time of one zoom step of the theory page to 200 % and back from it, at the medium tier (the page
 // fills the 1728 x 918 window of a 1920 x 1080 screen): the spread rendered afresh at the new size
 // and the canvas repainted, as the user waits for it, on every spread of the shipped document in

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Cost of fitting the shipped pictures at start-up: a photograph and a logo of typical sizes, and a
 // large camera picture, resampled with our Lanczos-3 to the widths the pages use.
 #include "ui/lanczos_resampler.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How often the computer names the hidden mode, for games of 10, 20 and 30 steps drawn as the game
 // draws them, with the exact laws and with the mouse's atom at the floor left out (to show what
 // the atom is worth). Usage: computer_accuracy [games per length, default 2000] [seed, default 1]

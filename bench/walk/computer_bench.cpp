@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The cost of the computer's answer per step (flat in the walk's length) and of the charts' CSV text.
 #include "walk/files/csv_writer.h"
 #include "walk/game/mode_posterior.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The traps' renewal table built for a chart (γ from 0.3 to 2.5, t_max = 10^4 and 10^6 tau0; the
 // goal is 50 ms at 10^4) and 200 chart points read from it; the sphere's survival at 200 points in
 // 8D, where its series is longest; the stable median of one (d, μ) computed afresh.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Cost of the laboratory conditions on the ensemble kernel: the largest ensemble (10^5 walkers of
 // 10^4 steps, 2D, BROWNIAN_2D) with each condition alone against none, on the vector path (or the
 // scalar one), with 1 and 2 worker threads. Each condition should cost at most twice the free run.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The whole analysis of one trajectory (lags, δ², exponent, increments, velocity autocorrelation)
 // at 10^3, 10^5 and 10^6 records in 1, 2, 3 and 8D, on one thread and on two; the goal is 150 ms at
 // 10^6 records on the 2-core machine in every dimension. The first iteration of a size also pays

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Speed of the samplers and of one model step, and the bytes of records a 2D step costs.
 #include "walk/laws/speed_sampler.h"
 #include "walk/particle/walk.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Entry point: the command line first (help, version and mistakes end here, without a display),
 // then the settings file, the application object and the main window; the event loop runs until the
 // start page's "Выход" stops it or the window is closed. Nothing is asked on the way out.

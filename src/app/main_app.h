@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The application object: the main window, the page container and the page registry, and what the
 // command line asked of this start.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A start that checks itself and quits: for the package's own test, which starts the installed
 // program from an empty folder without a display.
 #pragma once

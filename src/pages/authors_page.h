@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The authors page: the institution and the faculty between the two logos, the two authors side by
 // side (photograph and name), the supervisor, and "Назад". Unlike the other pages it scales every size
 // continuously with the screen, which is read once, when the page is built. At the button band's left

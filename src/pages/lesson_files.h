@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Lesson files on disk: read, written atomically, and saved through the save dialog. The file's
 // text is the model's (walk/files/lesson_file.h); here are the file system and the user's boxes.
 #pragma once

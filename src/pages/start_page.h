@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The start menu: the institution and the course between two logos, the program's title, and the
 // buttons to the simulation, the theory, the authors and out of the program. Built once; the screen
 // tier is read only then.

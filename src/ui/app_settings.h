@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the program remembers between runs: the last folder of each kind of file saved, the
 // projector mode and the places of the detached chart windows and the ensemble window. Never the
 // walk itself: every start begins with the walk the program sets up.

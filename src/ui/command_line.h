@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's command line, read before any window machinery exists, so that --help, --version
 // and a mistake answer on the console and end the program without a display.
 #pragma once

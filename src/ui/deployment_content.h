@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The deployment's own texts: the institution, the faculty, the authors with their photographs and
 // the supervisor. A department writes them into images/deployment.json (beside the logos and the
 // photographs, found as they are); without that file the built-in placeholders are shown.

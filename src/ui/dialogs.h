@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The one seam through which every message box, every question and the save dialog pass, so that
 // tests can read what would be shown and answer it without blocking.
 #pragma once

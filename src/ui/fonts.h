@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The widgets' one font family and the two tiered sizes that recur across pages and windows.
 // Sizes are in points; the chart texts have their own family (charts/kit/chart_style.h).
 #pragma once

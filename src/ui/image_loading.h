@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Loading a shipped picture: the whole file is read into memory and decoded from there, so no file
 // stays open while the image lives.
 #pragma once

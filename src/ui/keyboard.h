@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Keyboard control of the pages: shortcuts that belong to one page, and buttons that Enter clicks.
 #pragma once
 

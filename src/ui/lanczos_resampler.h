@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A separable Lanczos-3 resampler of our own (Qt has none): pixel-centre convention, the kernel
 // stretched by the reduction factor when shrinking, border pixels repeated past the edges.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Qt's own texts (the save dialog, its overwrite question, standard buttons) in Russian, like the
 // rest of the interface.
 #pragma once

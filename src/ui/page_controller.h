@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a page may ask of the application that holds it: bring another page to the front, and the
 // widgets that the page's own windows hang from. The application implements it, so a page never
 // depends on the application's class.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Small builders shared by the pages and their windows: labels, large buttons, group frames.
 #pragma once
 

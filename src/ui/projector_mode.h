@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The projector mode: the whole program larger for a classroom. While it is on, every widget's
 // text is `widget_text_scale` times its size (fonts set in points and in pixels alike, the
 // application's default font included) and the charts' texts and lines follow `DisplayScale`

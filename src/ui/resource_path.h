@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the shipped data files (the logos, the photographs and the theory document) are looked up.
 //
 // Packaged run: the install step puts the program in <prefix>/bin and its data in

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The one rule by which a logo or a photograph is fitted to a fixed width in whole pixels.
 #pragma once
 

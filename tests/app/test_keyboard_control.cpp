@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Keyboard control of the whole window, with keys delivered as the window system delivers them
 // (to the active window's focus widget, never to a window a modal box blocks): the start page's
 // buttons by Tab and Enter, the theory page's stepping keys, the simulation page's Space, Ctrl+R,

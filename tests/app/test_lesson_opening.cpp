@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Opening a lesson in the running program: from the start page's button through the open dialog,
 // the simulation page takes the set-up and locks, the question is shown, an ensemble window opened
 // afterwards takes its part; a damaged file changes nothing and says why.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window: its size by screen tier, the four pages in their one cell, and moving between
 // them with the real buttons.
 #include "support/app_test_support.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program started as a user starts it: the command line answers without a display (no DISPLAY,
 // no Wayland, and Qt told to use X, so any window machinery would fail), and the package's self
 // check finds the theory document or says it did not. MainApp keeps what the command line asked.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The projector mode at the start: --presenter starts in it without storing it, a stored choice
 // starts in it too, and the start page's and the control panel's toggles show the one state.
 #include "app/main_app.h"

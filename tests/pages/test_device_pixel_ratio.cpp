@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // On a screen scaled x2 the logos, the photographs and the theory spreads are made at the screen's
 // device pixels, twice their logical size, so that Qt does not stretch them soft.
 #include "pages/start_page.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Lesson files on disk: a lesson written to a file reads back the same; a file that cannot be read
 // or written is reported and changes nothing.
 #include "pages/lesson_files.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The start page and the authors page: sizes by screen, logos and photographs or their fallbacks,
 // the deployment's own texts.
 #include "support/app_test_support.h"

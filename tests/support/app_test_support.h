@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Small fixtures shared by the shell's tests: a scratch working directory with chosen pictures, a
 // recorder of message boxes, and finding widgets by their text.
 #pragma once

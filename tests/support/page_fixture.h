@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Helpers shared by the page tests: a fake 1920 x 1080 screen, recorded message boxes and save
 // dialogs, a simulation page in a window of its own (PageFixture), and choosing entries from
 // drop-down lists the way a user does.

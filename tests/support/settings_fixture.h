@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A settings file of the test's own in a temporary folder, in use for the fixture's lifetime (then
 // nothing is stored again); the user's settings are never read or written.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Helpers shared by the model's tests: QtTest data of model types and the Kolmogorov-Smirnov
 // distance against a CDF that may have jumps (the samplers' floors).
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What is remembered between runs: values written are in the file and read back; a damaged file or
 // a wrong value warns and gives the defaults, never a crash, and the damaged file is kept aside; a
 // file that cannot be written warns; windows come back where they were, if that is on a screen.

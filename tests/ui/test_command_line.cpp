@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The command line is read without an application object (this test has none): what each kind of
 // start prints, where, and with which exit code; and what a proper start hands on.
 #include "ui/command_line.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The deployment's texts: a complete file replaces every built-in text; a damaged one names each
 // problem and keeps the built-in text for what is wrong, the rest of the file still used.
 #include "support/app_test_support.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real save dialog behind the seam: the type chosen decides the extension of a bare name, and
 // the dialog starts in the folder last used for the same kind of file. Questions: what the hooks
 // record and answer, and the real box's "Да" and "Нет".

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Page shortcuts and Enter on buttons, driven by key events through the window system on real
 // widgets: focus anywhere but a text field, hidden pages, modal boxes.
 #include "ui/keyboard.h"

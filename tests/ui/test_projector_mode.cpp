@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The projector mode on widgets: explicitly set font sizes 1.4 times larger while it is on and
 // exactly as before once it is off, inherited sizes not scaled twice, widgets made or given a font
 // while it is on scaled too; the toggles follow the mode and store the user's choice.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Finding the shipped files and loading pictures from them.
 #include "support/app_test_support.h"
 #include "ui/image_loading.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Streamed atomic writing: a complete file or none, and an existing file intact on every failure.
 #include "ui/streamed_file.h"
 

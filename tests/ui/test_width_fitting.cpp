@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Fitting a picture to a width: the height rule, the Lanczos-3 resampler, and the label or its fallback.
 #include "support/app_test_support.h"
 #include "ui/lanczos_resampler.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Every figure of the theory document that the model can produce, as `name=value` lines with the
 // value written as the document writes it (a point for the decimal mark). tools/build_theory.sh
 // runs this and refuses to build the document when a figure there differs from the line here.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A chart of a few named series against one axis pair, linear or logarithmic on either axis: the
 // trajectory analysis' δ²(τ), local exponent and velocity autocorrelation, and the ensemble's time
 // averages. Each series has its style; a series without a name stays out of the legend. On a

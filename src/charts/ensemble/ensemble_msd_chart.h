@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The ensemble window's chart "Средний квадрат смещения": the ensemble mean of r²(t) as a line, a
 // shaded band of ± 1 standard error, the theory as a dashed line under its legend text, a legend;
 // linear or logarithmic axes; with Lévy flights the squared median of |r| and its asymptote too.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The ensemble window's chart "Траектории": the kept walkers' paths, thin and translucent (1D: x
 // against t; otherwise the first two coordinates, on equal scales), with a circle at the chosen
 // step whose radius is the rms distance in that plane, √(2⟨r²⟩/d) (in 1D a bar from -√⟨x²⟩ to

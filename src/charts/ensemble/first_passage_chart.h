@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The ensemble window's chart "Первый выход из сферы": the histogram of the walkers' first-passage
 // times as a density (over all walkers, so its area is the fraction absorbed), the continuum's
 // density f(t) as a dashed line, and on the right axis the fraction still walking S(t), measured

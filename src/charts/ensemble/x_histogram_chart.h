@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The ensemble window's chart "Распределение смещения": the histogram of the first coordinate over
 // all walkers at a chosen step, as a density, with the normal density of variance ⟨r²⟩ ÷ d as a red
 // curve (the central limit theorem) and the sample's excess kurtosis.

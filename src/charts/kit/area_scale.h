@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Area-averaged scaling of an ARGB32 image's alpha channel, without a painter: Qt's raster engine
 // hands large scaled draws to its thread pool, and a frame that waits for another processor's
 // thread can miss its deadline on a busy or virtual machine.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The context menu of every chart: save the picture (PNG at twice the screen's resolution, or
 // PDF), copy the picture (the same pixels as the PNG), save the chart's data as CSV. Pictures are
 // of the normal look also in the projector mode (texts and lines as with the mode off); while the

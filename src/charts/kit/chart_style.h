@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Rules shared by every chart (the simulation page's, their detached windows, the ensemble window's
 // and the 3D view): a figure with its own resolution (point sizes of texts and lines are converted
 // with it, not with the screen's 96 dpi), the charts' font, the title, axis labels, ticks, grid,

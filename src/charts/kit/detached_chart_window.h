@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Detached copies of the statistics charts: a window of its own showing, larger and with larger
 // texts, the lines and bars of a chart at the moment of the press. The copy is a snapshot that
 // shares nothing with its source; any number may be open, and nobody keeps a reference to them.

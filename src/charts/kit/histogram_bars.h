@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Histogram bars that paint themselves in one pass.
 //
 // The library draws every bar as its own filled polygon, and Qt's raster engine hands any fill of

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the plottables drawn through a ThickLineRaster (SeriesLine, PathPlot) share: a line in their
 // pen as legend icon, no selection, and the placement of data coordinates in the device pixels of
 // their raster.

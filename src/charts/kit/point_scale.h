@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A resolution of its own in dots per inch, and point sizes converted to pixels at it: the charts
 // size their texts and lines in points at the figure's resolution, not at the screen's 96 dpi.
 // On top of the resolution, a display scale (ui/projector_mode.h) that enlarges the texts and

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A text item in a box with rounded corners (QCPItemText draws only square boxes). The box is
 // drawn from the item's own anchors, which include the padding; rotation 0 only.
 #pragma once

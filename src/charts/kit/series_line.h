@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A time series (the 1D trajectory, the squared displacement) as a QCustomPlot plottable whose
 // redraw costs O(pixels), not O(records).
 //

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The squared-displacement chart: the squared distance over time (a SeriesLine that keeps its own
 // copy and draws per pixel column), the straight-line fit from the 21st record on read from the
 // walk's incremental fit, and the estimate "D ≈ {d:.4f}" with d = slope / 2.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The coordinate histogram: plain counts of the chosen coordinate over the fixed range, read from
 // the walk's incremental position histogram.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The speed distribution chart: the histogram of the step speeds against the mode's density
 // (scaled to the bars), or the bars scaled to the drawn density in CUSTOM, a bare histogram in
 // the easy guessing game, a message in the hard one. The bars come from the walk's incremental

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One chart of the statistics column. The column (StatisticsPanel) is built from a table of these:
 // a new chart is one class deriving from StatisticsChart and one row of that table.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The statistics column: one section per chart of its table (statistics_panel.cpp), top to
 // bottom, each with a title row and a "🔍" button that opens a detached copy. The sections share
 // the column's height equally.

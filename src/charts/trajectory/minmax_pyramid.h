@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Minimum and maximum of an append-only series over any index range in O(log n). The values live
 // elsewhere (the caller passes them in); level k keeps the extremes of every complete block of
 // 2^(first_level + k) values, so appending costs O(1) amortised and the levels take about two

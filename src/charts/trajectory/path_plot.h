@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A plane path (the trajectory in 2D, the first two coordinates of a 3D walk, a projection of an
 // 8D walk) as a QCustomPlot plottable that draws incrementally.
 //

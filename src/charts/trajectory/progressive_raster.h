@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A path's ThickLineRaster that follows growing records and new mappings without a long paint: the
 // raster of the plane path and of the 3D view.
 //

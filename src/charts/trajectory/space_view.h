@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The three-dimensional trajectory chart: an orthographic view of the cube window drawn with
 // QPainter (no OpenGL). Three back panes with grid, ticks and tick labels on the three axes, the
 // axis labels "X", "Y", "Z", the path and a red end point. Dragging with the left mouse button

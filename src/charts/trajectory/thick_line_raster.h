@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A thick, antialiased polyline kept as a raster that grows segment by segment.
 //
 // Segments are drawn as a 1-px antialiased "skeleton": at each pixel column (row, for steep

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The trajectory chart: one coordinate over time, a plane path, a path in space, or a projection
 // of an eight-dimensional path, redrawn from the walk's records.
 //

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window "📐 Анализ траектории": the page's walk read by time averages, as it is now and
 // following it while it runs (recomputed at most 4 times a second, and only when the walk has
 // changed): δ²(τ) on log-log axes with its exact line, the local exponent against 1, the velocity

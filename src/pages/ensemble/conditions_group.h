@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The ensemble window's group "Условия": the laboratory conditions of the next run, folded away
 // until asked for. Built from the conditions' descriptions (condition_table.h): each condition is a
 // check box and its value, or a value beside the previous one's (ageing beside the traps); what the

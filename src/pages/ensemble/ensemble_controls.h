@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The ensemble window's two rows of choices: the walkers, steps, time step, seed and the run with
 // its progress and the table's button; below them "Сначала прогноз" with the prediction's field,
 // the reveal and the lesson's button. Widgets only: the window decides what they do.

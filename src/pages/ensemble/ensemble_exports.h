@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Everything that leaves the ensemble window: the table "Сохранить таблицу…" (one action, for the
 // button and the mean-square chart's menu alike) and every chart's menu (picture, copy, CSV). One
 // rule for them all: while the answer is hidden nothing leaves, since the tables hold the exact

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The ensemble window: many independent walkers of the page's mode, dt and drawn distribution at
 // the moment it was opened, computed on worker threads, with the ensemble's mean squared
 // displacement beside the exact theory, the distribution of the displacement, a few paths, the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "pages/ensemble/time_average_view.h"
 
 #include "charts/analysis/analysis_chart.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The ensemble window's time averages: the kept walkers' δ²(τ), their mean, the ensemble's ⟨r²⟩
 // and the exact line on one chart, and under it the lag at which the ergodicity-breaking parameter
 // EB is read with its text. The window places the chart and the lag's row.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The simulation page's control panel: the control column with its labelled frame "⚙️ Управление",
 // the scrolling inner frame and its wheel handling, every control in its order, and the mode
 // groups in their slots (the projection and coordinate-axis groups here, the custom and game groups

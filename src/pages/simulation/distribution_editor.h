@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The distribution editor: a non-modal window in which the user draws a speed distribution and
 // saves it. Each editor is independent; several may be open, the last save wins.
 #pragma once

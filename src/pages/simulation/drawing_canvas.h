@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The distribution editor's drawing canvas: a white W x H surface with axes and a dotted grid on
 // which the user draws strokes of strictly growing x with the left mouse button. Coordinates are
 // whole pixels from the top-left corner, y growing downwards; the plot area is

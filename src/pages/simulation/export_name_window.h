@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The export's name window: asks for a file name, then for the path, and writes the history file.
 // Application-modal without blocking (the walk's timer keeps running); Enter saves, Escape cancels.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The game group of the control panel (the two guessing modes): the score lines, the four option
 // buttons, "🔄 Новая игра" and, from the first guess on, the accuracy line. Built once, the first
 // time a guessing mode is chosen, and kept for the page's lifetime. Widgets only: the rules and the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The simulation page: the toggle strip, the control panel (ControlPanel), the trajectory area and
 // the statistics column; the run loop and its timing, and the handlers that connect the controls
 // to the walk. The page owns the walk state (walk(), the drawn distribution inside it) and the

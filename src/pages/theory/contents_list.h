@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The theory page's contents list: the document's outline as a tree beside the canvas, hidden at
 // first. An entry without a place to go is shown disabled; a click or Enter on another asks the
 // page to follow it (entry_chosen). The list keeps the keys it moves through its entries with.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the theory page holds when its document cannot be used: the red "Ошибка загрузки PDF"
 // label, centred on the view, and "🔙 Назад в меню" below it. Without a way back the user could
 // only leave by closing the program, losing a running walk.

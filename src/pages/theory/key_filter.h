@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Lets a field or list of the theory page keep keys that the page binds (the widget gets them
 // instead of the page's shortcut) and handle its own key presses before the widget does.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The theory page's page-number field: "Стр. [5] - 6 из 21" for a spread, "Стр. [5] из 21" for a
 // single page, the first number editable. Enter hands the typed text to the page (entered); Esc,
 // or leaving the field without Enter, shows the view's page again. Reached by a click or

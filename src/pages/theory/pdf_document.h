@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A PDF document opened with MuPDF, reduced to what the theory viewer needs: open, count pages,
 // read a page's bounds, render a page into a QImage, and read the outline, a page's links and a
 // page's text. MuPDF stays inside the .cpp.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The theory viewer's reading rules in plain C++ (no Qt), so that they are checked without widgets
 // or a document: how search compares text, what the page-number field accepts, when the view
 // starts at fit width, which view shows a given page, which search match comes next, which links

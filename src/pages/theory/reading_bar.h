@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The theory page's bar: "◀" and "▶" at its ends, the page field, the zoom indicator, "↔ По
 // ширине", "☰ Содержание", "🔍 Поиск" and "🔙 Назад в меню". It never holds the window wider than
 // the user makes it: compact, the reading buttons and the indicator keep only their signs, and

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The theory page's search bar, below the page's bar: "Найти:" and the query, ▲ and ▼ for the
 // match before and after, the status ("{k} из {n}", "не найдено"), ✕ to close. It holds the last
 // search's matches and the one shown; the page shows that match and marks the others. Enter in

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The theory page's white drawing canvas: items_ placed in canvas coordinates (page images, or a
 // short note where a page could not be drawn), marks over them (search matches), clickable zones
 // (links), a scroll region_ bound to both scroll bars and moved by the wheel or by dragging with

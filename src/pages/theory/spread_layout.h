@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Geometry of a two-page spread on the theory canvas: pure arithmetic, no rendering, so that it
 // can be checked without a document.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Draws the theory document's views on a SpreadCanvas and remembers where each page went: the
 // spread of two pages side by side or one page at the width of the view, at a zoom over the fitted
 // view, rendered at the canvas's device pixel ratio. It maps places on the pages drawn to canvas

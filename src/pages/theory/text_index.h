@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The words of the open theory document, for search: each page's text is read once, when a search
 // or the view first needs it, and kept while the document is open.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // TheoryPage: the course's theory document, two pages side by side, stepped two pages at a time;
 // or, on a view too narrow for a spread's text to be read (or at the user's choice), one page at
 // the width of the view. Links and the contents list lead through the document, a page-number

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The trajectory analysis window's result box as lines of text (UTF-8): the page's "D ≈" with its
 // naive least-squares interval beside the real spread of that estimate from the law, the
 // increments' estimate with its 95 % interval, the Green–Kubo sum and the exact value, all as

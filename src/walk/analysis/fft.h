@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A radix-2 complex FFT of a power-of-two size on split arrays (real parts and imaginary parts
 // apart, so the butterflies run two lanes at a time), double precision, unnormalised.
 //

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One trajectory read by time averages: the time-averaged squared displacement δ²(τ), the
 // increments' estimate of the slope of ⟨r²⟩ with its standard error, the local exponent, the
 // velocity autocorrelation with its Green–Kubo sum, the page's straight-line fit with the interval

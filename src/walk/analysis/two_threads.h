@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Work cut in two halves that touch disjoint data, run on this thread and a second one or, when
 // one thread is asked for, one after the other. Each half does the same operations in the same
 // order either way, so the results are the same bits on one thread and on two.

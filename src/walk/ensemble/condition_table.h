@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Every laboratory condition described once: its field and key in a lesson file, the values it
 // takes, its refusals on its own, its words in the summary line, its row in the ensemble window's
 // group "Условия" and the columns it adds to the squared-displacement table. The limits, the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The exact values and asymptotes the laboratory conditions are compared with (see
 // ensemble_conditions.h for what each condition does). Lengths here are in the walk's own units
 // (not in rms steps), times in seconds. `v1` = ⟨v⟩ and `v2` = ⟨v²⟩ of the mode's speed law, `dt`

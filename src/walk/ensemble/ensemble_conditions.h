@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The laboratory conditions of an ensemble run: what changes the walk beyond independent steps of
 // the mode's law. Every field's default is "off", and a run with every condition off computes
 // exactly what a run without conditions does (the same bits).

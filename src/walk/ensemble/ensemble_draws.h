@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The ensemble's random draws, counter-based: every (seed, walker, step) has its own stream of
 // 64-bit draws, so nothing is kept per walker between steps and the draws do not depend on how the
 // walkers are split among vector lanes, batches and threads.

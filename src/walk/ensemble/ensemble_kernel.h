@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The ensemble kernel: a block of kernel_block_walkers (128) walkers simulated together, their
 // per-step sums added to a statistics part without a lock (each worker thread fills its own part;
 // ensemble_run.h merges the parts in block order, so the result is the same bits for any number of

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The ensemble kernel's vector path (see ensemble_kernel.h): compiled once for each instruction
 // set Highway targets and chosen at run time for the processor. Every function here follows its
 // scalar reference in ensemble_draws.h (a law's speed: its from_draws in speed_laws.h) operation by

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // An ensemble of independent walks computed on a pool of worker threads, never on the caller's.
 // The walkers are cut into fixed blocks of kernel_block_walkers, which the ensemble kernel
 // computes each into a part of its own (no lock while computing); the parts are merged in block

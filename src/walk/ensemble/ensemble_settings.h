@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What an ensemble run computes: the law of the steps, the dimension, the time step, how many
 // walkers of how many steps, the seed, and how the work is done.
 #pragma once

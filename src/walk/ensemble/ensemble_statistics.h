@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Statistics of an ensemble of independent walks of the same law: per-step running sums over the
 // walkers (squared distance, the first coordinate's moments and histogram), the per-walker slopes
 // of the squared distance, and what is derived from them (means, standard errors, the fit with its

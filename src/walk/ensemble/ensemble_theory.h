@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What theory says about an ensemble run under its laboratory conditions: the line the ensemble's
 // mean r² is compared with, the time averages' line, the first-passage curves, and the one number
 // that sums the conditions up (the plateau, the mean exit time, the exponent, ...) beside its

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the ensemble's mean-square chart draws, as series of (time, value) the chart only plots:
 // the ensemble's mean r² (or, with drift, the mean of |r − u t e_x|²) with its ± 1 standard error
 // band, the theory's line for the run's conditions, and where Lévy flights leave ⟨r²⟩ infinite the

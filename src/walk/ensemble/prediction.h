@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A student's prediction of a number the ensemble measures (the diffusion coefficient D), entered
 // before the run and compared with the measurement and the exact value after the reveal.
 #pragma once

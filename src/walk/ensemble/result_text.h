@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The ensemble window's result box as lines of text (UTF-8), built from the run's theory and its
 // statistics for every run, free or under laboratory conditions: the headline (measured with its
 // 95 % interval, and the theory's value), the student's prediction beside them, and what the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The trajectory analysis' charts and the ensemble's time averages as CSV tables. Each starts with
 // a line "# …" of the settings it was made with (the caller's text), then the header.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A lesson: a question for a class and the set-up it is asked about (the simulation page's mode,
 // dt, animation speed and bins, the ensemble window's walkers, steps, seed and prediction switch),
 // with the settings the students may not change: the values and their limits, checked as a whole

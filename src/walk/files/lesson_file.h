@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The lesson file: a small JSON object a teacher writes by hand or saves from the ensemble window.
 //
 //   {

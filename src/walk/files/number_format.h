@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The one way a number with a fixed count of decimals is written wherever the user reads it (the
 // panel's labels, the charts' boxes and titles, the history file): as C's printf writes it in the
 // C locale, with a point for the decimal mark whatever the process's locale, and an exact half

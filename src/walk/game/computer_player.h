@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The computer's answer in the guessing game: the likelihood's verdict on the same steps the user
 // saw, and the computer's own score over the same games.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The guessing game's rules: a hidden mode drawn from the option pool, four distinct options in a
 // uniformly shuffled order, and the score, which lasts across games. The hidden mode lives in the
 // walk, whose speed sampler reads it while the walk's mode is a guessing mode.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Which of a few candidate modes drives a walk, judged from its step speeds by their exact laws.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The hand-drawn speed distribution: conversion of an editor's canvas points, its density and its
 // sampler.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The step-speed laws of the movement modes, each written once: its numbers, the page's sampler,
 // the ensemble's draws, the idealised density, the exact log-likelihood and the moments. The
 // sampler, density, likelihood and moment functions and the ensemble's scalar draws all reach a law

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Exact second moments of the step speed: the laws the samplers really draw from, with their
 // floors, shifts, rejections and mixtures, not the idealised densities.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The process-wide allocator setting that long walks need. Called once, first thing, by the entry
 // point (and by any program that builds the page on its own and measures its memory).
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A histogram over bin_count equal bins from lo to hi, kept up to date one value at a time.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Least-squares straight line over points added one at a time (running centred sums, stable for
 // 10^7 points).
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The ensemble's displacement chart: the bars are the first coordinate's histogram as a density,
 // and the red curve is the normal density with the coordinate's own variance in every dimension.
 #include "charts/kit/chart_style.h"

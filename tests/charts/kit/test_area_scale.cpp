@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Area-averaged scaling of a raster's alpha: unscaled copies, block means, conserved ink under any
 // scale and shift, and thin lines that stay whole when shrunk.
 #include "charts/kit/area_scale.h"

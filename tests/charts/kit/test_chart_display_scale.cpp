@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The charts in the projector mode: every text at least 1.4 times and every line and marker twice
 // the normal size while it is on, exactly the normal look once it is off, also after the chart code
 // set its fonts and pens afresh; saved pictures of the normal look unless asked otherwise; a

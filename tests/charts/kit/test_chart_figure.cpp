@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Rules every chart figure keeps whatever the user's settings and data: numbers with a decimal
 // point, tick labels that never run together, a thick line fitted tightly that keeps its peaks.
 #include "charts/kit/chart_style.h"

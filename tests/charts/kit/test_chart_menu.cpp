@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The charts' context menu on real widgets: the picture as seen (PNG at twice the resolution,
 // vector PDF), the clipboard, the CSV, and failures that keep an existing file.
 #include "charts/kit/chart_menu.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Detached chart windows: a snapshot of the source chart's lines and bars, restyled, without
 // legend or texts, independent of the source.
 #include "charts/kit/chart_style.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // On a screen scaled x2 the charts' own rasters (lines, paths, bars, the 3D view) are drawn at the
 // screen's device pixels, twice the logical size, so that nothing is stretched and soft.
 #include "charts/kit/chart_style.h"

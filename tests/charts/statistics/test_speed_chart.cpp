@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The speed distribution chart: which picture each situation gets, and the scaling of bars and
 // curve within it, read back from the plot objects.
 #include "charts/kit/chart_style.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The coordinate histogram and the squared-displacement chart: bars, fit, estimate, ranges and
 // legend, read back from the plot objects.
 #include "charts/kit/chart_style.h"

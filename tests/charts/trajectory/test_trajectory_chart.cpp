@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The trajectory chart: its windows, equal scale through layout and resizes, the empty charts,
 // the axes kind per mode, the 3D view's projection, the line raster against QPainter's and the
 // chart library's own lines, incremental and progressive drawing against drawing from scratch.

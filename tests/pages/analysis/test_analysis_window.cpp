@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The trajectory analysis window: its button beside the ensemble's (same modes), the charts and the
 // box against the model's analysis of the page's walk, following a walk that grows, and the tables
 // through the chart menu with the settings' line.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The ensemble window's "Условия": folded away and off by default; a combination without physics
 // to compare with is refused with its message and no run; each condition's run shows its own
 // theory (the walls' line, the first-passage chart, the drift-free displacement, the medians of

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The ensemble button on the control panel and the ensemble window: when the button may act and
 // where it stands, what the window takes from the page, a complete run with its charts, box and
 // table, the paths' circle in every dimension, the kept walkers' time averages with EB, the run's

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Predict first in the ensemble window: no run without a prediction; from the start of a run the
 // exact line, the exact D and the measured D are hidden (the line has no data and no legend entry,
 // the box names neither number) until "Показать ответ", which shows prediction, measurement and

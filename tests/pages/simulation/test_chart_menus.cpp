@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Every chart of the simulation page and of its detached windows has the context menu; the CSV it
 // saves holds what the chart shows, the PNG and the PDF show what the screen shows, and a detached
 // copy's CSV keeps the moment of the copy.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The computer's three lines in the game group: hidden until the user guesses in the current game,
 // then below the accuracy line in its font and spacing, following the walk and its reset, with the
 // computer's own score over the same games.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The distribution editor: its size and grid per screen, recording strokes with the mouse, clearing,
 // and each outcome of a save.
 #include "support/page_fixture.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The fast-forward button: the same walk as the run loop's steps from the same generator state,
 // in slices that keep the records consistent, and a clean end by the stop button, a reset, a mode
 // change, another page or the window's closing.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The guessing game on the simulation page: the options of a game, judging guesses, the score and
 // accuracy lines, and what a game does to the walk.
 #include "support/page_fixture.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The history export on the page: the name window and its refusals, the bytes it writes, and
 // failures that must neither lose the window's text nor damage a file already there.
 #include "support/page_fixture.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Odd but possible inputs to the export and the editor: a protected file in the way, a Cyrillic
 // name with spaces, a name too long for the file system, and drawings of thousands of points.
 // Each must end in the file written, or in a clear message with nothing lost.

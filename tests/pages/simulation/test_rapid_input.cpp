@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A thousand seeded random presses and choices on the page's own widgets, with the event loop let
 // run between them: the labels and buttons must always tell the walk's state, a paused walk must
 // not move, and a running one must never step faster than its one chain allows.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The simulation page driven through its real widgets: initial state, mode groups, the run loop,
 // sliders, the coordinate axis, the control panel's wheel and collapsing, and the way back.
 #include "app/main_app.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A long run through the real window: 10^5 steps (SKITALIYA_SOAK_STEPS to change it) with every
 // chart drawn, while modes, dimensions, axes, bins, pages, detached charts and editors come and go.
 // The walk's records and statistics must stay consistent, only one step chain may ever run, every

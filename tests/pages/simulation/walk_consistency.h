@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Checks shared by the long-running page tests: a walk's records and statistics must agree with
 // each other however it got there, and the page's labels must tell its state.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Opening documents of every kind, page bounds, rendering, the outline, links and text through the
 // MuPDF wrapper.
 #include "pages/theory/pdf_document.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The reading rules without widgets or a document: how search compares text, what the page field
 // accepts, which view shows a page, which match comes next, when the view is fit to width, the
 // scale shown and which links may open in the browser.

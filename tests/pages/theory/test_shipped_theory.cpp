@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The shipped theory document: it opens on the theory page, every page renders, and it is the
 // typeset form of the current docs/theory/theory.tex (its outline names the text's sections), so a
 // text edited without the PDF rebuilt fails here.

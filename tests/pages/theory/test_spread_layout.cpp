@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The geometry of a spread: page boxes, zooms, centres and the scroll region.
 #include "pages/theory/spread_layout.h"
 

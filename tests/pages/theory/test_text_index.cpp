@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Search over a document's text: matches by page in order, their boxes on the lines they cover,
 // words hyphenated at a line's end, and the body text's size that chooses the view.
 #include "pages/theory/reader_rules.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The theory page as the user meets it: error page, page labels, stepping buttons, spreads drawn
 // at the canvas's size and redrawn when it changes.
 #include "ui/dialogs.h"

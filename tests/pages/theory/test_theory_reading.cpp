@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The theory page's reading controls on a document made here (pdf_fixtures.h, the reader
 // document): links and the contents list, the page-number field, fit to width, search, and the
 // scrolling of a view larger than the canvas.

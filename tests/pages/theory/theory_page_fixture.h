@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A theory page on a document made by the test: the shipped file's place, and showing the page
 // with its canvas at a chosen size.
 #pragma once

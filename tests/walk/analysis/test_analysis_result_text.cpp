@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The trajectory analysis window's result box, read number by number against values this test
 // computes itself from the walk's records: the page's fit and its naive interval, the real spread
 // of that fit from the law (summed here term by term), the increments' estimate, the Green–Kubo

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The time-averaged analysis of one trajectory: δ² against a brute-force double loop and against its
 // exact expectation over walks simulated here, the increments' 95 % interval's coverage of the exact
 // slope on the model's own walks, the velocity autocorrelation and Green–Kubo sum on hand fixtures,

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Work in two halves: every index of the range done exactly once whatever the split, the second
 // half really on another thread when two are asked for, and a throwing first half that still waits
 // for the second (a thread left running would end the program).

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The laboratory conditions' theory: the walls' two sums against each other and their limits, the
 // sphere's Bessel zeros, S(0) = 1, ∫f = 1 - S, the mean exit time as ∫S, persistence against its
 // double sum, the renewal function against its own scheme at double resolution, its asymptotes and

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The ensemble: exact second moments of every sampler's law against large samples, the kernel's
 // draws and laws against Philox's published values and the page's samplers, the directions'
 // moments, the vector path against the scalar one, the ensemble's mean squared distance against

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The ensemble kernel under the laboratory conditions: the free walk's exact numbers unchanged,
 // bit-identical results for any number of threads and the two paths within rounding under every
 // condition, and each condition against its closed form and against an independent simulation

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The laboratory conditions as the window reads them: which combinations are refused and why,
 // the number each set of conditions is summed up by, and that number measured on real runs of the
 // model against its theory (the whole chain: the kernel's walk, the statistics and the formulas).

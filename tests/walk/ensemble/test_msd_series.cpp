@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The series the ensemble's charts draw, as the model hands them: the mean square with its band,
 // the drift-corrected mean, the theory's line for the conditions (none while the answer is hidden,
 // none where theory has none), the squared medians of Lévy flights, and the time averages' lines.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reading a student's prediction: a decimal point or comma, blanks around; refused otherwise.
 #include "walk/ensemble/prediction.h"
 

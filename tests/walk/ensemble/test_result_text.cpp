@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The ensemble window's result box, read number by number: every line of the box for the free
 // walk and under each laboratory condition, with the answer hidden and revealed, against a value
 // this test computes itself from the run's settings and statistics. A line the table does not

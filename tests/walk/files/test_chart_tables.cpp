@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The charts' data tables read back: headers per dimension, exact numbers, the fit's rows, the
 // coordinate histogram's bins.
 #include "walk/files/chart_tables.h"

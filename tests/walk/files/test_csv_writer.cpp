@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // CSV text of the charts' data: exact round trip of every double, independence of the locale,
 // pieces of bounded size, and a sink that fails.
 #include "walk/files/csv_writer.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The history file's text: its exact bytes (signs and a missing y among them), the dt in the
 // header, and times that follow the current dt.
 #include "support/movement_mode_metatype.h"

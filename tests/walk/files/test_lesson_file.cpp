@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Lesson files' text: written and read back to the same lesson; every kind of damaged or foreign
 // text refused whole with a message naming the field; every condition under its own key.
 #include "walk/ensemble/condition_table.h"

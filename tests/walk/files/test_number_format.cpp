@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Numbers as the user reads them: printf's fixed notation in the C locale, exact halves to even.
 #include "walk/files/number_format.h"
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The computer's answer in the guessing game: its accuracy over games drawn as the game draws
 // them, following the walk's records, its score and its three lines.
 #include "walk/game/computer_player.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The guessing game's rules: what a game draws, how a guess is judged and counted, the accuracy.
 #include "walk/game/guessing_game.h"
 #include "walk/particle/walk.h"

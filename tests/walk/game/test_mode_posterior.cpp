@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The posterior over the game's options: exact zeros, long walks, speeds nobody can produce, and the
 // "95 % from step k" bookkeeping against a scan of the whole history.
 #include "walk/game/mode_posterior.h"

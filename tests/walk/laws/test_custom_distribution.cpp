@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The drawn distribution: canvas conversion with its refusals, the density and the sampler.
 #include "walk/laws/custom_distribution.h"
 #include "support/walk_test_support.h"

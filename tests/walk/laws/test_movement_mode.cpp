@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The traits table of the thirteen movement modes.
 #include "walk/laws/movement_mode.h"
 #include "support/walk_test_support.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Theoretical densities: exact values and total mass.
 #include "walk/laws/speed_density.h"
 #include "support/walk_test_support.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The samplers' exact laws: the likelihood against what the samplers draw (atoms included), its
 // zeros where a mode cannot go, and its accuracy far in the tails.
 #include "walk/laws/speed_likelihood.h"

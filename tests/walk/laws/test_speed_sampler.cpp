@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The speed samplers against the exact law of what they return (folds, floors and the 0.001 shift
 // included), with fixed seeds.
 #include "walk/laws/speed_sampler.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The allocator setting of the entry point: large blocks stay mapped (and so go back to the system
 // when freed) also after a large block was freed, which glibc's sliding threshold would prevent.
 #include "walk/particle/allocator_policy.h"

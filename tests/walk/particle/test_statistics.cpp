@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Histogram edges against literal numbers, incremental counts and the least-squares fit against
 // direct recomputation.
 #include "walk/particle/histogram.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2025-2026 The Skitaliya developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The walk: displacement, the step's records and statistics, and what survives resets and
 // changes of mode, axis, bins and drawing.
 #include "walk/particle/walk.h"
