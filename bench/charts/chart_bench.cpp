@@ -54,8 +54,9 @@ struct Charts {
     // Drops the queued replots: every chart is rendered explicitly below.
     void drop_queued() const
     {
-        for (QObject* o : {static_cast<QObject*>(trajectory->figure()), static_cast<QObject*>(statistics->velocity_fig()),
-                           static_cast<QObject*>(statistics->position_fig()), static_cast<QObject*>(statistics->msd_fig())})
+        for (QObject* o :
+             {static_cast<QObject*>(trajectory->figure()), static_cast<QObject*>(statistics->velocity_fig()),
+              static_cast<QObject*>(statistics->position_fig()), static_cast<QObject*>(statistics->msd_fig())})
             QCoreApplication::removePostedEvents(o, QEvent::MetaCall);
     }
     QWidget window;
@@ -70,10 +71,8 @@ std::array<double, 4> timed_step(Charts& c, const Walk& walk)
     QElapsedTimer t;
     t.start();
     c.trajectory->update_trajectory_plot(walk, 0, 1);
-    if (c.trajectory->shows_space_view())
-        c.trajectory->space_view()->repaint();
-    else
-        c.trajectory->figure()->replot(QCustomPlot::rpImmediateRefresh);
+    if (c.trajectory->shows_space_view()) c.trajectory->space_view()->repaint();
+    else c.trajectory->figure()->replot(QCustomPlot::rpImmediateRefresh);
     ms[0] = t.nsecsElapsed() / 1e6;
     t.restart();
     c.statistics->update_velocity_plot(walk);

@@ -134,7 +134,8 @@ double thread_cpu_seconds()
 {
     rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + 1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
 }
 
 double peak_resident_mib()
@@ -181,10 +182,11 @@ int watch(const EnsembleSettings& s, int walkers, int steps)
     const double stop_seconds = seconds_since(press);
     ticker.stop();
     std::sort(gaps.begin(), gaps.end());
-    std::printf("2 s of a %d x %d run: walkers done %llu; GUI 10 ms timer's longest wait %.1f ms; chart updates %zu, "
-                "gaps median %.1f ms, longest %.1f ms; \"Стоп\" took %.1f ms\n",
-                walkers, steps, (unsigned long long)window->statistics().walkers(), longest_tick * 1e3, gaps.size(),
-                gaps.empty() ? 0.0 : gaps[gaps.size() / 2] * 1e3, longest_gap * 1e3, stop_seconds * 1e3);
+    std::printf(
+        "2 s of a %d x %d run: walkers done %llu; GUI 10 ms timer's longest wait %.1f ms; chart updates %zu, "
+        "gaps median %.1f ms, longest %.1f ms; \"Стоп\" took %.1f ms\n",
+        walkers, steps, (unsigned long long)window->statistics().walkers(), longest_tick * 1e3, gaps.size(),
+        gaps.empty() ? 0.0 : gaps[gaps.size() / 2] * 1e3, longest_gap * 1e3, stop_seconds * 1e3);
     QEventLoop loop;
     QObject::connect(window, &EnsembleWindow::run_finished, &loop, &QEventLoop::quit);
     const auto start = Clock::now();
@@ -195,9 +197,10 @@ int watch(const EnsembleSettings& s, int walkers, int steps)
     sampler.start(50);
     loop.exec();
     const double whole = seconds_since(start);
-    std::printf("whole run: %.2f s, of which the GUI thread computed %.2f s; resident memory before the window "
-                "%.0f MiB, at most %.0f MiB while it ran (process peak %.0f MiB)\n",
-                whole, thread_cpu_seconds() - gui_before, before, peak_during, peak_resident_mib());
+    std::printf(
+        "whole run: %.2f s, of which the GUI thread computed %.2f s; resident memory before the window "
+        "%.0f MiB, at most %.0f MiB while it ran (process peak %.0f MiB)\n",
+        whole, thread_cpu_seconds() - gui_before, before, peak_during, peak_resident_mib());
     delete window;
     return 0;
 }
@@ -280,7 +283,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QSize screen(1920, 1080);
     for (int i = 1; i + 1 < argc; i += 2)
-        if (std::strcmp(argv[i], "--screen") == 0) std::sscanf(argv[i + 1], "%dx%d", &screen.rwidth(), &screen.rheight());
+        if (std::strcmp(argv[i], "--screen") == 0)
+            std::sscanf(argv[i + 1], "%dx%d", &screen.rwidth(), &screen.rheight());
     set_screen_size_override(screen);
     if (picture)
         return screenshot(picture, modes.find(',') == std::string::npos ? modes : "2d", sized ? walkers : 1000,
@@ -294,8 +298,9 @@ int main(int argc, char** argv)
     std::printf("vector path: %s\n", vector_kernel_target());
 #endif
     std::printf("%d walkers x %d steps, %d runs; seconds min / median\n", walkers, steps, runs);
-    std::printf("| mode | window, 1 thread | window, 2 threads | speed-up | model, 1 thread | model, 2 threads | "
-                "speed-up | model ns per step and thread, 1 / 2 threads |\n");
+    std::printf(
+        "| mode | window, 1 thread | window, 2 threads | speed-up | model, 1 thread | model, 2 threads | "
+        "speed-up | model ns per step and thread, 1 / 2 threads |\n");
     std::printf("|---|---|---|---|---|---|---|---|\n");
     std::stringstream names(modes);
     std::string name;

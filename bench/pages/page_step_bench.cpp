@@ -279,10 +279,8 @@ struct Bench {
         const double cpu0 = thread_cpu_ms();
         QElapsedTimer t;
         t.start();
-        if (page->running())
-            page->simulation_step();
-        else
-            page->toggle_simulation();  // starts the loop with one step
+        if (page->running()) page->simulation_step();
+        else page->toggle_simulation();  // starts the loop with one step
         settle();
         const double ms = double(t.nsecsElapsed()) / 1e6;
         if (cpu_ms) *cpu_ms = thread_cpu_ms() - cpu0;
@@ -319,12 +317,11 @@ int run(int steps, int rounds, int worst_steps, const std::string& only, const s
                     double(after - before) * 1024.0 / 1e6);
     }
 
-
     // The lengths are measured in rounds, each growing a fresh walk through all of them, so that a
     // machine that slows down or speeds up over minutes weighs on every length alike.
     const int per_round = std::max(1, steps / rounds);
-    std::printf("step of the page, ms: min / median / max over %d steps (%d rounds of %d)\n", per_round * rounds, rounds,
-                per_round);
+    std::printf("step of the page, ms: min / median / max over %d steps (%d rounds of %d)\n", per_round * rounds,
+                rounds, per_round);
     std::printf("%-7s %22s %22s %22s %22s %8s %10s %9s %12s\n", "mode", "N=1e3", "N=1e4", "N=1e5", "N=1e6", "1e6/1e3",
                 "worst@1e5", "(cpu)", "redraw@1e6");
     std::vector<std::size_t> chosen;
@@ -514,8 +511,9 @@ int export_history(int rounds)
         const double cpu0 = thread_cpu_ms();
         QElapsedTimer t;
         t.start();
-        const QString reason = write_file_streamed(
-            path, [&](const ByteSink& sink) { return write_history_file(bench.page->walk(), sink); });
+        const QString reason = write_file_streamed(path, [&](const ByteSink& sink) {
+            return write_history_file(bench.page->walk(), sink);
+        });
         wall.push_back(double(t.nsecsElapsed()) / 1e6);
         cpu.push_back(thread_cpu_ms() - cpu0);
         growth.push_back(double(status_kib("VmHWM:") - before) / 1024.0);
@@ -551,8 +549,7 @@ int run_moving(int steps, int repeat, const std::string& only, bool trace)
 {
     set_screen_size_override(QSize(1920, 1080));
     Bench bench;
-    std::printf("steps from 10^6 records with moving limits, ms (%d steps per run, %d runs per mode)\n", steps,
-                repeat);
+    std::printf("steps from 10^6 records with moving limits, ms (%d steps per run, %d runs per mode)\n", steps, repeat);
     std::printf("%-7s %4s %10s %10s %10s %10s %12s %10s %10s %12s %9s\n", "mode", "run", "worst", "(cpu)", "median",
                 "(cpu)", ">16.7 ms", "(stalled)", "net worst", "limit moves", "worst at");
     StallWatch stalls;
@@ -587,9 +584,10 @@ int run_moving(int steps, int repeat, const std::string& only, bool trace)
                         // The monotonic clock's reading at the step's end, to find it in a profile.
                         timespec now{};
                         clock_gettime(CLOCK_MONOTONIC, &now);
-                        std::printf("  step %d: %.1f ms wall, %.1f ms cpu, stalled %.1f ms, steal %.0f ms, ended at "
-                                    "%.6f s\n",
-                                    k, ms.back(), cpu, stalled, stolen, double(now.tv_sec) + double(now.tv_nsec) / 1e9);
+                        std::printf(
+                            "  step %d: %.1f ms wall, %.1f ms cpu, stalled %.1f ms, steal %.0f ms, ended at "
+                            "%.6f s\n",
+                            k, ms.back(), cpu, stalled, stolen, double(now.tv_sec) + double(now.tv_nsec) / 1e9);
                         std::fflush(stdout);
                     }
                 }
@@ -606,7 +604,8 @@ int run_moving(int steps, int repeat, const std::string& only, bool trace)
             const Stats s = stats_of(ms), cpu = stats_of(cpu_ms);
             const long worst_at = std::max_element(cpu_ms.begin(), cpu_ms.end()) - cpu_ms.begin();
             std::printf("%-7s %4d %10.1f %10.1f %10.2f %10.2f %12d %10d %10.1f %12d %9ld\n", c.name, run + 1, s.max,
-                        cpu.max, s.median, cpu.median, over_frame, over_frame_stalled, worst_unstalled, moves, worst_at);
+                        cpu.max, s.median, cpu.median, over_frame, over_frame_stalled, worst_unstalled, moves,
+                        worst_at);
             std::fflush(stdout);
         }
         bench.page->reset_simulation();
@@ -643,10 +642,12 @@ int main(int argc, char** argv)
     if (moving > 0) return run_moving(moving, repeat, only, trace);
     if (argc > 1 && std::strcmp(argv[1], "--fast-forward") == 0)
         return fast_forward(argc > 2 && argv[2][0] != '-' ? std::atoi(argv[2]) : 3, only);
-    if (argc > 2 && std::strcmp(argv[1], "--screenshot") == 0) return fast_forward_screenshot(argv[2], argc > 3 ? argv[3] : "2D");
+    if (argc > 2 && std::strcmp(argv[1], "--screenshot") == 0)
+        return fast_forward_screenshot(argv[2], argc > 3 ? argv[3] : "2D");
     if (argc > 2 && std::strcmp(argv[1], "--analysis-screenshot") == 0)
         return analysis_screenshots(argv[2], argc > 3 ? argv[3] : "2D");
-    if (argc > 1 && std::strcmp(argv[1], "--presses") == 0) return fast_forward_presses(argc > 2 ? std::atoi(argv[2]) : 10);
+    if (argc > 1 && std::strcmp(argv[1], "--presses") == 0)
+        return fast_forward_presses(argc > 2 ? std::atoi(argv[2]) : 10);
     if (argc > 1 && std::strcmp(argv[1], "--export") == 0)
         return export_history(argc > 2 && argv[2][0] != '-' ? std::atoi(argv[2]) : 3);
     return run(steps, rounds, worst, only, only_lengths);

@@ -58,7 +58,9 @@ int main(int argc, char** argv)
         const char* name;
         int from, to;
         std::vector<double> ms;
-    } steps[] = {{"175 % -> 200 %", 175, 200, {}}, {"200 % -> 225 %", 200, 225, {}}, {"225 % -> 200 %", 225, 200, {}},
+    } steps[] = {{"175 % -> 200 %", 175, 200, {}},
+                 {"200 % -> 225 %", 200, 225, {}},
+                 {"225 % -> 200 %", 225, 200, {}},
                  {"375 % -> 400 % (largest)", 375, 400, {}}};
     QElapsedTimer timer;
     for (int round = 0; round < rounds; ++round) {

@@ -27,9 +27,8 @@ bool right_without_mouse_atom(const std::vector<MovementMode>& options, Movement
         std::vector<double> step(options.size());
         bool possible = false;
         for (std::size_t i = 0; i < options.size(); ++i) {
-            step[i] = options[i] == MovementMode::MOUSE && v == speed_floor
-                          ? -std::numeric_limits<double>::infinity()
-                          : speed_log_likelihood(options[i], v, 1.0);
+            step[i] = options[i] == MovementMode::MOUSE && v == speed_floor ? -std::numeric_limits<double>::infinity()
+                                                                            : speed_log_likelihood(options[i], v, 1.0);
             possible |= step[i] > -std::numeric_limits<double>::infinity();
         }
         if (possible)

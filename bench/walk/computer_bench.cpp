@@ -55,7 +55,9 @@ void csv_million_rows(benchmark::State& state)
     for (double& v : xy) v = x += standard_normal(rng) * 0.1;
     for (auto _ : state) {
         std::FILE* file = std::fopen("/tmp/skitaliya_csv_bench.csv", "wb");
-        CsvWriter csv([file](std::string_view piece) { return std::fwrite(piece.data(), 1, piece.size(), file) == piece.size(); });
+        CsvWriter csv([file](std::string_view piece) {
+            return std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
+        });
         csv.header({"step", "t", "x", "y"});
         for (std::int64_t i = 0; i < 1000000; ++i) {
             csv.whole(i + 1);

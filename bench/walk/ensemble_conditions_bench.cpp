@@ -27,7 +27,10 @@ std::pair<const char*, EnsembleConditions> condition(int index)
     case 4: c.persistence = 0.9; return {"persistence p=0.9", c};
     case 5: c.trap_exponent = 0.5; return {"traps g=0.5", c};
     case 6: c.trap_exponent = 1.5; return {"traps g=1.5", c};
-    case 7: c.trap_exponent = 0.5; c.ageing_time = 100.0; return {"traps g=0.5 t_a=100", c};
+    case 7:
+        c.trap_exponent = 0.5;
+        c.ageing_time = 100.0;
+        return {"traps g=0.5 t_a=100", c};
     case 8: c.levy_exponent = 1.5; return {"levy mu=1.5", c};
     case 9: c.levy_exponent = 2.5; return {"levy mu=2.5", c};
     default: return {"none", c};
@@ -57,7 +60,12 @@ void arguments(benchmark::internal::Benchmark* b)
     for (int threads : {2, 1})
         for (int c = 0; c < condition_count; ++c) b->Args({c, threads, 0});
 }
-BENCHMARK(largest_ensemble)->Apply(arguments)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(largest_ensemble)
+    ->Apply(arguments)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 }  // namespace
 

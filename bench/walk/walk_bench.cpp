@@ -78,9 +78,9 @@ void record_bytes_per_2d_step(benchmark::State& state)
         Rng rng(3);
         const long long n = state.range(0);
         for (long long i = 0; i < n; ++i) walk.step(rng);
-        const std::size_t bytes = capacity_bytes(walk.trajectory_flat()) + capacity_bytes(walk.velocities())
-                                  + capacity_bytes(walk.positions()) + capacity_bytes(walk.msd_times())
-                                  + capacity_bytes(walk.msd_values());
+        const std::size_t bytes = capacity_bytes(walk.trajectory_flat()) + capacity_bytes(walk.velocities()) +
+                                  capacity_bytes(walk.positions()) + capacity_bytes(walk.msd_times()) +
+                                  capacity_bytes(walk.msd_values());
         bytes_per_step = double(bytes) / double(n);
     }
     state.counters["bytes_per_step"] = bytes_per_step;

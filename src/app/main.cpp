@@ -46,6 +46,7 @@ int main(int argc, char* argv[])
     // The lesson once the window stands, so that a refusal's box has its window behind it.
     if (!options.lesson_path.isEmpty())
         QTimer::singleShot(0, &app, [&main_app, &options] { main_app.open_lesson(options.lesson_path); });
-    if (options.self_check) QTimer::singleShot(0, &app, [&main_app] { QCoreApplication::exit(report_self_check(main_app)); });
+    if (options.self_check)
+        QTimer::singleShot(0, &app, [&main_app] { QCoreApplication::exit(report_self_check(main_app)); });
     return app.exec();
 }

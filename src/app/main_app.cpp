@@ -26,8 +26,9 @@ QSize main_window_size(QSize screen)
         ScreenTier tier;
         double width, height;
     };
-    static constexpr Share shares[] = {
-        {ScreenTier::WIDE, 0.8, 0.8}, {ScreenTier::MEDIUM, 0.9, 0.85}, {ScreenTier::NARROW, 0.95, 0.9}};
+    static constexpr Share shares[] = {{ScreenTier::WIDE, 0.8, 0.8},
+                                       {ScreenTier::MEDIUM, 0.9, 0.85},
+                                       {ScreenTier::NARROW, 0.95, 0.9}};
     const ScreenTier tier = screen_tier_for_width(screen.width());
     for (const Share& share : shares)
         if (share.tier == tier) return QSize(int(share.width * screen.width()), int(share.height * screen.height()));
@@ -98,8 +99,10 @@ bool MainApp::open_lesson(const QString& path)
 
 void MainApp::choose_lesson()
 {
-    const QString path = ask_open_file_name(
-        root_, {QStringLiteral("json"), {QStringLiteral("Задания (*.json)"), QStringLiteral("Все файлы (*)")}, QString()});
+    const QString path =
+        ask_open_file_name(root_, {QStringLiteral("json"),
+                                   {QStringLiteral("Задания (*.json)"), QStringLiteral("Все файлы (*)")},
+                                   QString()});
     if (!path.isEmpty()) open_lesson(path);
 }
 

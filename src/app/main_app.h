@@ -76,5 +76,5 @@ private:
     SimulationPage* simulation_ = nullptr;
     TheoryPage* theory_ = nullptr;
     AuthorsPage* authors_ = nullptr;
-    std::optional<Lesson> lesson_;   // the lesson in force, if one was opened
+    std::optional<Lesson> lesson_;  // the lesson in force, if one was opened
 };

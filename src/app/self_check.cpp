@@ -17,7 +17,9 @@ void print(std::FILE* stream, const QString& text) { std::fputs(text.toUtf8().co
 
 void print_messages_instead_of_showing()
 {
-    set_message_hook([](const ShownMessage& message) { print(stderr, message.title + QStringLiteral(": ") + message.text + QLatin1Char('\n')); });
+    set_message_hook([](const ShownMessage& message) {
+        print(stderr, message.title + QStringLiteral(": ") + message.text + QLatin1Char('\n'));
+    });
 }
 
 int report_self_check(const MainApp& app)
@@ -28,6 +30,7 @@ int report_self_check(const MainApp& app)
         print(stdout, QStringLiteral("Документ теории: не открыт\n"));
         return 1;
     }
-    print(stdout, QStringLiteral("Документ теории: %1, страниц: %2\n").arg(theory->pdf_path()).arg(theory->total_pages()));
+    print(stdout,
+          QStringLiteral("Документ теории: %1, страниц: %2\n").arg(theory->pdf_path()).arg(theory->total_pages()));
     return 0;
 }

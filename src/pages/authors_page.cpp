@@ -65,10 +65,7 @@ Layout* add_band(QWidget* content, QVBoxLayout* content_layout, const char* name
 }
 }  // namespace
 
-double authors_scale_factor(QSize screen)
-{
-    return std::min({screen.width() / 1920.0, screen.height() / 1080.0, 1.2});
-}
+double authors_scale_factor(QSize screen) { return std::min({screen.width() / 1920.0, screen.height() / 1080.0, 1.2}); }
 
 bool is_small_screen(QSize screen) { return screen.width() < 1024 || screen.height() < 768; }
 
@@ -78,12 +75,13 @@ AboutBox about_program()
 {
     AboutBox box;
     box.title = QStringLiteral("О программе");
-    box.text = QStringLiteral("Скиталия %1\n"
-                              "Компьютерная демонстрация по курсу \"Статистическая физика\": случайное блуждание.\n\n"
-                              "%2\n"
-                              "Это свободная программа: её можно изменять и распространять на условиях лицензии. "
-                              "Гарантий нет в пределах, допускаемых законом.\n\n"
-                              "Библиотеки:\nQt %3\nQCustomPlot %4\nMuPDF %5\nHighway %6")
+    box.text = QStringLiteral(
+                   "Скиталия %1\n"
+                   "Компьютерная демонстрация по курсу \"Статистическая физика\": случайное блуждание.\n\n"
+                   "%2\n"
+                   "Это свободная программа: её можно изменять и распространять на условиях лицензии. "
+                   "Гарантий нет в пределах, допускаемых законом.\n\n"
+                   "Библиотеки:\nQt %3\nQCustomPlot %4\nMuPDF %5\nHighway %6")
                    .arg(program_version(), program_licence_line(), QString::fromLatin1(qVersion()),
                         QStringLiteral(QCUSTOMPLOT_VERSION_STR), QStringLiteral(FZ_VERSION),
                         QStringLiteral(SKITALIYA_HIGHWAY_VERSION));
@@ -91,18 +89,17 @@ AboutBox about_program()
     box.document_title = QStringLiteral("Лицензия GNU GPL, версия 3");
     const QString path = get_resource_path({QStringLiteral("LICENSE")});
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
-        box.document = QString::fromUtf8(file.readAll());
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) box.document = QString::fromUtf8(file.readAll());
     if (box.document.isEmpty())
-        box.document = QStringLiteral("Текст лицензии не прочитан: файла «%1» нет, он пуст или не открывается.\n"
-                                      "Программа распространяется по лицензии GNU GPL версии 3 или любой более "
-                                      "поздней; её текст: https://www.gnu.org/licenses/gpl-3.0.html")
+        box.document = QStringLiteral(
+                           "Текст лицензии не прочитан: файла «%1» нет, он пуст или не открывается.\n"
+                           "Программа распространяется по лицензии GNU GPL версии 3 или любой более "
+                           "поздней; её текст: https://www.gnu.org/licenses/gpl-3.0.html")
                            .arg(path);
     return box;
 }
 
-AuthorsPage::AuthorsPage(QWidget* parent, PageController* controller)
-    : QFrame(parent), controller_(controller)
+AuthorsPage::AuthorsPage(QWidget* parent, PageController* controller) : QFrame(parent), controller_(controller)
 {
     setup_ui();
 }
@@ -135,25 +132,28 @@ void AuthorsPage::setup_ui()
     title_block->addSpacing(scaled_size(base::institution_2_above));
     title_block->addWidget(centred_label(deployment.institution_line_2, institution));
     title_block->addSpacing(scaled_size(base::institution_2_below) + scaled_size(base::faculty_above));
-    title_block->addWidget(centred_label(deployment.faculty,
-                                         arial(scaled_size(base::faculty_font), QFont::Normal, true)));
+    title_block->addWidget(
+        centred_label(deployment.faculty, arial(scaled_size(base::faculty_font), QFont::Normal, true)));
     title_block->addSpacing(scaled_size(base::faculty_below));
     title_block->addStretch(1);
 
     QWidget* top_band = top->parentWidget();
     top->addSpacing(logo_space);
-    top->addWidget(make_fitted_image_label(top_band, QStringLiteral("logo_tesk.png"), logo_width,
-                                           QStringLiteral("🌀"), logo_fallback), 0, Qt::AlignVCenter);
+    top->addWidget(make_fitted_image_label(top_band, QStringLiteral("logo_tesk.png"), logo_width, QStringLiteral("🌀"),
+                                           logo_fallback),
+                   0, Qt::AlignVCenter);
     top->addSpacing(logo_space);
     top->addLayout(title_block, 1);
     top->addSpacing(logo_space);
     top->addWidget(make_fitted_image_label(top_band, QStringLiteral("logo_vorn.png"), logo_width,
-                                           QStringLiteral("🏛️"), logo_fallback), 0, Qt::AlignVCenter);
+                                           QStringLiteral("🏛️"), logo_fallback),
+                   0, Qt::AlignVCenter);
     top->addSpacing(logo_space);
 
     // Authors band: two columns of equal share, each a photograph above a name.
-    auto* authors = add_band<QHBoxLayout>(content, content_layout, "authors_band", scaled_size(base::authors_band_space),
-                                          scaled_size(base::authors_band_space), 1);
+    auto* authors =
+        add_band<QHBoxLayout>(content, content_layout, "authors_band", scaled_size(base::authors_band_space),
+                              scaled_size(base::authors_band_space), 1);
     const QFont photo_fallback = arial(scaled_size(base::photo_fallback_font));
     const QFont name_font = arial(scaled_size(base::name_font), QFont::Bold);
     struct Author {
@@ -164,8 +164,8 @@ void AuthorsPage::setup_ui()
                                  Author{deployment.second_author_photo, deployment.second_author}}) {
         auto* column = new QVBoxLayout;
         column->setSpacing(0);
-        QLabel* photo = make_fitted_image_label(authors->parentWidget(), author.photo,
-                                                scaled_size(base::photo_width), QString(), photo_fallback);
+        QLabel* photo = make_fitted_image_label(authors->parentWidget(), author.photo, scaled_size(base::photo_width),
+                                                QString(), photo_fallback);
         // An empty label still keeps one line of its font, above the name.
         photo->setMinimumHeight(QFontMetrics(photo->font()).height());
         column->addWidget(photo, 0, Qt::AlignHCenter);
@@ -176,20 +176,24 @@ void AuthorsPage::setup_ui()
         authors->addLayout(column, 1);
     }
 
-    auto* supervisor = add_band<QVBoxLayout>(content, content_layout, "supervisor_band",
-                                             scaled_size(base::supervisor_band_space), scaled_size(base::supervisor_band_space), 0);
+    auto* supervisor =
+        add_band<QVBoxLayout>(content, content_layout, "supervisor_band", scaled_size(base::supervisor_band_space),
+                              scaled_size(base::supervisor_band_space), 0);
     supervisor->addWidget(centred_label(QStringLiteral("Руководитель: ") + deployment.supervisor,
                                         arial(scaled_size(base::supervisor_font), QFont::Bold)));
 
     // Button band: "Назад" at its right end, in this page's own button style.
-    auto* button_band = add_band<QHBoxLayout>(content, content_layout, "button_band", scaled_size(base::button_band_above),
-                                              scaled_size(base::button_band_below), 0);
+    auto* button_band =
+        add_band<QHBoxLayout>(content, content_layout, "button_band", scaled_size(base::button_band_above),
+                              scaled_size(base::button_band_below), 0);
     const QFont button_font = arial(scaled_size(base::button_font));
     auto* back = new QPushButton(QStringLiteral("Назад"), button_band->parentWidget());
     back->setFont(button_font);
     back->setFixedWidth(characters_to_pixels(button_font, scaled_size(base::button_chars)));
     connect(back, &QPushButton::clicked, this, &AuthorsPage::return_to_menu);
-    install_page_shortcuts(this, {{{QKeySequence(Qt::Key_Escape)}, QStringLiteral("Esc"), back, [this] { return_to_menu(); }}});
+    install_page_shortcuts(this, {{{QKeySequence(Qt::Key_Escape)}, QStringLiteral("Esc"), back, [this] {
+                                       return_to_menu();
+                                   }}});
     // "ℹ О программе" at the band's left end, in the same style; "Назад" keeps the right end.
     auto* about = new QPushButton(QStringLiteral("ℹ О программе"), button_band->parentWidget());
     about->setObjectName(QStringLiteral("about_button"));

@@ -14,12 +14,14 @@ LessonFileRead read_lesson_file(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, QStringLiteral("не удалось открыть %1\n%2").arg(path, russian_file_reason(file.errorString()))};
+        return {std::nullopt,
+                QStringLiteral("не удалось открыть %1\n%2").arg(path, russian_file_reason(file.errorString()))};
     if (file.size() > qint64(lesson_file_limit))
         return {std::nullopt, QStringLiteral("файл %1 слишком велик для задания").arg(path)};
     const QByteArray text = file.read(qint64(lesson_file_limit) + 1);
     if (file.error() != QFileDevice::NoError)
-        return {std::nullopt, QStringLiteral("не удалось прочитать %1\n%2").arg(path, russian_file_reason(file.errorString()))};
+        return {std::nullopt,
+                QStringLiteral("не удалось прочитать %1\n%2").arg(path, russian_file_reason(file.errorString()))};
     LessonRead read = parse_lesson(std::string_view(text.constData(), std::size_t(text.size())));
     return {std::move(read.lesson), to_qstring(read.error)};
 }
@@ -36,8 +38,9 @@ void save_lesson_as(QWidget* parent, const Lesson& lesson)
                      QStringLiteral("поле «%1»: %2").arg(to_qstring(problem->field), to_qstring(problem->reason)));
         return;
     }
-    const QString path = ask_save_file_name(
-        parent, {QStringLiteral("json"), {QStringLiteral("Задания (*.json)")}, QStringLiteral("задание.json")});
+    const QString path = ask_save_file_name(parent, {QStringLiteral("json"),
+                                                     {QStringLiteral("Задания (*.json)")},
+                                                     QStringLiteral("задание.json")});
     if (path.isEmpty()) return;
     const QString reason = write_lesson_file(path, lesson);
     if (!reason.isEmpty())

@@ -135,8 +135,10 @@ StartPage::StartPage(QWidget* parent, PageController* controller) : QFrame(paren
     secondary->addWidget(projector_toggle_);
     secondary->addStretch(1);
     buttons->addLayout(secondary);
-    install_page_shortcuts(this, {{{QKeySequence(Qt::CTRL | Qt::Key_O)}, QStringLiteral("Ctrl+O"), lesson_button_,
-                                   [this] { lesson_button_->click(); }}});
+    install_page_shortcuts(this,
+                           {{{QKeySequence(Qt::CTRL | Qt::Key_O)}, QStringLiteral("Ctrl+O"), lesson_button_, [this] {
+                                 lesson_button_->click();
+                             }}});
     outer_layout->addSpacing(30);
     outer_layout->addLayout(buttons, 1);
     outer_layout->addSpacing(30);

@@ -51,7 +51,8 @@ int first_bad_line(const QByteArray& bytes)
 
 void warn_bad_value(const QString& key)
 {
-    warn_once(QStringLiteral("Настройки (%1): значение «%2» не читается, взято исходное.").arg(AppSettings::file_path(), key));
+    warn_once(QStringLiteral("Настройки (%1): значение «%2» не читается, взято исходное.")
+                  .arg(AppSettings::file_path(), key));
 }
 }  // namespace
 
@@ -76,10 +77,12 @@ void AppSettings::use_file(const QString& path)
     QFile::remove(aside);
     const bool moved = QFile::rename(path, aside);
     // Left in place, the file is replaced on the first value stored; QSettings reads no value from it.
-    qWarning().noquote() << QStringLiteral("Файл настроек %1 повреждён (строка %2 не читается); действуют исходные настройки.%3")
+    qWarning().noquote() << QStringLiteral(
+                                "Файл настроек %1 повреждён (строка %2 не читается); действуют исходные настройки.%3")
                                 .arg(path)
                                 .arg(bad_line)
-                                .arg(moved ? QStringLiteral(" Он сохранён как ") + aside + QLatin1Char('.') : QString());
+                                .arg(moved ? QStringLiteral(" Он сохранён как ") + aside + QLatin1Char('.')
+                                           : QString());
 }
 
 bool AppSettings::reset()

@@ -37,10 +37,13 @@ struct QtOption {
     bool has_value;
 };
 constexpr QtOption qt_options[] = {
-    {"platform", true}, {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
-    {"qwindowgeometry", true}, {"qwindowtitle", true}, {"qwindowicon", true}, {"style", true},
-    {"stylesheet", true}, {"display", true}, {"reverse", false}, {"widgetcount", false},
-    {"nograb", false}, {"dograb", false},
+    {"platform", true},        {"platformpluginpath", true},
+    {"platformtheme", true},   {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowtitle", true},
+    {"qwindowicon", true},     {"style", true},
+    {"stylesheet", true},      {"display", true},
+    {"reverse", false},        {"widgetcount", false},
+    {"nograb", false},         {"dograb", false},
 };
 
 QString option_names(const QStringList& names)
@@ -64,13 +67,15 @@ QString help_text()
         width = std::max(width, left.size());
         lines.append({left, QString::fromUtf8(row.help)});
     }
-    for (const auto& [left, help] : lines) text += QStringLiteral("  ") + left.leftJustified(width + 2) + help + QLatin1Char('\n');
+    for (const auto& [left, help] : lines)
+        text += QStringLiteral("  ") + left.leftJustified(width + 2) + help + QLatin1Char('\n');
     return text;
 }
 
 CommandLine mistake(const QString& what)
 {
-    return {std::nullopt, 2, QStringLiteral("skitaliya: ") + what + QStringLiteral("\nСписок ключей: skitaliya --help\n"), true};
+    return {std::nullopt, 2,
+            QStringLiteral("skitaliya: ") + what + QStringLiteral("\nСписок ключей: skitaliya --help\n"), true};
 }
 
 // Why the lesson file at `path` cannot be read, or an empty string when it can.
@@ -107,9 +112,11 @@ CommandLine parse_command_line(const QStringList& arguments)
 
     if (!parser.parse(arguments)) {
         if (!parser.unknownOptionNames().isEmpty())
-            return mistake(QStringLiteral("неизвестный ключ «%1».").arg(option_names({parser.unknownOptionNames().constFirst()})));
+            return mistake(
+                QStringLiteral("неизвестный ключ «%1».").arg(option_names({parser.unknownOptionNames().constFirst()})));
         // The only other refusal is an option that needs a value and has none.
-        return mistake(QStringLiteral("у ключа нет значения: %1").arg(parser.errorText().section(QLatin1Char('\''), 1, 1)));
+        return mistake(
+            QStringLiteral("у ключа нет значения: %1").arg(parser.errorText().section(QLatin1Char('\''), 1, 1)));
     }
     if (parser.isSet(QStringLiteral("help"))) return {std::nullopt, 0, help_text(), false};
     if (parser.isSet(QStringLiteral("version")))

@@ -50,7 +50,9 @@ DeploymentContent parse_deployment_content(const QByteArray& json, QStringList& 
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError) {
-        problems << QStringLiteral("не JSON (%1, символ %2); показаны встроенные тексты").arg(error.errorString()).arg(error.offset);
+        problems << QStringLiteral("не JSON (%1, символ %2); показаны встроенные тексты")
+                        .arg(error.errorString())
+                        .arg(error.offset);
         return content;
     }
     if (!document.isObject()) {
@@ -63,9 +65,11 @@ DeploymentContent parse_deployment_content(const QByteArray& json, QStringList& 
         if (!field) {
             problems << QStringLiteral("неизвестное поле «%1» пропущено").arg(it.key());
         } else if (!it.value().isString()) {
-            problems << QStringLiteral("поле «%1» должно быть текстом в кавычках; показан встроенный текст").arg(it.key());
+            problems
+                << QStringLiteral("поле «%1» должно быть текстом в кавычках; показан встроенный текст").arg(it.key());
         } else if (field->is_photo && !is_bare_file_name(it.value().toString())) {
-            problems << QStringLiteral("поле «%1» должно быть именем файла в папке images, без папок; взят встроенный").arg(it.key());
+            problems << QStringLiteral("поле «%1» должно быть именем файла в папке images, без папок; взят встроенный")
+                            .arg(it.key());
         } else {
             content.*(field->member) = it.value().toString();
         }
@@ -82,8 +86,7 @@ DeploymentContent read_deployment_content()
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
         problems << QStringLiteral("файл не читается; показаны встроенные тексты");
-    else
-        content = parse_deployment_content(file.readAll(), problems);
+    else content = parse_deployment_content(file.readAll(), problems);
     static QSet<QString> printed;
     for (const QString& problem : problems) {
         const QString line = QStringLiteral("%1: %2.").arg(path, problem);

@@ -19,7 +19,7 @@ class QWidget;
 // names the keys; may be null) and what it does.
 struct PageShortcut {
     QList<QKeySequence> keys;
-    QString tooltip;                   // the keys as the user reads them ("Пробел", "Ctrl+R")
+    QString tooltip;  // the keys as the user reads them ("Пробел", "Ctrl+R")
     QAbstractButton* button = nullptr;
     std::function<void()> action;
 };

@@ -74,10 +74,8 @@ void reapply_style_sheets()
 QFont scaled_font(QFont font, double factor)
 {
     if (factor == 1.0) return font;
-    if (font.pixelSize() > 0)
-        font.setPixelSize(int(std::ceil(font.pixelSize() * factor - 1e-9)));
-    else if (font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() * factor);
+    if (font.pixelSize() > 0) font.setPixelSize(int(std::ceil(font.pixelSize() * factor - 1e-9)));
+    else if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * factor);
     return font;
 }
 
@@ -170,8 +168,7 @@ QAbstractButton* make_projector_toggle(QWidget* parent)
     QObject::connect(toggle, &QAbstractButton::toggled, toggle, [](bool on) {
         if (on != ProjectorMode::instance().on()) choose_projector_mode(on);
     });
-    QObject::connect(&ProjectorMode::instance(), &ProjectorMode::changed, toggle, [toggle](bool on) {
-        toggle->setChecked(on);
-    });
+    QObject::connect(&ProjectorMode::instance(), &ProjectorMode::changed, toggle,
+                     [toggle](bool on) { toggle->setChecked(on); });
     return toggle;
 }

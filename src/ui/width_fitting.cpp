@@ -29,8 +29,8 @@ QImage fit_to_width(const QImage& image, int width)
     return lanczos3_resize(image, width, *height);
 }
 
-QLabel* make_fitted_image_label(QWidget* parent, const QString& file_name, int width,
-                                const QString& fallback_text, const QFont& fallback_font)
+QLabel* make_fitted_image_label(QWidget* parent, const QString& file_name, int width, const QString& fallback_text,
+                                const QFont& fallback_font)
 {
     auto* label = new QLabel(parent);
     // Fitted to the screen's device pixels (twice the width on a screen scaled x2) and shown at

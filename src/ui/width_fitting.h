@@ -27,5 +27,5 @@ QImage fit_to_width(const QImage& image, int width);
 // `parent` holding its own pixmap, fitted at the screen's device pixel ratio (the pixmap is
 // width x ratio device pixels wide); or, on any failure, a text label with `fallback_text` in
 // `fallback_font`. Nothing is reported either way.
-QLabel* make_fitted_image_label(QWidget* parent, const QString& file_name, int width,
-                                const QString& fallback_text, const QFont& fallback_font);
+QLabel* make_fitted_image_label(QWidget* parent, const QString& file_name, int width, const QString& fallback_text,
+                                const QFont& fallback_font);

@@ -35,7 +35,8 @@ void keep_window_geometry(QWidget* window, const QString& name)
     if (!stored.isEmpty()) {
         const QSize own_size = window->size();
         if (!window->restoreGeometry(stored)) {
-            qWarning().noquote() << QStringLiteral("Настройки: место окна «%1» не читается; окно открыто на обычном месте.").arg(name);
+            qWarning().noquote()
+                << QStringLiteral("Настройки: место окна «%1» не читается; окно открыто на обычном месте.").arg(name);
         } else if (!fits_a_screen(window->frameGeometry())) {
             // Stored on a screen that is gone or was larger: the window's own size, placed by the
             // window manager, serves better.

@@ -136,8 +136,8 @@ private slots:
         QCOMPARE(page->prev_button()->toolTip(), QStringLiteral("← / PageUp"));
         QCOMPARE(find_by_text<QPushButton>(page, QStringLiteral("🔙 Назад в меню"))->toolTip(), QStringLiteral("Esc"));
         const QList<std::pair<int, QString>> steps{
-            {Qt::Key_Right, QStringLiteral("Стр. 3 - 4 из 5")}, {Qt::Key_PageDown, QStringLiteral("Стр. 5 из 5")},
-            {Qt::Key_Right, QStringLiteral("Стр. 5 из 5")},     {Qt::Key_Left, QStringLiteral("Стр. 3 - 4 из 5")},
+            {Qt::Key_Right, QStringLiteral("Стр. 3 - 4 из 5")},  {Qt::Key_PageDown, QStringLiteral("Стр. 5 из 5")},
+            {Qt::Key_Right, QStringLiteral("Стр. 5 из 5")},      {Qt::Key_Left, QStringLiteral("Стр. 3 - 4 из 5")},
             {Qt::Key_PageUp, QStringLiteral("Стр. 1 - 2 из 5")}, {Qt::Key_Left, QStringLiteral("Стр. 1 - 2 из 5")},
             {Qt::Key_End, QStringLiteral("Стр. 5 из 5")},        {Qt::Key_Home, QStringLiteral("Стр. 1 - 2 из 5")},
         };
@@ -226,8 +226,8 @@ private slots:
         page->simulation_step();
         page->toggle_simulation();
         QCOMPARE(page->walk().steps(), 2LL);
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Правильно! 🎉"), QStringLiteral("…"),
-                        QMessageBox::Ok, root.get());
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Правильно! 🎉"), QStringLiteral("…"), QMessageBox::Ok,
+                        root.get());
         box.setWindowModality(Qt::ApplicationModal);
         box.show();
         QVERIFY(QTest::qWaitForWindowActive(&box));

@@ -56,9 +56,12 @@ void TestProgramStart::command_line_needs_no_display_data()
     QTest::addColumn<int>("exit_code");
     QTest::addColumn<QString>("out_starts");
     QTest::addColumn<QString>("err_starts");
-    QTest::newRow("help") << QStringList{"--help"} << 0 << "Использование: skitaliya [ключи]\n" << "";
-    QTest::newRow("version") << QStringList{"--version"} << 0 << "Скиталия 1.0.0\n" << "";
-    QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "" << "skitaliya: неизвестный ключ «--bogus».\n";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "Использование: skitaliya [ключи]\n"
+                          << "";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "Скиталия 1.0.0\n"
+                             << "";
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << ""
+                                    << "skitaliya: неизвестный ключ «--bogus».\n";
     QTest::newRow("missing lesson file") << QStringList{"--lesson", "нет.json"} << 2 << ""
                                          << "skitaliya: файл задания «нет.json» не открыть: такого файла нет.\n";
 }

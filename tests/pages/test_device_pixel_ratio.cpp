@@ -26,7 +26,8 @@ void TestDevicePixelRatio::logos_are_fitted_at_the_screens_pixels()
 {
     set_screen_size_override(QSize(1920, 1080));
     ScratchWorkingDir scratch;
-    for (const char* name : {"logo_tesk.png", "logo_vorn.png"}) scratch.write_image(QString("images/") + name, 800, 200);
+    for (const char* name : {"logo_tesk.png", "logo_vorn.png"})
+        scratch.write_image(QString("images/") + name, 800, 200);
     StartPage page(nullptr, nullptr);
     const QList<QLabel*> labels = page.findChildren<QLabel*>();
     int logos = 0;

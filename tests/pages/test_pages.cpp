@@ -151,10 +151,10 @@ void PagesTest::authors_scale_data()
     QTest::newRow("2560x1440: capped") << QSize(2560, 1440) << 1.2 << QList<int>{240, 360, 24, 21, 16, 18, 24};
     QTest::newRow("2304x1296: capped") << QSize(2304, 1296) << 1.2 << QList<int>{240, 360, 24, 21, 16, 18, 24};
     QTest::newRow("7680x4320: capped") << QSize(7680, 4320) << 1.2 << QList<int>{240, 360, 24, 21, 16, 18, 24};
-    QTest::newRow("1366x768: height binds") << QSize(1366, 768) << 768 / 1080.0
-                                            << QList<int>{142, 213, 14, 12, 9, 10, 14};
-    QTest::newRow("1000x700: width binds") << QSize(1000, 700) << 1000 / 1920.0
-                                           << QList<int>{104, 156, 10, 9, 7, 7, 10};
+    QTest::newRow("1366x768: height binds")
+        << QSize(1366, 768) << 768 / 1080.0 << QList<int>{142, 213, 14, 12, 9, 10, 14};
+    QTest::newRow("1000x700: width binds")
+        << QSize(1000, 700) << 1000 / 1920.0 << QList<int>{104, 156, 10, 9, 7, 7, 10};
 }
 
 void PagesTest::authors_scale()
@@ -201,8 +201,10 @@ void PagesTest::authors_page_built_to_scale()
     QFETCH(QList<int>, sizes);
     set_screen_size_override(screen);
     ScratchWorkingDir scratch;
-    for (const char* name : {"logo_tesk.png", "logo_vorn.png"}) scratch.write_image(QString("images/") + name, 400, 100);
-    for (const char* name : {"vostal.jpg", "merund.jpg"}) scratch.write_image(QString("images/") + name, 600, 800, "JPG");
+    for (const char* name : {"logo_tesk.png", "logo_vorn.png"})
+        scratch.write_image(QString("images/") + name, 400, 100);
+    for (const char* name : {"vostal.jpg", "merund.jpg"})
+        scratch.write_image(QString("images/") + name, 600, 800, "JPG");
     MessageRecorder messages;
     AuthorsPage page(nullptr, nullptr);
 
@@ -257,7 +259,8 @@ void PagesTest::deployment_file_gives_the_texts_and_photographs()
     set_screen_size_override(QSize(1920, 1080));
     ScratchWorkingDir scratch;
     scratch.write_image("images/ivanova.png", 600, 800);
-    scratch.write("images/deployment.json", R"({"institution_line_1": "Университет", "institution_line_2": "имени Н. Н.",
+    scratch.write("images/deployment.json",
+                  R"({"institution_line_1": "Университет", "institution_line_2": "имени Н. Н.",
         "faculty": "Физфак", "first_author": "А. Б. Иванова", "first_author_photo": "ivanova.png",
         "supervisor": "Д. Е. Сидоров"})");
     StartPage start(nullptr, nullptr);

@@ -55,7 +55,10 @@ private:
 // Records every message box instead of showing it, for as long as it lives.
 class MessageRecorder {
 public:
-    MessageRecorder() { set_message_hook([this](const ShownMessage& m) { shown.append(m); }); }
+    MessageRecorder()
+    {
+        set_message_hook([this](const ShownMessage& m) { shown.append(m); });
+    }
     ~MessageRecorder() { set_message_hook({}); }
     MessageRecorder(const MessageRecorder&) = delete;
     MessageRecorder& operator=(const MessageRecorder&) = delete;

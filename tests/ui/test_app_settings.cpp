@@ -82,9 +82,11 @@ void TestAppSettings::damaged_file_is_set_aside()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, bad_line);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
-        "^Файл настроек .*skitaliya\\.conf повреждён \\(строка %1 не читается\\); действуют исходные настройки\\. "
-        "Он сохранён как .*skitaliya\\.conf\\.damaged\\.$").arg(bad_line)));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Файл настроек .*skitaliya\\.conf повреждён \\(строка %1 "
+                                                           "не читается\\); действуют исходные настройки\\. "
+                                                           "Он сохранён как .*skitaliya\\.conf\\.damaged\\.$")
+                                                .arg(bad_line)));
     ScratchSettings scratch(bytes);
     QCOMPARE(AppSettings().projector_mode(), false);
     QCOMPARE(AppSettings().last_folder(QStringLiteral("txt")), QString());
@@ -99,7 +101,8 @@ void TestAppSettings::wrong_values_read_as_defaults_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("key");
-    QTest::newRow("projector neither true nor false") << QByteArray("[display]\nprojector=maybe\n") << "display/projector";
+    QTest::newRow("projector neither true nor false")
+        << QByteArray("[display]\nprojector=maybe\n") << "display/projector";
     QTest::newRow("relative folder") << QByteArray("[folders]\ntxt=some/where\n") << "folders/txt";
     QTest::newRow("geometry as text") << QByteArray("[windows]\nensemble=hello\n") << "windows/ensemble";
 }
@@ -124,7 +127,8 @@ void TestAppSettings::unwritable_file_warns()
     QFile blocker(scratch.path() + QStringLiteral("x"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Настройки не сохраняются: файл .* не записать\\.$")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Настройки не сохраняются: файл .* не записать\\.$")));
     AppSettings().set_projector_mode(true);
     AppSettings().set_projector_mode(false);  // warned once only
 }

@@ -42,18 +42,24 @@ void TestCommandLine::answers_and_mistakes_data()
     QTest::addColumn<QString>("says");
     const QString missing = QStringLiteral("/nowhere/урок.json");
     QTest::newRow("help") << QStringList{"--help"} << 0 << false << QStringLiteral("Использование: skitaliya [ключи]");
-    QTest::newRow("short help wins over a start") << QStringList{"--presenter", "-h"} << 0 << false << QStringLiteral("Ключи:");
+    QTest::newRow("short help wins over a start")
+        << QStringList{"--presenter", "-h"} << 0 << false << QStringLiteral("Ключи:");
     QTest::newRow("version") << QStringList{"--version"} << 0 << false << QStringLiteral("Скиталия 1.0.0\n");
     QTest::newRow("version states the licence")
         << QStringList{"-v"} << 0 << false
         << QStringLiteral("\nЛицензия: GNU GPL версии 3 или любой более поздней (GPL-3.0-or-later).\n");
-    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 2 << true << QStringLiteral("неизвестный ключ «--frobnicate»");
+    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 2 << true
+                                    << QStringLiteral("неизвестный ключ «--frobnicate»");
     QTest::newRow("unknown short option") << QStringList{"-x"} << 2 << true << QStringLiteral("неизвестный ключ «-x»");
-    QTest::newRow("lesson without a file") << QStringList{"--lesson"} << 2 << true << QStringLiteral("у ключа нет значения: --lesson");
-    QTest::newRow("missing lesson file") << QStringList{"--lesson", missing} << 2 << true
-                                         << QStringLiteral("файл задания «%1» не открыть: такого файла нет.").arg(missing);
-    QTest::newRow("lesson is a folder") << QStringList{"--lesson", dir_.path()} << 2 << true << QStringLiteral("это папка, а не файл");
-    QTest::newRow("stray argument") << QStringList{"урок.json"} << 2 << true << QStringLiteral("лишний аргумент «урок.json»");
+    QTest::newRow("lesson without a file")
+        << QStringList{"--lesson"} << 2 << true << QStringLiteral("у ключа нет значения: --lesson");
+    QTest::newRow("missing lesson file")
+        << QStringList{"--lesson", missing} << 2 << true
+        << QStringLiteral("файл задания «%1» не открыть: такого файла нет.").arg(missing);
+    QTest::newRow("lesson is a folder") << QStringList{"--lesson", dir_.path()} << 2 << true
+                                        << QStringLiteral("это папка, а не файл");
+    QTest::newRow("stray argument") << QStringList{"урок.json"} << 2 << true
+                                    << QStringLiteral("лишний аргумент «урок.json»");
 }
 
 void TestCommandLine::answers_and_mistakes()

@@ -25,7 +25,8 @@ void TestDeploymentContent::complete_file_replaces_every_text()
     const DeploymentContent content = parse_deployment_content(R"({
         "institution_line_1": "Университет", "institution_line_2": "", "faculty": "Физфак",
         "first_author": "А. Б. Иванова", "second_author": "В. Г. Петров", "supervisor": "Д. Е. Сидоров",
-        "first_author_photo": "ivanova.png", "second_author_photo": "petrov.jpg"})", problems);
+        "first_author_photo": "ivanova.png", "second_author_photo": "petrov.jpg"})",
+                                                               problems);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     QCOMPARE(content.institution_line_1, QStringLiteral("Университет"));
     QCOMPARE(content.institution_line_2, QString());  // an institution of one line
@@ -46,16 +47,18 @@ void TestDeploymentContent::damaged_files_data()
     QTest::newRow("not JSON") << QByteArray("institution = МГУ") << QStringList{"не JSON"} << built_in;
     QTest::newRow("cut short") << QByteArray(R"({"faculty": "Физфак")") << QStringList{"не JSON"} << built_in;
     QTest::newRow("a list, not an object") << QByteArray(R"(["Физфак"])") << QStringList{"ожидался объект"} << built_in;
-    QTest::newRow("unknown field") << QByteArray(R"({"facutly": "Физфак"})") << QStringList{"неизвестное поле «facutly»"} << built_in;
-    QTest::newRow("number for a name")
-        << QByteArray(R"({"first_author": 1, "faculty": "Физфак"})")
-        << QStringList{"поле «first_author» должно быть текстом"} << QStringLiteral("Физфак");
-    QTest::newRow("list of lines")
-        << QByteArray(R"({"institution_line_1": ["a", "b"], "faculty": "Физфак"})")
-        << QStringList{"поле «institution_line_1» должно быть текстом"} << QStringLiteral("Физфак");
+    QTest::newRow("unknown field") << QByteArray(R"({"facutly": "Физфак"})")
+                                   << QStringList{"неизвестное поле «facutly»"} << built_in;
+    QTest::newRow("number for a name") << QByteArray(R"({"first_author": 1, "faculty": "Физфак"})")
+                                       << QStringList{"поле «first_author» должно быть текстом"}
+                                       << QStringLiteral("Физфак");
+    QTest::newRow("list of lines") << QByteArray(R"({"institution_line_1": ["a", "b"], "faculty": "Физфак"})")
+                                   << QStringList{"поле «institution_line_1» должно быть текстом"}
+                                   << QStringLiteral("Физфак");
     QTest::newRow("photo in another folder, empty photo")
         << QByteArray(R"({"first_author_photo": "../../etc/passwd", "second_author_photo": "", "faculty": "Физфак"})")
-        << QStringList{"поле «first_author_photo» должно быть именем файла", "поле «second_author_photo» должно быть именем файла"}
+        << QStringList{"поле «first_author_photo» должно быть именем файла",
+                       "поле «second_author_photo» должно быть именем файла"}
         << QStringLiteral("Физфак");
 }
 
@@ -82,8 +85,10 @@ void TestDeploymentContent::read_from_the_data_folder_or_built_in()
     QCOMPARE(read_deployment_content().supervisor, DeploymentContent().supervisor);  // no file: silent
 
     scratch.write(QStringLiteral("images/deployment.json"), R"({"supervisor": "Д. Е. Сидоров", "faculty": 5})");
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
-        "images/deployment\\.json: поле «faculty» должно быть текстом в кавычках; показан встроенный текст\\.$")));
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        QRegularExpression(QStringLiteral(
+            "images/deployment\\.json: поле «faculty» должно быть текстом в кавычках; показан встроенный текст\\.$")));
     const DeploymentContent content = read_deployment_content();
     QCOMPARE(content.supervisor, QStringLiteral("Д. Е. Сидоров"));
     QCOMPARE(content.faculty, DeploymentContent().faculty);

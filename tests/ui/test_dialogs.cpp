@@ -68,10 +68,10 @@ void TestDialogs::chosen_type_gives_the_default_suffix()
         }
         if (dialog) dialog->reject();
     });
-    const QString path = ask_save_file_name(
-        nullptr, {QStringLiteral("png"),
-                  {QStringLiteral("PNG (*.png)"), QStringLiteral("PDF (*.pdf)"), QStringLiteral("Все файлы (*.*)")},
-                  QStringLiteral("x.png")});
+    const QString path = ask_save_file_name(nullptr, {QStringLiteral("png"),
+                                                      {QStringLiteral("PNG (*.png)"), QStringLiteral("PDF (*.pdf)"),
+                                                       QStringLiteral("Все файлы (*.*)")},
+                                                      QStringLiteral("x.png")});
     QVERIFY(found);
     QCOMPARE(path, QString());
     QCOMPARE(seen, suffix);
@@ -87,14 +87,15 @@ void TestDialogs::each_kind_of_file_keeps_its_last_folder()
         return answer;
     });
     auto ask = [&](const QString& suffix) {
-        return ask_save_file_name(nullptr, {suffix, {QStringLiteral("Все файлы (*.*)")}, QStringLiteral("a.") + suffix});
+        return ask_save_file_name(nullptr,
+                                  {suffix, {QStringLiteral("Все файлы (*.*)")}, QStringLiteral("a.") + suffix});
     };
     QTemporaryDir first, second;
 
     answer = first.filePath(QStringLiteral("walk.tst"));
     QCOMPARE(ask(QStringLiteral("tst")), answer);
     QCOMPARE(seen.last().start_folder, QString());  // nothing chosen yet
-    answer.clear();                                  // cancelled: the folder stays
+    answer.clear();                                 // cancelled: the folder stays
     QCOMPARE(ask(QStringLiteral("tst")), QString());
     QCOMPARE(seen.last().start_folder, QDir(first.path()).absolutePath());
     // Kept in the settings file, for the next run.
@@ -129,7 +130,9 @@ void TestDialogs::the_real_dialog_opens_in_the_remembered_folder()
             }
         });
     };
-    const SaveDialogRequest request{QStringLiteral("dlg"), {QStringLiteral("Все файлы (*.*)")}, QStringLiteral("x.dlg")};
+    const SaveDialogRequest request{QStringLiteral("dlg"),
+                                    {QStringLiteral("Все файлы (*.*)")},
+                                    QStringLiteral("x.dlg")};
     answer(true);
     QCOMPARE(ask_save_file_name(nullptr, request), chosen);
     answer(false);
@@ -178,10 +181,8 @@ void TestDialogs::the_real_question_box()
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         QVERIFY(box);
         seen = box->text();
-        if (press > 0)
-            box->button(QMessageBox::StandardButton(press))->click();
-        else
-            QTest::keyClick(box, press == 0 ? Qt::Key_Escape : Qt::Key_Return);
+        if (press > 0) box->button(QMessageBox::StandardButton(press))->click();
+        else QTest::keyClick(box, press == 0 ? Qt::Key_Escape : Qt::Key_Return);
     });
     QCOMPARE(ask_question(nullptr, QStringLiteral("Вопрос"), QStringLiteral("Открыть ссылку?")), answer);
     QCOMPARE(seen, QStringLiteral("Открыть ссылку?"));

@@ -34,8 +34,10 @@ struct Pages {
         layout->addWidget(field);
         stack.addWidget(first);
         stack.addWidget(second);
-        install_page_shortcuts(first, {{{QKeySequence(Qt::Key_Space)}, QStringLiteral("Пробел"), start, [this] { ++fired; }}});
-        install_page_shortcuts(second, {{{QKeySequence(Qt::Key_Space)}, QString(), nullptr, [this] { ++second_fired; }}});
+        install_page_shortcuts(first,
+                               {{{QKeySequence(Qt::Key_Space)}, QStringLiteral("Пробел"), start, [this] { ++fired; }}});
+        install_page_shortcuts(second,
+                               {{{QKeySequence(Qt::Key_Space)}, QString(), nullptr, [this] { ++second_fired; }}});
         stack.show();
         stack.activateWindow();
     }
@@ -112,7 +114,8 @@ void TestKeyboard::no_shortcut_while_a_modal_box_is_open()
     Pages pages;
     QVERIFY(QTest::qWaitForWindowActive(&pages.stack));
     pages.other->setFocus();
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Успех"), QStringLiteral("…"), QMessageBox::Ok, &pages.stack);
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Успех"), QStringLiteral("…"), QMessageBox::Ok,
+                    &pages.stack);
     box.setWindowModality(Qt::ApplicationModal);
     box.show();
     QVERIFY(QTest::qWaitForWindowActive(&box));

@@ -78,8 +78,8 @@ void ResourcesTest::lookup_data()
     QTest::newRow("both: images wins") << QStringList{"images/logo.png", "logo.png"} << QStringList{}
                                        << "images/logo.png";
     QTest::newRow("missing: the images path") << QStringList{} << QStringList{"images"} << "images/logo.png";
-    QTest::newRow("a directory counts as found") << QStringList{"logo.png"} << QStringList{"images/logo.png"}
-                                                 << "images/logo.png";
+    QTest::newRow("a directory counts as found")
+        << QStringList{"logo.png"} << QStringList{"images/logo.png"} << "images/logo.png";
 }
 
 void ResourcesTest::lookup()

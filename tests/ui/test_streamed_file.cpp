@@ -76,12 +76,14 @@ void TestStreamedFile::failures_keep_the_old_file_data()
     QTest::addColumn<QString>("where");  // "target" or a path relative to the folder
     QTest::addColumn<bool>("producer_fails");
     QTest::addColumn<QString>("why");  // the Russian reason after the file's path
-    QTest::newRow("the producer gives up half way") << QStringLiteral("target") << true << QStringLiteral("неизвестная ошибка");
-    QTest::newRow("a folder that does not exist") << QStringLiteral("нет/такой/папки.csv") << false
-                                                  << QStringLiteral("такой папки нет");
-    QTest::newRow("a folder that is a file") << QStringLiteral("данные.csv/внутри.csv") << false
-                                             << QStringLiteral("в пути к файлу стоит файл, а не папка");
-    QTest::newRow("a name too long") << QString(300, QLatin1Char('x')) << false << QStringLiteral("слишком длинное имя файла");
+    QTest::newRow("the producer gives up half way")
+        << QStringLiteral("target") << true << QStringLiteral("неизвестная ошибка");
+    QTest::newRow("a folder that does not exist")
+        << QStringLiteral("нет/такой/папки.csv") << false << QStringLiteral("такой папки нет");
+    QTest::newRow("a folder that is a file")
+        << QStringLiteral("данные.csv/внутри.csv") << false << QStringLiteral("в пути к файлу стоит файл, а не папка");
+    QTest::newRow("a name too long") << QString(300, QLatin1Char('x')) << false
+                                     << QStringLiteral("слишком длинное имя файла");
 }
 
 void TestStreamedFile::failures_keep_the_old_file()

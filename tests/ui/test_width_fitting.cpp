@@ -98,7 +98,8 @@ void WidthFittingTest::impulse_lands_where_it_should()
     const double scale = double(out_size) / in_size;
     const double expected = ((first + last) / 2.0 + 0.5) * scale - 0.5;
     const double centroid = red_centroid(out, horizontal);
-    QVERIFY2(qAbs(centroid - expected) <= 0.05, qPrintable(QString("centroid %1, expected %2").arg(centroid).arg(expected)));
+    QVERIFY2(qAbs(centroid - expected) <= 0.05,
+             qPrintable(QString("centroid %1, expected %2").arg(centroid).arg(expected)));
 }
 
 void WidthFittingTest::no_colour_bleeds_from_transparent_pixels_data()
@@ -129,7 +130,8 @@ void WidthFittingTest::no_colour_bleeds_from_transparent_pixels()
         for (int x = 0; x < target.width(); ++x) {
             const QRgb p = out.pixel(x, y);
             QVERIFY2(qGreen(p) == 0 && qBlue(p) == 0,
-                     qPrintable(QStringLiteral("(%1, %2): %3").arg(x).arg(y).arg(QColor::fromRgba(p).name(QColor::HexArgb))));
+                     qPrintable(
+                         QStringLiteral("(%1, %2): %3").arg(x).arg(y).arg(QColor::fromRgba(p).name(QColor::HexArgb))));
             if (qAlpha(p) > 0 && qAlpha(p) < 255) ++partly_transparent;
         }
     QVERIFY(partly_transparent > 0);  // there is an edge to look at

@@ -19,8 +19,7 @@ AnalysisChart::AnalysisChart(ChartFigure* fig, const QString& title, const QStri
         QCPGraph* graph = fig->addGraph();
         graph->setPen(QPen(style.colour, fig->px(style.width_pt), style.pen));
         if (style.markers) graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, fig->px(5.0)));
-        if (style.name.isEmpty())
-            graph->removeFromLegend();
+        if (style.name.isEmpty()) graph->removeFromLegend();
         else {
             graph->setName(style.name);
             legend = true;

@@ -52,10 +52,8 @@ void EnsembleMsdChart::set_theory_shown(bool shown)
     if (shown == theory_shown_) return;
     theory_shown_ = shown;
     theory_->setVisible(shown);
-    if (shown)
-        theory_->addToLegend();
-    else
-        theory_->removeFromLegend();
+    if (shown) theory_->addToLegend();
+    else theory_->removeFromLegend();
 }
 
 namespace {
@@ -69,20 +67,16 @@ void EnsembleMsdChart::update(const MsdSeries& series, bool log_axes)
     const QVector<double> t = points(series.t), lo = points(series.lower), hi = points(series.upper);
     theory_->setName(QString::fromStdString(series.theory_label));
     if (theory_shown_) {
-        if (series.theory_in_legend)
-            theory_->addToLegend();
-        else
-            theory_->removeFromLegend();
+        if (series.theory_in_legend) theory_->addToLegend();
+        else theory_->removeFromLegend();
     }
     median_->setData(points(series.median_t), points(series.median), true);
     median_theory_->setData(points(series.median_theory_t), points(series.median_theory), true);
     for (QCPGraph* line : {median_, median_theory_}) {
         const bool shown = series.medians && (line == median_ || theory_shown_);
         line->setVisible(shown);
-        if (shown)
-            line->addToLegend();
-        else
-            line->removeFromLegend();
+        if (shown) line->addToLegend();
+        else line->removeFromLegend();
     }
     // Everything drawn besides the mean and its band takes part in the limits.
     QVector<double> others = points(series.theory);
@@ -97,10 +91,8 @@ void EnsembleMsdChart::update(const MsdSeries& series, bool log_axes)
     for (QCPAxis* axis : {fig_->xAxis, fig_->yAxis}) {
         if (axis->scaleType() == scale) continue;
         axis->setScaleType(scale);
-        if (log_axes)
-            axis->setTicker(QSharedPointer<QCPAxisTickerLog>::create());
-        else
-            axis->setTicker(QSharedPointer<FittingTicker>::create(axis));
+        if (log_axes) axis->setTicker(QSharedPointer<QCPAxisTickerLog>::create());
+        else axis->setTicker(QSharedPointer<FittingTicker>::create(axis));
     }
     if (t.isEmpty()) {
         fig_->xAxis->setRange(log_axes ? QCPRange(0.1, 10.0) : empty_chart_range);

@@ -84,8 +84,7 @@ void EnsemblePathsChart::update(const EnsembleStatistics& statistics, int k)
     }
     if (rebuilt || fig_->xAxis->range() != x_before || fig_->yAxis->range() != y_before)
         fig_->replot(QCustomPlot::rpQueuedReplot);
-    else
-        radius_layer_->replot();
+    else radius_layer_->replot();
 }
 
 void EnsemblePathsChart::rebuild_paths(const EnsembleStatistics& statistics)
@@ -144,10 +143,8 @@ void EnsemblePathsChart::equal_scale(double cx, double cy, double half_x, double
         if (area.width() <= 0 || area.height() <= 0) return;
         const double per_px_x = 2.0 * half_x / area.width(), per_px_y = 2.0 * half_y / area.height();
         // Widen the axis with fewer units per pixel, so that everything stays in view.
-        if (per_px_x < per_px_y)
-            half_x = per_px_y * area.width() / 2.0;
-        else
-            half_y = per_px_x * area.height() / 2.0;
+        if (per_px_x < per_px_y) half_x = per_px_y * area.width() / 2.0;
+        else half_y = per_px_x * area.height() / 2.0;
         fig_->xAxis->setRange(cx - half_x, cx + half_x);
         fig_->yAxis->setRange(cy - half_y, cy + half_y);
     }

@@ -92,10 +92,8 @@ void FirstPassageChart::update(const EnsembleStatistics& statistics, const Ensem
     survival_theory_->setData(tt, s, true);
     for (QCPGraph* line : {density_, survival_theory_}) {
         line->setVisible(theory_shown);
-        if (theory_shown)
-            line->addToLegend();
-        else
-            line->removeFromLegend();
+        if (theory_shown) line->addToLegend();
+        else line->removeFromLegend();
     }
     fig_->xAxis->setRange(0.0, steps > 0 ? end : 1.0);
     fig_->yAxis->setRange(0.0, 1.3 * (top > 0.0 ? top : 1.0));

@@ -66,13 +66,16 @@ void XHistogramChart::update(const EnsembleStatistics& statistics, int k, bool s
         centre = statistics.mean_x(k);
         variance = statistics.variance_x(k);
     }
-    normal_->setName(sample_moments ? QStringLiteral("Нормальное с теми же ⟨x⟩ и σ²") : QStringLiteral("Нормальное распределение"));
+    normal_->setName(sample_moments ? QStringLiteral("Нормальное с теми же ⟨x⟩ и σ²")
+                                    : QStringLiteral("Нормальное распределение"));
     const double right = left + EnsembleStatistics::histogram_bins * width;
     QVector<double> xs, ys;
     constexpr int points = 201;
     for (int i = 0; i < points; ++i) {
         const double x = left + (right - left) * i / (points - 1);
-        const double y = variance > 0.0 ? std::exp(-(x - centre) * (x - centre) / (2.0 * variance)) / std::sqrt(2.0 * std::numbers::pi * variance) : 0.0;
+        const double y = variance > 0.0 ? std::exp(-(x - centre) * (x - centre) / (2.0 * variance)) /
+                                              std::sqrt(2.0 * std::numbers::pi * variance)
+                                        : 0.0;
         xs.push_back(x);
         ys.push_back(y);
         top = std::max(top, y);

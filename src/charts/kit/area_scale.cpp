@@ -86,6 +86,7 @@ void scale_alpha(const QImage& image, QRect source, QPointF origin, QPointF scal
             for (int i = 0; i < width; ++i) sum[std::size_t(i)] += w * src[i];
         }
         std::uint8_t* dst = out.data() + std::size_t(j) * std::size_t(width);
-        for (int i = 0; i < width; ++i) dst[i] = std::uint8_t(std::min<std::uint32_t>(255, (sum[std::size_t(i)] + 32768) >> 16));
+        for (int i = 0; i < width; ++i)
+            dst[i] = std::uint8_t(std::min<std::uint32_t>(255, (sum[std::size_t(i)] + 32768) >> 16));
     }
 }

@@ -36,18 +36,19 @@ namespace {
 QByteArray xmp_packet(const QString& title, const QString& description)
 {
     const auto alt = [](const QString& text) {
-        return QStringLiteral("<rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt>").arg(text.toHtmlEscaped());
+        return QStringLiteral("<rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt>")
+            .arg(text.toHtmlEscaped());
     };
-    return QStringLiteral("<?xpacket begin=\"\uFEFF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
-                          "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
-                          "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description rdf:about=\"\" "
-                          "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>%1</dc:title>"
-                          "<dc:description>%2</dc:description></rdf:Description></rdf:RDF></x:xmpmeta>"
-                          "<?xpacket end=\"w\"?>")
+    return QStringLiteral(
+               "<?xpacket begin=\"\uFEFF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+               "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+               "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description rdf:about=\"\" "
+               "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>%1</dc:title>"
+               "<dc:description>%2</dc:description></rdf:Description></rdf:RDF></x:xmpmeta>"
+               "<?xpacket end=\"w\"?>")
         .arg(alt(title), alt(description))
         .toUtf8();
 }
-
 
 // A saved or copied picture has this many pixels per pixel of the chart on the screen.
 constexpr double picture_scale = 2.0;
@@ -153,9 +154,9 @@ QString ChartMenu::write_pdf(QIODevice& device, Look look) const
     const int dpi = chart_->logicalDpiX();
     // A widget outside the plotting library (the 3D view) renders itself at the screen's scale.
     writer.setResolution(qobject_cast<QCustomPlot*>(chart_) ? std::max(pdf_dpi, dpi) : dpi);
-    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(chart_->size()) * 72.0 / dpi, QPageSize::Point, QString(),
-                                               QPageSize::ExactMatch),
-                                     QPageLayout::Portrait, QMarginsF()));
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QSizeF(chart_->size()) * 72.0 / dpi, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                    QPageLayout::Portrait, QMarginsF()));
     QCPPainter painter;
     if (!painter.begin(&writer)) return QStringLiteral("не удалось начать запись PDF");
     painter.setRenderHint(QPainter::LosslessImageRendering);
@@ -176,9 +177,9 @@ bool ChartMenu::refused() const
 void ChartMenu::save_picture(Look look)
 {
     if (refused()) return;
-    const QString path = ask_save_file_name(
-        chart_, {QStringLiteral("png"), {QStringLiteral("PNG (*.png)"), QStringLiteral("PDF (*.pdf)")},
-                 data_.file_stem + QStringLiteral(".png")});
+    const QString path = ask_save_file_name(chart_, {QStringLiteral("png"),
+                                                     {QStringLiteral("PNG (*.png)"), QStringLiteral("PDF (*.pdf)")},
+                                                     data_.file_stem + QStringLiteral(".png")});
     if (path.isEmpty()) return;
     // A picture is bounded by the chart's size (the long series are rasters even in the PDF), so
     // it is encoded in memory and then written in one piece.
@@ -217,8 +218,9 @@ void ChartMenu::save_data()
         return;
     }
     if (!data_.write_csv) return;
-    const QString path = ask_save_file_name(
-        chart_, {QStringLiteral("csv"), {QStringLiteral("CSV (*.csv)")}, data_.file_stem + QStringLiteral(".csv")});
+    const QString path = ask_save_file_name(chart_, {QStringLiteral("csv"),
+                                                     {QStringLiteral("CSV (*.csv)")},
+                                                     data_.file_stem + QStringLiteral(".csv")});
     if (path.isEmpty()) return;
     const QString reason = write_file_streamed(path, [this](const ByteSink& sink) {
         CsvWriter csv(sink);

@@ -25,8 +25,8 @@ class QWidget;
 
 // What a chart hands its menu besides its picture.
 struct ChartExport {
-    QString file_stem;                           // the proposed file name, without extension
-    std::function<void(CsvWriter&)> write_csv;   // a header row, then the rows, as shown now
+    QString file_stem;                          // the proposed file name, without extension
+    std::function<void(CsvWriter&)> write_csv;  // a header row, then the rows, as shown now
     // What the saved pictures carry as their description, so that a picture handed in tells how it
     // was computed (a PNG's text chunk "Description", a PDF's XMP dc:description); none if empty.
     std::function<std::string()> describe = {};

@@ -26,8 +26,8 @@ void bring_to_scale(QObject* object, const char* slot, const T& current, bool no
     const QByteArray drawn_key = QByteArray("display_drawn_") + slot;
     const QVariant drawn = object->property(drawn_key.constData());
     if (normal && !drawn.isValid()) return;
-    const T base = drawn.isValid() && drawn.value<T>() == current ? object->property(base_key.constData()).value<T>()
-                                                                  : current;
+    const T base =
+        drawn.isValid() && drawn.value<T>() == current ? object->property(base_key.constData()).value<T>() : current;
     const T wanted = normal ? base : scale(base);
     object->setProperty(base_key.constData(), normal ? QVariant() : QVariant::fromValue(base));
     object->setProperty(drawn_key.constData(), normal ? QVariant() : QVariant::fromValue(wanted));
@@ -39,24 +39,24 @@ void bring_to_scale(QObject* object, const char* slot, const T& current, bool no
 void scale_font_of(QObject* object, const char* slot, const QFont& current, double factor,
                    const std::function<void(const QFont&)>& set, const QString& text = QString(), int room = 0)
 {
-    bring_to_scale(object, slot, current, factor == 1.0,
-                   [factor, &text, room](const QFont& font) {
-                       QFont scaled = scaled_font(font, factor);
-                       if (room <= 0 || text.isEmpty() || scaled.pixelSize() <= 0) return scaled;
-                       // A tenth to spare: the larger texts around take some of the room they had.
-                       const double width = QFontMetricsF(scaled).horizontalAdvance(text), fits = 0.9 * room;
-                       if (width > fits)
-                           scaled.setPixelSize(std::max(font.pixelSize(), int(scaled.pixelSize() * fits / width)));
-                       return scaled;
-                   },
-                   set);
+    bring_to_scale(
+        object, slot, current, factor == 1.0,
+        [factor, &text, room](const QFont& font) {
+            QFont scaled = scaled_font(font, factor);
+            if (room <= 0 || text.isEmpty() || scaled.pixelSize() <= 0) return scaled;
+            // A tenth to spare: the larger texts around take some of the room they had.
+            const double width = QFontMetricsF(scaled).horizontalAdvance(text), fits = 0.9 * room;
+            if (width > fits) scaled.setPixelSize(std::max(font.pixelSize(), int(scaled.pixelSize() * fits / width)));
+            return scaled;
+        },
+        set);
 }
 
 void scale_pen_of(QObject* object, const char* slot, const QPen& current, double factor,
                   const std::function<void(const QPen&)>& set)
 {
-    bring_to_scale(object, slot, current, factor == 1.0, [factor](const QPen& pen) { return scaled_pen(pen, factor); },
-                   set);
+    bring_to_scale(
+        object, slot, current, factor == 1.0, [factor](const QPen& pen) { return scaled_pen(pen, factor); }, set);
 }
 
 template <typename Plottable>
@@ -64,12 +64,13 @@ void scale_scatter_of(Plottable* plottable, double factor)
 {
     QCPScatterStyle style = plottable->scatterStyle();
     if (style.isNone()) return;
-    bring_to_scale(plottable, "scatter_size", style.size(), factor == 1.0, [factor](double size) { return size * factor; },
-                   [plottable](double size) {
-                       QCPScatterStyle s = plottable->scatterStyle();
-                       s.setSize(size);
-                       plottable->setScatterStyle(s);
-                   });
+    bring_to_scale(
+        plottable, "scatter_size", style.size(), factor == 1.0, [factor](double size) { return size * factor; },
+        [plottable](double size) {
+            QCPScatterStyle s = plottable->scatterStyle();
+            s.setSize(size);
+            plottable->setScatterStyle(s);
+        });
     scale_pen_of(plottable, "scatter_pen", plottable->scatterStyle().pen(), factor, [plottable](const QPen& pen) {
         QCPScatterStyle s = plottable->scatterStyle();
         s.setPen(pen);
@@ -149,13 +150,15 @@ void ChartFigure::apply_display_scale()
     ever_scaled_ = scale != normal_scale;
     const double t = scale.text, l = scale.line;
     for (QCPAxis* axis : axisRect()->axes()) {
-        scale_font_of(axis, "tick_font", axis->tickLabelFont(), t, [axis](const QFont& f) { axis->setTickLabelFont(f); });
+        scale_font_of(axis, "tick_font", axis->tickLabelFont(), t,
+                      [axis](const QFont& f) { axis->setTickLabelFont(f); });
         const int room = axis->orientation() == Qt::Vertical ? axisRect()->height() : axisRect()->width();
-        scale_font_of(axis, "label_font", axis->labelFont(), t, [axis](const QFont& f) { axis->setLabelFont(f); },
-                      axis->label(), room);
+        scale_font_of(
+            axis, "label_font", axis->labelFont(), t, [axis](const QFont& f) { axis->setLabelFont(f); }, axis->label(),
+            room);
     }
-    scale_font_of(title_, "font", title_->font(), t, [this](const QFont& f) { title_->setFont(f); }, title_->text(),
-                  width() - 8);
+    scale_font_of(
+        title_, "font", title_->font(), t, [this](const QFont& f) { title_->setFont(f); }, title_->text(), width() - 8);
     // The legend's own font first: setting it would also reset its entries'.
     scale_font_of(legend, "font", legend->font(), t, [this](const QFont& f) {
         const QList<QFont> entries = [this] {
@@ -217,8 +220,7 @@ QCPRange with_default_margins(QCPRange data, std::optional<double> flush)
 {
     const QCPRange r = tight_range(data);
     const double m = 0.05 * r.size();
-    return {flush && r.lower == *flush ? r.lower : r.lower - m,
-            flush && r.upper == *flush ? r.upper : r.upper + m};
+    return {flush && r.lower == *flush ? r.lower : r.lower - m, flush && r.upper == *flush ? r.upper : r.upper + m};
 }
 
 void set_title(ChartFigure& fig, const QString& text, double pt)

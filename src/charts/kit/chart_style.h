@@ -60,7 +60,7 @@ private:
 
     QCPTextElement* title_;
     bool ever_scaled_ = false;  // nothing to restore while the figure was never drawn scaled
-    int refits_ = 0;  // replots in a row asked for because tick labels collided
+    int refits_ = 0;            // replots in a row asked for because tick labels collided
 };
 
 // The range of an empty chart.

@@ -95,13 +95,15 @@ void HistogramBars::draw(QCPPainter* painter)
         const QRectF logical = getBarRect(it->key, it->value).translated(-origin);
         const QRectF exact(logical.topLeft() * ratio, logical.size() * ratio);
         const auto snap = [](double v) { return std::round(v * 64.0) / 64.0; };
-        const QRectF bar(QPointF(snap(exact.left()), snap(exact.top())), QPointF(snap(exact.right()), snap(exact.bottom())));
+        const QRectF bar(QPointF(snap(exact.left()), snap(exact.top())),
+                         QPointF(snap(exact.right()), snap(exact.bottom())));
         const int l = int(std::floor(bar.left())), r = int(std::floor(bar.right()));
         const int t = int(std::floor(bar.top())), b = int(std::floor(bar.bottom()));
         if (filled) {
             const auto first_centre_in = [](double v) { return int(std::ceil(v - 0.5)); };
-            fill(layer_, QRect(QPoint(first_centre_in(bar.left()), first_centre_in(bar.top())),
-                               QPoint(first_centre_in(bar.right()) - 1, first_centre_in(bar.bottom()) - 1)),
+            fill(layer_,
+                 QRect(QPoint(first_centre_in(bar.left()), first_centre_in(bar.top())),
+                       QPoint(first_centre_in(bar.right()) - 1, first_centre_in(bar.bottom()) - 1)),
                  face);
         }
         if (edged) {

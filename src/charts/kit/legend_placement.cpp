@@ -30,8 +30,9 @@ long overlap(const QCPAbstractPlottable* plottable, const QRectF& box)
     if (auto* bars = qobject_cast<const QCPBars*>(plottable)) {
         for (auto it = bars->data()->constBegin(); it != bars->data()->constEnd(); ++it) {
             if (it->value == bars->baseValue()) continue;
-            const QRectF bar = QRectF(px(it->key - bars->width() / 2, it->value),
-                                      px(it->key + bars->width() / 2, bars->baseValue())).normalized();
+            const QRectF bar =
+                QRectF(px(it->key - bars->width() / 2, it->value), px(it->key + bars->width() / 2, bars->baseValue()))
+                    .normalized();
             if (bar.intersects(box)) ++score;
         }
     } else if (auto* graph = qobject_cast<const QCPGraph*>(plottable)) {
@@ -48,10 +49,14 @@ long overlap(const QCPAbstractPlottable* plottable, const QRectF& box)
 
 Qt::Alignment least_overlap_legend_alignment(ChartFigure& fig)
 {
-    static const std::array<Qt::Alignment, 8> candidates{
-        Qt::AlignTop | Qt::AlignRight,     Qt::AlignTop | Qt::AlignLeft,     Qt::AlignBottom | Qt::AlignLeft,
-        Qt::AlignBottom | Qt::AlignRight,  Qt::AlignVCenter | Qt::AlignRight, Qt::AlignVCenter | Qt::AlignLeft,
-        Qt::AlignBottom | Qt::AlignHCenter, Qt::AlignTop | Qt::AlignHCenter};
+    static const std::array<Qt::Alignment, 8> candidates{Qt::AlignTop | Qt::AlignRight,
+                                                         Qt::AlignTop | Qt::AlignLeft,
+                                                         Qt::AlignBottom | Qt::AlignLeft,
+                                                         Qt::AlignBottom | Qt::AlignRight,
+                                                         Qt::AlignVCenter | Qt::AlignRight,
+                                                         Qt::AlignVCenter | Qt::AlignLeft,
+                                                         Qt::AlignBottom | Qt::AlignHCenter,
+                                                         Qt::AlignTop | Qt::AlignHCenter};
     fig.lay_out();
     const QRect area = fig.axisRect()->insetLayout()->rect();
     const QSize size = fig.legend->outerRect().size();

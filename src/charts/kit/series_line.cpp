@@ -28,10 +28,8 @@ void SeriesLine::copy_data_from(const SeriesLine& other)
 {
     in_place_ = false;
     own_values_.assign(other.values_->begin(), other.values_->begin() + long(other.count_));
-    if (other.times_)
-        own_times_.assign(other.times_->begin(), other.times_->begin() + long(other.count_));
-    else
-        own_times_.clear();
+    if (other.times_) own_times_.assign(other.times_->begin(), other.times_->begin() + long(other.count_));
+    else own_times_.clear();
     values_ = &own_values_;
     times_ = other.times_ ? &own_times_ : nullptr;
     count_ = other.count_;
@@ -161,7 +159,8 @@ void SeriesLine::draw(QCPPainter* painter)
         // Each pixel column gets the vertical extent of the line within it: its records' extremes
         // and the pieces of the joins to the neighbouring columns.
         const int width = device_area.width();
-        spans_.assign(std::size_t(width), {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()});
+        spans_.assign(std::size_t(width),
+                      {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()});
         const auto extend = [&](int c, double y) {
             if (c < 0 || c >= width) return;
             ThickLineRaster::ColumnSpan& s = spans_[std::size_t(c)];

@@ -105,8 +105,8 @@ void MsdChart::keep_legend_off_the_box()
         // pixel more puts the legend's top on the first whole row below the box.
         const double top = std::ceil(box.bottom()) + 1.5;
         inset->setInsetPlacement(0, QCPLayoutInset::ipFree);
-        inset->setInsetRect(0, QRectF(0.0, (top - area.top()) / area.height(),
-                                      double(legend.width()) / area.width(), double(legend.height()) / area.height()));
+        inset->setInsetRect(0, QRectF(0.0, (top - area.top()) / area.height(), double(legend.width()) / area.width(),
+                                      double(legend.height()) / area.height()));
     }
 }
 
@@ -120,7 +120,5 @@ std::function<void(CsvWriter&)> MsdChart::csv_snapshot() const
     const std::span<const double> times = line_->times(), values = line_->values();
     return [times = std::vector<double>(times.begin(), times.end()),
             values = std::vector<double>(values.begin(), values.end()), fit = fit_line_,
-            decimals = time_decimals_](CsvWriter& csv) {
-        write_msd_table(times, values, fit, decimals, csv);
-    };
+            decimals = time_decimals_](CsvWriter& csv) { write_msd_table(times, values, fit, decimals, csv); };
 }

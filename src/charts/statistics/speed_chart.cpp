@@ -64,7 +64,8 @@ BinTable drawn_table(const Histogram& h, const QCPBars& bars, const std::functio
     BinTable table = bins_of(h, speed_unit, speed_density_unit);
     for (auto it = bars.data()->constBegin(); it != bars.data()->constEnd(); ++it) table.height.push_back(it->value);
     if (curve)
-        for (std::size_t k = 0; k < table.left.size(); ++k) table.curve.push_back(curve(0.5 * (table.left[k] + table.right[k])));
+        for (std::size_t k = 0; k < table.left.size(); ++k)
+            table.curve.push_back(curve(0.5 * (table.left[k] + table.right[k])));
     return table;
 }
 

@@ -15,12 +15,12 @@ class SpeedChart : public StatisticsChart {
 public:
     // Which picture the last redraw chose.
     enum class Branch {
-        HARD_GAME,           // message, no data
-        EASY_GAME,           // histogram alone
-        EASY_GAME_NO_DATA,   // message
-        DRAWN_DENSITY,       // CUSTOM with a drawing: bars scaled to the drawn density
-        NO_DRAWING,          // CUSTOM without a drawing: histogram alone
-        THEORETICAL_DENSITY, // fixed modes: density scaled to the bars
+        HARD_GAME,            // message, no data
+        EASY_GAME,            // histogram alone
+        EASY_GAME_NO_DATA,    // message
+        DRAWN_DENSITY,        // CUSTOM with a drawing: bars scaled to the drawn density
+        NO_DRAWING,           // CUSTOM without a drawing: histogram alone
+        THEORETICAL_DENSITY,  // fixed modes: density scaled to the bars
         DRAWN_DENSITY_NO_DATA,
         NO_DATA,
     };

@@ -135,6 +135,9 @@ QWidget* StatisticsPanel::open_msd_window() { return open_window(index_of<MsdCha
 ChartFigure* StatisticsPanel::velocity_fig() const { return &chart(index_of<SpeedChart>()).figure(); }
 ChartFigure* StatisticsPanel::position_fig() const { return &chart(index_of<PositionChart>()).figure(); }
 ChartFigure* StatisticsPanel::msd_fig() const { return &chart(index_of<MsdChart>()).figure(); }
-const SpeedChart& StatisticsPanel::speed_chart() const { return static_cast<const SpeedChart&>(chart(index_of<SpeedChart>())); }
+const SpeedChart& StatisticsPanel::speed_chart() const
+{
+    return static_cast<const SpeedChart&>(chart(index_of<SpeedChart>()));
+}
 const MsdChart& StatisticsPanel::msd_chart() const { return static_cast<const MsdChart&>(chart(index_of<MsdChart>())); }
 QPushButton* StatisticsPanel::velocity_btn() const { return zoom_btn(index_of<SpeedChart>()); }

@@ -11,14 +11,12 @@
 
 PathPlot::PathPlot(QCPAxis* key_axis, QCPAxis* value_axis)
     : LinePlottable(key_axis, value_axis),
-      path_raster_(
-          [this](const PathMapping& mapping, std::size_t first, std::size_t end, QPointF* device) {
-              place_records(mapping, first, end, device);
-          },
-          &PathPlot::stretch,
-          [this] {
-              if (parentPlot()) parentPlot()->replot(QCustomPlot::rpQueuedReplot);
-          })
+      path_raster_([this](const PathMapping& mapping, std::size_t first, std::size_t end,
+                          QPointF* device) { place_records(mapping, first, end, device); },
+                   &PathPlot::stretch,
+                   [this] {
+                       if (parentPlot()) parentPlot()->replot(QCustomPlot::rpQueuedReplot);
+                   })
 {
 }
 
@@ -104,8 +102,8 @@ void PathPlot::place_records(const PathMapping& mapping, std::size_t first, std:
 std::optional<RasterStretch> PathPlot::stretch(const PathMapping& from, const PathMapping& to)
 {
     const DevicePlacement &old = from.place, &now = to.place;
-    if (!(from.pen == to.pen) || from.device_pixel_ratio != to.device_pixel_ratio ||
-        !std::isfinite(now.sx * now.sy) || now.sx == 0 || now.sy == 0 || old.sx == 0 || old.sy == 0)
+    if (!(from.pen == to.pen) || from.device_pixel_ratio != to.device_pixel_ratio || !std::isfinite(now.sx * now.sy) ||
+        now.sx == 0 || now.sy == 0 || old.sx == 0 || old.sy == 0)
         return std::nullopt;
     // Both placements are linear in the data: the old raster's pixel u lands at a + k * u.
     const double kx = now.sx / old.sx, ky = now.sy / old.sy;

@@ -79,8 +79,8 @@ bool ProgressiveRasterBase::add_slice(std::size_t count, const QElapsedTimer& cl
     return next_.drawn == count;
 }
 
-void ProgressiveRasterBase::paint_stretched(QPainter& painter, const RasterStretch& stretch,
-                                            const RasterFormat& format, std::size_t count)
+void ProgressiveRasterBase::paint_stretched(QPainter& painter, const RasterStretch& stretch, const RasterFormat& format,
+                                            std::size_t count)
 {
     shown_.raster.paint_scaled(painter, stretch.origin, stretch.scale);
     if (!is_current(recent_.slot) || recent_base_ != shown_.drawn || recent_.drawn > count) {

@@ -119,8 +119,8 @@ private:
                          std::size_t count);
 
     Layer shown_{{}, 0, 0};
-    Layer next_{{}, 0, 1};    // while `building_`
-    Layer recent_{{}, 0, 2};  // while `stretched_`
+    Layer next_{{}, 0, 1};                       // while `building_`
+    Layer recent_{{}, 0, 2};                     // while `stretched_`
     std::size_t recent_base_ = std::size_t(-1);  // shown_.drawn when `recent_` began
     bool building_ = false;
     bool stretched_ = false;

@@ -39,11 +39,10 @@ SpaceView::SpaceView(double dpi, QWidget* parent)
     : QWidget(parent),
       PointScale(dpi),
       limits_(empty_cube),
-      path_raster_(
-          [this](const PathMapping& mapping, std::size_t first, std::size_t end, QPointF* device) {
-              place_records(mapping, first, end, device);
-          },
-          [this](const PathMapping& from, const PathMapping& to) { return stretch(from, to); }, [this] { update(); })
+      path_raster_([this](const PathMapping& mapping, std::size_t first, std::size_t end,
+                          QPointF* device) { place_records(mapping, first, end, device); },
+                   [this](const PathMapping& from, const PathMapping& to) { return stretch(from, to); },
+                   [this] { update(); })
 {
     setMinimumSize(200, 200);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -78,7 +77,9 @@ void SpaceView::set_view(double elevation, double azimuth)
 void SpaceView::sync(const std::vector<double>& flat, int stride)
 {
     const std::size_t records = stride > 0 ? flat.size() / std::size_t(stride) : 0;
-    const auto at = [&](std::size_t k, int c) { return c < stride ? flat[k * std::size_t(stride) + std::size_t(c)] : 0.0; };
+    const auto at = [&](std::size_t k, int c) {
+        return c < stride ? flat[k * std::size_t(stride) + std::size_t(c)] : 0.0;
+    };
     const std::size_t n = point_count();
     bool prefix = stride == stride_ && records >= n;
     for (int c = 0; prefix && n > 0 && c < 3; ++c)
@@ -117,8 +118,7 @@ void SpaceView::update_geometry()
     scale_ = 0.85 * std::min(plot.width(), plot.height()) / std::sqrt(3.0);
 }
 
-SpaceView::Projector SpaceView::projector(const std::array<Interval, 3>& limits, double elevation,
-                                          double azimuth) const
+SpaceView::Projector SpaceView::projector(const std::array<Interval, 3>& limits, double elevation, double azimuth) const
 {
     const double a = azimuth * degrees, e = elevation * degrees;
     Projector p{std::sin(a), std::cos(a), std::sin(e), std::cos(e), {}, {}, centre_, scale_};

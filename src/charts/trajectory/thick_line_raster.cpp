@@ -277,10 +277,10 @@ void ThickLineRaster::paint_scaled(QPainter& painter, QPointF origin, QPointF sc
     const QRectF mapped(o.x() + ink_.left() * s.x(), o.y() + ink_.top() * s.y(), ink_.width() * s.x(),
                         ink_.height() * s.y());
     // Only what can be seen: the painter's clip, or else a margin of the raster's size around it.
-    const QRectF visible = painter.hasClipping()
-                               ? QRectF(painter.clipBoundingRect().topLeft() * ratio,
-                                        painter.clipBoundingRect().size() * ratio)
-                               : QRectF(-image.width(), -image.height(), 3.0 * image.width(), 3.0 * image.height());
+    const QRectF visible =
+        painter.hasClipping()
+            ? QRectF(painter.clipBoundingRect().topLeft() * ratio, painter.clipBoundingRect().size() * ratio)
+            : QRectF(-image.width(), -image.height(), 3.0 * image.width(), 3.0 * image.height());
     const QRect box = mapped.toAlignedRect() & visible.toAlignedRect();
     if (box.isEmpty()) return;
     const ScaledKey key{generation_, o, s, box};

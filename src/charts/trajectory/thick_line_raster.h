@@ -67,10 +67,10 @@ public:
 private:
     void widen(QRect area);
 
-    QImage skeleton_;  // Alpha8: the coverage
-    QImage layer_;     // ARGB32_Premultiplied
-    QRect dirty_;      // skeleton changed here since the last widening
-    QRect ink_;        // layer pixels that may be non-transparent
+    QImage skeleton_;               // Alpha8: the coverage
+    QImage layer_;                  // ARGB32_Premultiplied
+    QRect dirty_;                   // skeleton changed here since the last widening
+    QRect ink_;                     // layer pixels that may be non-transparent
     std::uint64_t generation_ = 0;  // counts changes of the layer
     struct ScaledKey {
         std::uint64_t generation = ~std::uint64_t(0);
@@ -83,7 +83,7 @@ private:
     std::vector<std::uint8_t> scaled_alpha_;
     std::array<std::uint32_t, 256> alpha_lut_{};  // premultiplied colour of each alpha
     int radius_ = 1;
-    int reach_ = 0;    // 255 * (w - 1) / 2
+    int reach_ = 0;  // 255 * (w - 1) / 2
     struct Tap {
         int dx, dy, penalty;
     };

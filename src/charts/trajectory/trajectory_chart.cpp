@@ -53,8 +53,9 @@ TrajectoryChart::TrajectoryChart(QWidget* parent) : QWidget(parent)
     end_marker_->setLineStyle(QCPGraph::lsNone);
     end_marker_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, Qt::red, Qt::red, fig_->px(6.0)));
     end_marker_->setPen(QPen(Qt::red));
-    for (QCPAbstractPlottable* p : {static_cast<QCPAbstractPlottable*>(series_), static_cast<QCPAbstractPlottable*>(path_),
-                                    static_cast<QCPAbstractPlottable*>(end_marker_)}) {
+    for (QCPAbstractPlottable* p :
+         {static_cast<QCPAbstractPlottable*>(series_), static_cast<QCPAbstractPlottable*>(path_),
+          static_cast<QCPAbstractPlottable*>(end_marker_)}) {
         p->removeFromLegend();
         p->setVisible(false);
     }
@@ -119,8 +120,7 @@ void TrajectoryChart::update_trajectory_plot(const Walk& walk, int x_axis_var, i
                                      : PlaneWindow{margins_of(path_->x_extent()), margins_of(path_->y_extent())};
             if (projection)
                 set_axis_labels(*fig_, QStringLiteral("X%1").arg(i), QStringLiteral("X%1").arg(j), axis_label_pt);
-            else
-                set_axis_labels(*fig_, QStringLiteral("X"), QStringLiteral("Y"), axis_label_pt);
+            else set_axis_labels(*fig_, QStringLiteral("X"), QStringLiteral("Y"), axis_label_pt);
         } else {
             window_ = {{-10, 10}, {-10, 10}};
             set_axis_labels(*fig_, {}, {}, axis_label_pt);

@@ -51,21 +51,27 @@ AnalysisWindow::AnalysisWindow(QWidget* parent, const Walk& walk)
     exponent_fig_ = new ChartFigure(dpi, this);
     velocity_fig_ = new ChartFigure(dpi, this);
     const QColor blue(31, 119, 180), red(214, 39, 40);
-    msd_chart_ = std::make_unique<AnalysisChart>(
-        msd_fig_, QStringLiteral("Усреднённый по времени квадрат смещения δ²(τ)"), QStringLiteral("τ, с"),
-        QStringLiteral("δ²"), true, true,
-        std::vector<SeriesStyle>{{QStringLiteral("δ²(τ) по траектории"), blue, 1.5, Qt::SolidLine, true},
-                                 {QStringLiteral("Точно: ⟨v²⟩·dt·τ"), red, 1.5, Qt::DashLine, false}});
-    exponent_chart_ = std::make_unique<AnalysisChart>(
-        exponent_fig_, QStringLiteral("Локальный показатель α(τ) = d ln δ² / d ln τ"), QStringLiteral("τ, с"),
-        QStringLiteral("α"), true, false,
-        std::vector<SeriesStyle>{{QStringLiteral("α(τ)"), blue, 1.5, Qt::SolidLine, true},
-                                 {QStringLiteral("Диффузия: α = 1"), red, 1.5, Qt::DashLine, false}});
-    velocity_chart_ = std::make_unique<AnalysisChart>(
-        velocity_fig_, QStringLiteral("Автокорреляция скорости ⟨v(i)·v(i+k)⟩"), QStringLiteral("Сдвиг k, шагов"),
-        QStringLiteral("C(k)"), false, false,
-        std::vector<SeriesStyle>{{QStringLiteral("По траектории"), blue, 1.5, Qt::SolidLine, true},
-                                 {QStringLiteral("Точно: ⟨v²⟩ при k = 0, иначе 0"), red, 1.5, Qt::DashLine, false}});
+    msd_chart_ =
+        std::make_unique<AnalysisChart>(msd_fig_, QStringLiteral("Усреднённый по времени квадрат смещения δ²(τ)"),
+                                        QStringLiteral("τ, с"), QStringLiteral("δ²"), true, true,
+                                        std::vector<SeriesStyle>{{QStringLiteral("δ²(τ) по траектории"), blue, 1.5,
+                                                                  Qt::SolidLine, true},
+                                                                 {QStringLiteral("Точно: ⟨v²⟩·dt·τ"), red, 1.5,
+                                                                  Qt::DashLine, false}});
+    exponent_chart_ =
+        std::make_unique<AnalysisChart>(exponent_fig_, QStringLiteral("Локальный показатель α(τ) = d ln δ² / d ln τ"),
+                                        QStringLiteral("τ, с"), QStringLiteral("α"), true, false,
+                                        std::vector<SeriesStyle>{{QStringLiteral("α(τ)"), blue, 1.5, Qt::SolidLine,
+                                                                  true},
+                                                                 {QStringLiteral("Диффузия: α = 1"), red, 1.5,
+                                                                  Qt::DashLine, false}});
+    velocity_chart_ =
+        std::make_unique<AnalysisChart>(velocity_fig_, QStringLiteral("Автокорреляция скорости ⟨v(i)·v(i+k)⟩"),
+                                        QStringLiteral("Сдвиг k, шагов"), QStringLiteral("C(k)"), false, false,
+                                        std::vector<SeriesStyle>{{QStringLiteral("По траектории"), blue, 1.5,
+                                                                  Qt::SolidLine, true},
+                                                                 {QStringLiteral("Точно: ⟨v²⟩ при k = 0, иначе 0"), red,
+                                                                  1.5, Qt::DashLine, false}});
 
     // C(0) stands at the top left; the rest lies along 0, so the legend goes to the right.
     show_legend(*velocity_fig_, legend_pt(), Qt::AlignTop | Qt::AlignRight);
@@ -102,7 +108,8 @@ AnalysisWindow::AnalysisWindow(QWidget* parent, const Walk& walk)
                                            write_exponent_table(analysis_, settings_text(), csv);
                                        }});
     install_chart_menu(velocity_fig_, {QStringLiteral("автокорреляция скорости"), [this](CsvWriter& csv) {
-                                           write_velocity_autocorrelation_table(analysis_, exact_v2(), settings_text(), csv);
+                                           write_velocity_autocorrelation_table(analysis_, exact_v2(), settings_text(),
+                                                                                csv);
                                        }});
     connect(timer_, &QTimer::timeout, this, &AnalysisWindow::poll);
     timer_->start(poll_interval_ms);
@@ -166,10 +173,13 @@ void AnalysisWindow::poll()
     if (worker_.joinable()) worker_.join();
     worker_ = std::jthread([this, records = walk_.trajectory_flat(), d = walk_.dimension(), dt = walk_.dt()] {
         TrajectoryAnalysis result = analyse_trajectory(records, d, dt);
-        QMetaObject::invokeMethod(this, [this, result = std::move(result)]() mutable {
-            busy_ = false;
-            show_analysis(std::move(result));
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, result = std::move(result)]() mutable {
+                busy_ = false;
+                show_analysis(std::move(result));
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -204,7 +214,7 @@ QString AnalysisWindow::result_text() const
     QString text;
     const std::vector<std::string> lines =
         analysis_result_lines(walk_, analysis_, allowed(), exact_v2(), [this] { return exact_v4(); });
-    for (std::size_t i = 0; i < lines.size(); ++i) text += (i > 0 ? QStringLiteral("\n") : QString()) + to_qstring(lines[i]);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text += (i > 0 ? QStringLiteral("\n") : QString()) + to_qstring(lines[i]);
     return text;
 }
-

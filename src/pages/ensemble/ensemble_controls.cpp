@@ -104,8 +104,9 @@ EnsembleControls::EnsembleControls(double dt, QWidget* parent) : QWidget(parent)
     auto* predict_row = new QHBoxLayout;
     rows->addLayout(predict_row);
     predict_check_ = new QCheckBox(QStringLiteral("Сначала прогноз"), this);
-    predict_check_->setToolTip(QStringLiteral("Запишите свой прогноз D до расчёта: точная линия, точное и "
-                                              "измеренное D будут скрыты до «Показать ответ»"));
+    predict_check_->setToolTip(
+        QStringLiteral("Запишите свой прогноз D до расчёта: точная линия, точное и "
+                       "измеренное D будут скрыты до «Показать ответ»"));
     prediction_label_ = new QLabel(QStringLiteral("Прогноз D:"), this);
     prediction_entry_ = new QLineEdit(this);
     prediction_entry_->setPlaceholderText(QStringLiteral("например, 0,05"));

@@ -28,8 +28,9 @@ void EnsembleExports::save_table()
     }
     const EnsembleStatistics& statistics = window_.statistics();
     if (statistics.walkers() == 0) return;
-    const QString path = ask_save_file_name(
-        &window_, {QStringLiteral("csv"), {QStringLiteral("CSV (*.csv)")}, QStringLiteral("ансамбль.csv")});
+    const QString path =
+        ask_save_file_name(&window_,
+                           {QStringLiteral("csv"), {QStringLiteral("CSV (*.csv)")}, QStringLiteral("ансамбль.csv")});
     if (path.isEmpty()) return;
     const std::string settings = window_.settings_text();
     const EnsembleTheory& theory = window_.theory();
@@ -51,23 +52,32 @@ void EnsembleExports::install_menus(ChartFigure* msd, ChartFigure* displacement,
     const auto describe = [&w] { return w.settings_text(); };
     const auto refusal = [this] { return this->refusal(); };
     // The mean square's data is the window's table, saved by the same action as the button's.
-    install_chart_menu(msd, {QStringLiteral("Средний квадрат смещения"), {}, describe, refusal, [this] { save_table(); }});
-    install_chart_menu(displacement, {QStringLiteral("Распределение смещения"), [&w](CsvWriter& csv) {
+    install_chart_menu(msd,
+                       {QStringLiteral("Средний квадрат смещения"), {}, describe, refusal, [this] { save_table(); }});
+    install_chart_menu(displacement, {QStringLiteral("Распределение смещения"),
+                                      [&w](CsvWriter& csv) {
                                           csv.comment(w.settings_text());
                                           write_displacement_table(w.statistics(), w.chosen_step(), csv,
                                                                    w.theory().conditions().any());
-                                      }, describe, refusal});
-    install_chart_menu(paths, {QStringLiteral("Траектории"), [&w](CsvWriter& csv) {
+                                      },
+                                      describe, refusal});
+    install_chart_menu(paths, {QStringLiteral("Траектории"),
+                               [&w](CsvWriter& csv) {
                                    csv.comment(w.settings_text());
                                    write_paths_table(w.statistics(), csv);
-                               }, describe, refusal});
-    install_chart_menu(time_average, {QStringLiteral("Усреднение по времени"), [&w](CsvWriter& csv) {
+                               },
+                               describe, refusal});
+    install_chart_menu(time_average, {QStringLiteral("Усреднение по времени"),
+                                      [&w](CsvWriter& csv) {
                                           const KeptTimeAverages& kept = w.kept_time_averages();
                                           write_ensemble_time_average_table(w.statistics(), kept.lags, kept.walker_msd,
                                                                             w.settings_text(), csv, &w.theory());
-                                      }, describe, refusal});
-    install_chart_menu(first_passage, {QStringLiteral("Первый выход"), [&w](CsvWriter& csv) {
+                                      },
+                                      describe, refusal});
+    install_chart_menu(first_passage, {QStringLiteral("Первый выход"),
+                                       [&w](CsvWriter& csv) {
                                            csv.comment(w.settings_text());
                                            write_first_passage_table(w.statistics(), w.theory(), csv);
-                                       }, describe, refusal});
+                                       },
+                                       describe, refusal});
 }

@@ -89,8 +89,9 @@ EnsembleWindow::EnsembleWindow(QWidget* parent, EnsembleSettings base)
     result_box_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     result_box_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     drift_corrected_check_ = new QCheckBox(QStringLiteral("Без сноса: ⟨|r − u·t·eₓ|²⟩"), this);
-    drift_corrected_check_->setToolTip(QStringLiteral("Вычесть из смещения снос u·t вдоль x: остаётся случайная часть,\n"
-                                                      "её средний квадрат растёт как без сноса"));
+    drift_corrected_check_->setToolTip(
+        QStringLiteral("Вычесть из смещения снос u·t вдоль x: остаётся случайная часть,\n"
+                       "её средний квадрат растёт как без сноса"));
     drift_corrected_check_->setVisible(false);
     auto* axes_row = new QHBoxLayout;
     axes_row->addWidget(log_axes_check_);
@@ -214,10 +215,8 @@ void EnsembleWindow::poll()
     // histograms is megabytes.
     const bool grew = run_->snapshot_if_newer(statistics_);
     controls_->set_progress(int(statistics_.walkers()));
-    if (done)
-        finish_run();
-    else if (grew)
-        redraw();
+    if (done) finish_run();
+    else if (grew) redraw();
 }
 
 void EnsembleWindow::finish_run()

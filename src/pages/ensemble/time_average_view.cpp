@@ -48,13 +48,14 @@ TimeAverageView::TimeAverageView(double dpi, const EnsembleStatistics& statistic
     lag_var_ = new QComboBox(parent);
     eb_label_ = new QLabel(parent);
     eb_label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    eb_label_->setToolTip(QStringLiteral(
-        "EB = Var(δ²) / ⟨δ²⟩² по δ²(τ) сохранённых частиц (их не больше %1, по ним и считается: оценка шумная).\n"
-        "Стандартная ошибка ≈ EB·√(2/(n−1)), как у выборочной дисперсии n нормальных величин.\n"
-        "Броуновское значение — точное для гауссовых шагов, при 1 ≪ τ ≪ T оно равно 4τ/(3dT): "
-        "d координат независимы и каждая делит его на d. Шаги модели не гауссовы, поправка порядка 1/τ.\n"
-        "EB → 0 с ростом T: среднее по времени одной траектории совпадает со средним по ансамблю (эргодичность).")
-                              .arg(EnsembleStatistics::kept_paths));
+    eb_label_->setToolTip(
+        QStringLiteral(
+            "EB = Var(δ²) / ⟨δ²⟩² по δ²(τ) сохранённых частиц (их не больше %1, по ним и считается: оценка шумная).\n"
+            "Стандартная ошибка ≈ EB·√(2/(n−1)), как у выборочной дисперсии n нормальных величин.\n"
+            "Броуновское значение — точное для гауссовых шагов, при 1 ≪ τ ≪ T оно равно 4τ/(3dT): "
+            "d координат независимы и каждая делит его на d. Шаги модели не гауссовы, поправка порядка 1/τ.\n"
+            "EB → 0 с ростом T: среднее по времени одной траектории совпадает со средним по ансамблю (эргодичность).")
+            .arg(EnsembleStatistics::kept_paths));
     connect(lag_var_, &QComboBox::currentIndexChanged, this, [this] { eb_label_->setText(eb_text()); });
 }
 
@@ -117,11 +118,13 @@ QString TimeAverageView::eb_text() const
     }
     const double exact = brownian_ergodicity_breaking(lag, steps, d);
     const double limit = 4.0 * double(lag) / (3.0 * d * double(steps));
-    return QStringLiteral("EB = Var(δ²) / ⟨δ²⟩² при %1: %2 (по %3 частицам)\n"
-                          "Броуновское%6: 4τ/(3dT) = %4; точно для гауссовых шагов: %5")
+    return QStringLiteral(
+               "EB = Var(δ²) / ⟨δ²⟩² при %1: %2 (по %3 частицам)\n"
+               "Броуновское%6: 4τ/(3dT) = %4; точно для гауссовых шагов: %5")
         .arg(at, measured)
         .arg(kept_.walker_msd.size())
-        .arg(fixed(limit, 4), fixed(exact, 4), settings_.conditions.any() ? QStringLiteral(" (без условий)") : QString());
+        .arg(fixed(limit, 4), fixed(exact, 4),
+             settings_.conditions.any() ? QStringLiteral(" (без условий)") : QString());
 }
 
 void TimeAverageView::update(const EnsembleTheory& theory, bool theory_shown)
@@ -139,10 +142,8 @@ void TimeAverageView::update(const EnsembleTheory& theory, bool theory_shown)
     exact_line->setName(QString::fromStdString(s.exact_label));
     if (exact_line->visible() != s.exact_shown) {
         exact_line->setVisible(s.exact_shown);
-        if (!s.exact_shown)
-            exact_line->removeFromLegend();
-        else
-            exact_line->addToLegend();
+        if (!s.exact_shown) exact_line->removeFromLegend();
+        else exact_line->addToLegend();
     }
     chart_->redraw();
     eb_label_->setText(eb_text());

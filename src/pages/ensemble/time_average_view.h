@@ -28,7 +28,8 @@ class TimeAverageView : public QObject {
 public:
     // The chart drawn at `dpi`; widgets are children of `parent`. `statistics` and `settings` are
     // the window's run shown, read as they stand whenever the view draws or writes its text.
-    TimeAverageView(double dpi, const EnsembleStatistics& statistics, const EnsembleSettings& settings, QWidget* parent);
+    TimeAverageView(double dpi, const EnsembleStatistics& statistics, const EnsembleSettings& settings,
+                    QWidget* parent);
     ~TimeAverageView() override;
 
     ChartFigure* figure() const { return fig_; }

@@ -120,10 +120,10 @@ void ControlPanel::setup_control_panel(QWidget* inner)
     reset_btn = make_button(QStringLiteral("🔄 Сброс"), buttons);
     fast_forward_btn = make_button(QStringLiteral("⏩"), buttons);
     fast_forward_menu = new QMenu(fast_forward_btn);
-    for (const auto& [text, steps] : {std::pair{QStringLiteral("+1 000 шагов"), 1'000LL},
-                                      std::pair{QStringLiteral("+10 000 шагов"), 10'000LL},
-                                      std::pair{QStringLiteral("+100 000 шагов"), 100'000LL},
-                                      std::pair{QStringLiteral("+1 000 000 шагов"), 1'000'000LL}}) {
+    for (const auto& [text, steps] :
+         {std::pair{QStringLiteral("+1 000 шагов"), 1'000LL}, std::pair{QStringLiteral("+10 000 шагов"), 10'000LL},
+          std::pair{QStringLiteral("+100 000 шагов"), 100'000LL},
+          std::pair{QStringLiteral("+1 000 000 шагов"), 1'000'000LL}}) {
         connect(fast_forward_menu->addAction(text), &QAction::triggered, this,
                 [this, steps = steps] { emit fast_forward_chosen(steps); });
     }
@@ -178,8 +178,7 @@ void ControlPanel::setup_control_panel(QWidget* inner)
     add(info, 10, 10);
 
     export_history_btn = make_button(QStringLiteral("📤 Выгрузить историю"), content);
-    export_history_btn->setMinimumWidth(
-        export_history_btn->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 40);
+    export_history_btn->setMinimumWidth(export_history_btn->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 40);
     add(export_history_btn, 10, 5);
 
     analysis_btn = make_button(QStringLiteral("📐 Анализ траектории"), content);
@@ -284,9 +283,8 @@ void ControlPanel::setup_histogram_controls()
     empty_frame(histogram_frame);
     hist_axis_var = nullptr;
     auto* layout = group_layout(histogram_frame);
-    layout->addWidget(
-        make_label(QStringLiteral("Ось для гистограммы координаты:"), small_font(), histogram_frame), 0,
-        Qt::AlignLeft);
+    layout->addWidget(make_label(QStringLiteral("Ось для гистограммы координаты:"), small_font(), histogram_frame), 0,
+                      Qt::AlignLeft);
     hist_axis_var = new QComboBox(histogram_frame);
     hist_axis_var->addItems({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")});
     hist_axis_var->setMinimumContentsLength(5);

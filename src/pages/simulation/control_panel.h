@@ -58,7 +58,7 @@ public:
     // --- frames -------------------------------------------------------------------------------
     QFrame* control_container_frame = nullptr;  // the control column
     QScrollArea* control_scroll_area = nullptr;
-    QWidget* scrollable_frame = nullptr;        // the inner frame, at its natural size
+    QWidget* scrollable_frame = nullptr;  // the inner frame, at its natural size
     QFrame* control_content_frame = nullptr;
 
     // --- controls, top to bottom ----------------------------------------------------------------
@@ -91,7 +91,7 @@ public:
     GameGroup* game_group = nullptr;      // its `guessing_frame` exists once a guessing mode was chosen
     QComboBox* x_axis_var = nullptr;      // 0..7, exists while the projection group is built
     QComboBox* y_axis_var = nullptr;
-    QComboBox* hist_axis_var = nullptr;   // "x", "y", "z"; exists while the coordinate-axis group is built
+    QComboBox* hist_axis_var = nullptr;  // "x", "y", "z"; exists while the coordinate-axis group is built
 
     // Fine integer scales of the sliders: position = value * scale. An arrow key moves dt by 0.01,
     // the speed by 0.1 and the bins by 1; PageUp and PageDown by ten times that.

@@ -21,7 +21,8 @@ void CustomGroup::setup_custom_controls()
 {
     empty_frame(custom_frame);
     auto* layout = group_layout(custom_frame);
-    auto* draw_btn = make_button(QStringLiteral("✏️ Нарисовать распределение"), custom_frame);
+    auto* draw_btn =
+        make_button(QStringLiteral("✏️ Нарисовать распределение"), custom_frame);
     connect(draw_btn, &QPushButton::clicked, this, &CustomGroup::draw_requested);
     layout->addWidget(draw_btn);
 

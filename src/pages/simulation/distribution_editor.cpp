@@ -68,12 +68,10 @@ DistributionEditor::DistributionEditor(QWidget* parent, std::function<void(Custo
 
 void DistributionEditor::save_distribution()
 {
-    Conversion conversion =
-        convert_canvas_points(canvas->points(), canvas->canvas_width(), canvas->canvas_height());
+    Conversion conversion = convert_canvas_points(canvas->points(), canvas->canvas_width(), canvas->canvas_height());
     if (conversion.outcome != ConversionOutcome::SAVED) {
         const std::string_view text = refusal_text(conversion.outcome);
-        show_message(this, MessageKind::ERROR, QStringLiteral("Ошибка"),
-                     to_qstring(text));
+        show_message(this, MessageKind::ERROR, QStringLiteral("Ошибка"), to_qstring(text));
         // A multi-valued drawing stays, so that the user can clear it and draw again.
         if (conversion.outcome != ConversionOutcome::NOT_SINGLE_VALUED) close();
         return;

@@ -9,8 +9,7 @@
 
 #include <algorithm>
 
-DrawingCanvas::DrawingCanvas(int width, int height, QWidget* parent)
-    : QWidget(parent), width_(width), height_(height)
+DrawingCanvas::DrawingCanvas(int width, int height, QWidget* parent) : QWidget(parent), width_(width), height_(height)
 {
     setFixedSize(width, height);
     setAutoFillBackground(true);

@@ -74,10 +74,10 @@ void ExportNameWindow::save_history()
     }
     if (!name.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) name += QStringLiteral(".txt");
 
-    const QString path = ask_save_file_name(
-        this, {QStringLiteral("txt"),
-               {QStringLiteral("Текстовые файлы (*.txt)"), QStringLiteral("Все файлы (*.*)")},
-               name});
+    const QString path =
+        ask_save_file_name(this, {QStringLiteral("txt"),
+                                  {QStringLiteral("Текстовые файлы (*.txt)"), QStringLiteral("Все файлы (*.*)")},
+                                  name});
     if (path.isEmpty()) return;
 
     const HistoryExport history = snapshot();

@@ -39,8 +39,7 @@
 #include <algorithm>
 #include <cmath>
 
-SimulationPage::SimulationPage(QWidget* parent, PageController* controller)
-    : QFrame(parent), controller_(controller)
+SimulationPage::SimulationPage(QWidget* parent, PageController* controller) : QFrame(parent), controller_(controller)
 {
     step_timer_ = new QTimer(this);
     step_timer_->setSingleShot(true);
@@ -134,11 +133,23 @@ void SimulationPage::connect_controls()
 void SimulationPage::setup_keys()
 {
     install_page_shortcuts(this, {
-        {{QKeySequence(Qt::Key_Space)}, QStringLiteral("Пробел"), panel_->start_btn, [this] { toggle_simulation(); }},
-        {{QKeySequence(Qt::CTRL | Qt::Key_R)}, QStringLiteral("Ctrl+R"), panel_->reset_btn, [this] { reset_simulation(); }},
-        {{QKeySequence(Qt::CTRL | Qt::Key_E)}, QStringLiteral("Ctrl+E"), panel_->export_history_btn, [this] { export_history(); }},
-        {{QKeySequence(Qt::Key_Escape)}, QStringLiteral("Esc"), panel_->back_btn, [this] { return_to_menu(); }},
-    });
+                                     {{QKeySequence(Qt::Key_Space)},
+                                      QStringLiteral("Пробел"),
+                                      panel_->start_btn,
+                                      [this] { toggle_simulation(); }},
+                                     {{QKeySequence(Qt::CTRL | Qt::Key_R)},
+                                      QStringLiteral("Ctrl+R"),
+                                      panel_->reset_btn,
+                                      [this] { reset_simulation(); }},
+                                     {{QKeySequence(Qt::CTRL | Qt::Key_E)},
+                                      QStringLiteral("Ctrl+E"),
+                                      panel_->export_history_btn,
+                                      [this] { export_history(); }},
+                                     {{QKeySequence(Qt::Key_Escape)},
+                                      QStringLiteral("Esc"),
+                                      panel_->back_btn,
+                                      [this] { return_to_menu(); }},
+                                 });
 }
 
 void SimulationPage::setup_visualization_panel(QGroupBox* frame)
@@ -170,10 +181,7 @@ QWidget* SimulationPage::window_parent()
     return controller_ && controller_->container() ? controller_->container() : this;
 }
 
-QWidget* SimulationPage::main_window()
-{
-    return controller_ && controller_->root() ? controller_->root() : window();
-}
+QWidget* SimulationPage::main_window() { return controller_ && controller_->root() ? controller_->root() : window(); }
 
 // ------------------------------------------------------------------------------------------------
 // Run loop
@@ -380,7 +388,7 @@ void SimulationPage::update_export_button_state()
     const bool allowed = export_allowed(walk_.mode(), walk_.dimension());
     panel_->export_history_btn->setEnabled(allowed);
     panel_->export_history_btn->setText(allowed ? QStringLiteral("📤 Выгрузить историю")
-                                               : QStringLiteral("📤 Выгрузить историю (недоступно)"));
+                                                : QStringLiteral("📤 Выгрузить историю (недоступно)"));
 }
 
 void SimulationPage::toggle_control_panel()
@@ -390,7 +398,8 @@ void SimulationPage::toggle_control_panel()
     chart_layout_->setStretchFactor(stats_frame_, control_frame_hidden_ ? 1 : 0);
     toggle_button_->setText(control_frame_hidden_ ? QStringLiteral(">>") : QStringLiteral("<<"));
     // Outer layouts first, so that each inner one works with its frame's new size.
-    for (QLayout* level : {layout(), vis_stats_container_->parentWidget()->layout(), static_cast<QLayout*>(chart_layout_)})
+    for (QLayout* level :
+         {layout(), vis_stats_container_->parentWidget()->layout(), static_cast<QLayout*>(chart_layout_)})
         level->activate();
 }
 
@@ -427,8 +436,9 @@ void SimulationPage::on_dimension_change(int value)
 
 QWidget* SimulationPage::draw_distribution()
 {
-    auto* editor = new DistributionEditor(window_parent(),
-                                          [this](CustomDistribution custom) { apply_custom_distribution(std::move(custom)); });
+    auto* editor = new DistributionEditor(window_parent(), [this](CustomDistribution custom) {
+        apply_custom_distribution(std::move(custom));
+    });
     editor->show();
     return editor;
 }

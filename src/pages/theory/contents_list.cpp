@@ -28,8 +28,8 @@ ContentsList::ContentsList(QWidget* parent) : QTreeWidget(parent)
     connect(this, &QTreeWidget::itemClicked, this, open);
     connect(this, &QTreeWidget::itemActivated, this, open);
     installEventFilter(new KeyFilter(this,
-                                     {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_Home,
-                                      Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown},
+                                     {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End,
+                                      Qt::Key_PageUp, Qt::Key_PageDown},
                                      nullptr));
 }
 

@@ -26,8 +26,7 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::ShortcutOverride &&
-            kept_.contains(static_cast<QKeyEvent*>(event)->key())) {
+        if (event->type() == QEvent::ShortcutOverride && kept_.contains(static_cast<QKeyEvent*>(event)->key())) {
             event->accept();
             return true;
         }

@@ -16,7 +16,8 @@ void offer_outside_link(QWidget* parent, const QString& uri)
     const QUrl url(uri, QUrl::StrictMode);
     if (!opens_in_browser(uri.toStdString()) || !url.isValid()) {
         show_message(parent, MessageKind::INFORMATION, title,
-                     QStringLiteral("Эта ссылка ведёт за пределы документа и из программы не открывается:\n%1").arg(uri));
+                     QStringLiteral("Эта ссылка ведёт за пределы документа и из программы не открывается:\n%1")
+                         .arg(uri));
         return;
     }
     if (!ask_question(parent, title, QStringLiteral("Открыть ссылку в браузере?\n%1").arg(uri))) return;

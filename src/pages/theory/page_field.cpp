@@ -63,10 +63,8 @@ void PageField::show_current()
 {
     field_->setText(QString::number(first_ + 1));
     field_->setStyleSheet(QString());
-    if (spread_ && first_ + 1 < total_)
-        suffix_->setText(QStringLiteral("- %1 из %2").arg(first_ + 2).arg(total_));
-    else
-        suffix_->setText(QStringLiteral("из %1").arg(total_));
+    if (spread_ && first_ + 1 < total_) suffix_->setText(QStringLiteral("- %1 из %2").arg(first_ + 2).arg(total_));
+    else suffix_->setText(QStringLiteral("из %1").arg(total_));
 }
 
 QString PageField::text() const

@@ -139,8 +139,7 @@ QString PdfDocument::open(const QString& path)
     if (locked || pages <= 0) {
         fz_drop_document(ctx, doc);
         if (locked) return QStringLiteral("PDF файл защищён паролем: %1").arg(path);
-        if (impl_->repaired)
-            return QStringLiteral("PDF файл повреждён: в нём не найдено ни одной страницы.");
+        if (impl_->repaired) return QStringLiteral("PDF файл повреждён: в нём не найдено ни одной страницы.");
         return QStringLiteral("PDF файл пуст.");
     }
     impl_->doc = doc;

@@ -21,11 +21,11 @@
 
 // Where a link or an outline entry leads.
 struct PdfTarget {
-    int page = -1;        // the page (from 0) inside the document; -1 for an outside address or
-                          // a target that the document does not resolve
-    QPointF point;        // the place on that page; a coordinate that the document leaves open
-                          // is NaN
-    QString uri;          // as the document writes it
+    int page = -1;          // the page (from 0) inside the document; -1 for an outside address or
+                            // a target that the document does not resolve
+    QPointF point;          // the place on that page; a coordinate that the document leaves open
+                            // is NaN
+    QString uri;            // as the document writes it
     bool external = false;  // an address outside the document (it has a scheme, such as https:)
 };
 

@@ -27,8 +27,7 @@ char32_t search_fold(char32_t c)
     if (c >= 0x400 && c <= 0x40F) return c + 0x50;
     if (c >= 0x410 && c <= 0x42F) return c + 0x20;
     // The older and the non-Russian Cyrillic letters come in pairs, capital first.
-    if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x4FF))
-        return c | 1u;
+    if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x4FF)) return c | 1u;
     return c;
 }
 
@@ -163,6 +162,5 @@ bool opens_in_browser(std::string_view uri)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     if (scheme == "mailto") return colon + 1 < uri.size();
     // A web address names its host after "//".
-    return (scheme == "http" || scheme == "https") && uri.substr(colon + 1).starts_with("//") &&
-           uri.size() > colon + 3;
+    return (scheme == "http" || scheme == "https") && uri.substr(colon + 1).starts_with("//") && uri.size() > colon + 3;
 }

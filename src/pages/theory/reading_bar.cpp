@@ -31,10 +31,10 @@ ReadingBar::ReadingBar(QWidget* parent) : QFrame(parent)
     contents_btn_->setCheckable(true);
     search_btn_ = new QPushButton(this);
     search_btn_->setObjectName(QStringLiteral("search_btn"));
-    for (QWidget* w : {static_cast<QWidget*>(prev_btn_), static_cast<QWidget*>(next_btn_),
-                       static_cast<QWidget*>(back_btn_), static_cast<QWidget*>(zoom_label_),
-                       static_cast<QWidget*>(fit_width_btn_), static_cast<QWidget*>(contents_btn_),
-                       static_cast<QWidget*>(search_btn_)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(prev_btn_), static_cast<QWidget*>(next_btn_), static_cast<QWidget*>(back_btn_),
+          static_cast<QWidget*>(zoom_label_), static_cast<QWidget*>(fit_width_btn_),
+          static_cast<QWidget*>(contents_btn_), static_cast<QWidget*>(search_btn_)})
         w->setFont(small_font());
 
     bar_layout->setSizeConstraint(QLayout::SetNoConstraint);

@@ -32,12 +32,11 @@ SearchBar::SearchBar(QWidget* parent) : QFrame(parent)
     status_->setObjectName(QStringLiteral("search_status"));
     auto* close_btn = new QPushButton(QStringLiteral("✕"), this);
     close_btn->setToolTip(QStringLiteral("Закрыть поиск: Esc"));
-    for (QWidget* w : {static_cast<QWidget*>(caption), static_cast<QWidget*>(field_),
-                       static_cast<QWidget*>(previous_btn), static_cast<QWidget*>(next_match_btn),
-                       static_cast<QWidget*>(status_), static_cast<QWidget*>(close_btn)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(caption), static_cast<QWidget*>(field_), static_cast<QWidget*>(previous_btn),
+          static_cast<QWidget*>(next_match_btn), static_cast<QWidget*>(status_), static_cast<QWidget*>(close_btn)})
         w->setFont(small_font());
-    for (QPushButton* b : {previous_btn, next_match_btn, close_btn})
-        b->setFixedWidth(b->fontMetrics().height() * 3);
+    for (QPushButton* b : {previous_btn, next_match_btn, close_btn}) b->setFixedWidth(b->fontMetrics().height() * 3);
     layout->addWidget(caption);
     layout->addWidget(field_);
     layout->addWidget(previous_btn);

@@ -29,10 +29,7 @@ SpreadCanvas::SpreadCanvas(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setMouseTracking(true);
 }
 
-QSize SpreadCanvas::canvas_size() const
-{
-    return isVisible() ? viewport()->size() : QSize(0, 0);
-}
+QSize SpreadCanvas::canvas_size() const { return isVisible() ? viewport()->size() : QSize(0, 0); }
 
 void SpreadCanvas::clear()
 {
@@ -102,14 +99,10 @@ bool SpreadCanvas::scrollable() const
 
 void SpreadCanvas::update_cursor(QPoint point)
 {
-    if (dragging_)
-        viewport()->setCursor(Qt::ClosedHandCursor);
-    else if (zone_at(point) >= 0)
-        viewport()->setCursor(Qt::PointingHandCursor);
-    else if (scrollable())
-        viewport()->setCursor(Qt::OpenHandCursor);
-    else
-        viewport()->unsetCursor();
+    if (dragging_) viewport()->setCursor(Qt::ClosedHandCursor);
+    else if (zone_at(point) >= 0) viewport()->setCursor(Qt::PointingHandCursor);
+    else if (scrollable()) viewport()->setCursor(Qt::OpenHandCursor);
+    else viewport()->unsetCursor();
 }
 
 void SpreadCanvas::update_scroll_bars()
@@ -158,10 +151,7 @@ void SpreadCanvas::showEvent(QShowEvent* event)
 
 void SpreadCanvas::scrollContentsBy(int, int) { viewport()->update(); }
 
-QPoint SpreadCanvas::scroll_position() const
-{
-    return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
-}
+QPoint SpreadCanvas::scroll_position() const { return {horizontalScrollBar()->value(), verticalScrollBar()->value()}; }
 
 void SpreadCanvas::scroll_to(QPoint position)
 {
@@ -232,8 +222,7 @@ void SpreadCanvas::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
     if (pressed_ && (event->buttons() & Qt::LeftButton)) {
-        if (!dragging_ && (point - press_point_).manhattanLength() >= QApplication::startDragDistance() &&
-            scrollable())
+        if (!dragging_ && (point - press_point_).manhattanLength() >= QApplication::startDragDistance() && scrollable())
             dragging_ = true;
         // The page follows the pointer, as if held by it.
         if (dragging_) scroll_to(press_scroll_ - (point - press_point_));
@@ -256,10 +245,7 @@ void SpreadCanvas::mouseReleaseEvent(QMouseEvent* event)
     if (click && press_zone_ >= 0 && zone_at(point) == press_zone_) emit zone_clicked(press_zone_);
 }
 
-QSize logical_size(const QPixmap& image)
-{
-    return (QSizeF(image.size()) / image.devicePixelRatio()).toSize();
-}
+QSize logical_size(const QPixmap& image) { return (QSizeF(image.size()) / image.devicePixelRatio()).toSize(); }
 
 void SpreadCanvas::report_size()
 {

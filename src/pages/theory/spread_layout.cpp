@@ -17,8 +17,7 @@ int floor_div(int a, int b)
 
 double fit_zoom(QSize box, QSizeF points)
 {
-    if (box.width() <= 0 || box.height() <= 0 || points.width() <= 0 || points.height() <= 0)
-        return 0.0;
+    if (box.width() <= 0 || box.height() <= 0 || points.width() <= 0 || points.height() <= 0) return 0.0;
     return std::min(box.width() / points.width(), box.height() / points.height());
 }
 

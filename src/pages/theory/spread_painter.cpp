@@ -31,10 +31,8 @@ void SpreadPainter::draw(int first, bool fit_width, int zoom_percent, QSize size
     second_image_ = QPixmap();
     drawn_.clear();
     shown_links_.clear();
-    if (fit_width)
-        draw_width(first, zoom_percent, size);
-    else
-        draw_spread(first, zoom_percent, size);
+    if (fit_width) draw_width(first, zoom_percent, size);
+    else draw_spread(first, zoom_percent, size);
 }
 
 void SpreadPainter::draw_spread(int p, int zoom_percent, QSize size)

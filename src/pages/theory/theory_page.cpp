@@ -81,8 +81,8 @@ void TheoryPage::setup_viewer()
     outer_layout->addWidget(bar_);
     update_page_label();
     bar_->show_texts(false, QStringLiteral("Масштаб: 400 %"));
-    full_bar_width_ = bar_->sizeHint().width() + outer_layout->contentsMargins().left() +
-                      outer_layout->contentsMargins().right();
+    full_bar_width_ =
+        bar_->sizeHint().width() + outer_layout->contentsMargins().left() + outer_layout->contentsMargins().right();
     update_bar_texts();
 
     search_bar_ = new SearchBar(outer);
@@ -227,33 +227,43 @@ void TheoryPage::setup_keys(QPushButton* back_btn)
     const auto scroll = [this](QPoint delta) {
         if (canvas_) canvas_->scroll_by(delta);
     };
-    install_page_shortcuts(this, {
-        {keys({Qt::Key_Right, Qt::Key_PageDown}), QStringLiteral("→ / PageDown"), next_button(), [this] { next_page(); }},
-        {keys({Qt::Key_Left, Qt::Key_PageUp}), QStringLiteral("← / PageUp"), prev_button(), [this] { prev_page(); }},
-        {keys({Qt::Key_Home}), QString(), nullptr, [this] { first_spread(); }},
-        {keys({Qt::Key_End}), QString(), nullptr, [this] { last_spread(); }},
-        {keys({Qt::Key_Escape}), QStringLiteral("Esc"), back_btn, [this] { return_to_menu(); }},
-        {keys({Qt::CTRL | Qt::Key_Equal, Qt::CTRL | Qt::Key_Plus}), QString(), nullptr, [this] { zoom_in(); }},
-        {keys({Qt::CTRL | Qt::Key_Minus}), QString(), nullptr, [this] { zoom_out(); }},
-        {keys({Qt::CTRL | Qt::Key_0}), QString(), nullptr, [this] { reset_zoom(); }},
-        {keys({Qt::Key_Down}), QString(), nullptr, [scroll] { scroll(QPoint(0, key_scroll_step)); }},
-        {keys({Qt::Key_Up}), QString(), nullptr, [scroll] { scroll(QPoint(0, -key_scroll_step)); }},
-        {keys({Qt::SHIFT | Qt::Key_Right}), QString(), nullptr, [scroll] { scroll(QPoint(key_scroll_step, 0)); }},
-        {keys({Qt::SHIFT | Qt::Key_Left}), QString(), nullptr, [scroll] { scroll(QPoint(-key_scroll_step, 0)); }},
-        {keys({Qt::CTRL | Qt::Key_F}), QStringLiteral("Ctrl+F"), bar_ ? bar_->search_button() : nullptr, [this] { open_search(); }},
-        {keys({Qt::Key_F3}), QString(), nullptr, [this] { if (search_shown()) find_next(); }},
-        {keys({Qt::SHIFT | Qt::Key_F3}), QString(), nullptr, [this] { if (search_shown()) find_previous(); }},
-        {keys({Qt::Key_F9}), QStringLiteral("F9"), bar_ ? bar_->contents_button() : nullptr, [this] { toggle_contents(); }},
-        {keys({Qt::CTRL | Qt::Key_G}), QString(), nullptr, [this] {
-             if (bar_) bar_->page_field()->focus_for_typing();
-         }},
-    });
+    install_page_shortcuts(
+        this,
+        {
+            {keys({Qt::Key_Right, Qt::Key_PageDown}), QStringLiteral("→ / PageDown"), next_button(),
+             [this] { next_page(); }},
+            {keys({Qt::Key_Left, Qt::Key_PageUp}), QStringLiteral("← / PageUp"), prev_button(),
+             [this] { prev_page(); }},
+            {keys({Qt::Key_Home}), QString(), nullptr, [this] { first_spread(); }},
+            {keys({Qt::Key_End}), QString(), nullptr, [this] { last_spread(); }},
+            {keys({Qt::Key_Escape}), QStringLiteral("Esc"), back_btn, [this] { return_to_menu(); }},
+            {keys({Qt::CTRL | Qt::Key_Equal, Qt::CTRL | Qt::Key_Plus}), QString(), nullptr, [this] { zoom_in(); }},
+            {keys({Qt::CTRL | Qt::Key_Minus}), QString(), nullptr, [this] { zoom_out(); }},
+            {keys({Qt::CTRL | Qt::Key_0}), QString(), nullptr, [this] { reset_zoom(); }},
+            {keys({Qt::Key_Down}), QString(), nullptr, [scroll] { scroll(QPoint(0, key_scroll_step)); }},
+            {keys({Qt::Key_Up}), QString(), nullptr, [scroll] { scroll(QPoint(0, -key_scroll_step)); }},
+            {keys({Qt::SHIFT | Qt::Key_Right}), QString(), nullptr, [scroll] { scroll(QPoint(key_scroll_step, 0)); }},
+            {keys({Qt::SHIFT | Qt::Key_Left}), QString(), nullptr, [scroll] { scroll(QPoint(-key_scroll_step, 0)); }},
+            {keys({Qt::CTRL | Qt::Key_F}), QStringLiteral("Ctrl+F"), bar_ ? bar_->search_button() : nullptr,
+             [this] { open_search(); }},
+            {keys({Qt::Key_F3}), QString(), nullptr,
+             [this] {
+                 if (search_shown()) find_next();
+             }},
+            {keys({Qt::SHIFT | Qt::Key_F3}), QString(), nullptr,
+             [this] {
+                 if (search_shown()) find_previous();
+             }},
+            {keys({Qt::Key_F9}), QStringLiteral("F9"), bar_ ? bar_->contents_button() : nullptr,
+             [this] { toggle_contents(); }},
+            {keys({Qt::CTRL | Qt::Key_G}), QString(), nullptr,
+             [this] {
+                 if (bar_) bar_->page_field()->focus_for_typing();
+             }},
+        });
 }
 
-QString TheoryPage::page_label_text() const
-{
-    return bar_ ? bar_->page_field()->text() : QString();
-}
+QString TheoryPage::page_label_text() const { return bar_ ? bar_->page_field()->text() : QString(); }
 
 void TheoryPage::update_page_label()
 {
@@ -312,10 +322,7 @@ void TheoryPage::zoom_in() { zoom_by_steps(1, canvas_centre()); }
 void TheoryPage::zoom_out() { zoom_by_steps(-1, canvas_centre()); }
 void TheoryPage::reset_zoom() { set_zoom(min_zoom_percent, canvas_centre()); }
 
-QPoint TheoryPage::canvas_centre() const
-{
-    return canvas_ ? canvas_->viewport()->rect().center() : QPoint();
-}
+QPoint TheoryPage::canvas_centre() const { return canvas_ ? canvas_->viewport()->rect().center() : QPoint(); }
 
 QString TheoryPage::zoom_text() const
 {
@@ -374,8 +381,7 @@ void TheoryPage::go_to_page(int index, QPointF point)
     if (!doc_ || !canvas_ || index < 0 || index >= total_pages_) return;
     const int start = view_start_for(index, current_page_num_, total_pages_, fit_width_);
     if (start != current_page_num_) go_to(start);
-    if (const std::optional<QPoint> position = painter_->scroll_showing(index, point))
-        canvas_->scroll_to(*position);
+    if (const std::optional<QPoint> position = painter_->scroll_showing(index, point)) canvas_->scroll_to(*position);
 }
 
 void TheoryPage::follow(const PdfTarget& target)

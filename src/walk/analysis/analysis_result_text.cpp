@@ -19,9 +19,10 @@ std::vector<std::string> analysis_result_lines(const Walk& walk, const Trajector
     const auto fixed = [](double value, int decimals) { return format_fixed(value, decimals); };
     const std::string dimension = std::to_string(d);
     std::vector<std::string> lines;
-    lines.push_back("Шагов: " + std::to_string(walk.steps()) + ", dt = " + fixed(dt, 2) + " с, размерность " + dimension);
-    lines.push_back("Все D — наклон ⟨r²⟩ ÷ 2, как «D ≈» на странице; коэффициент диффузии в " + dimension + "D — ещё ÷ " +
-                    dimension + ".");
+    lines.push_back("Шагов: " + std::to_string(walk.steps()) + ", dt = " + fixed(dt, 2) + " с, размерность " +
+                    dimension);
+    lines.push_back("Все D — наклон ⟨r²⟩ ÷ 2, как «D ≈» на странице; коэффициент диффузии в " + dimension +
+                    "D — ещё ÷ " + dimension + ".");
     lines.emplace_back();
     if (const auto page = naive_line_fit(walk.msd_times(), walk.msd_values(), fit_first_record)) {
         const double sd = page_fit_slope_sd(v2, v4(), dt, d, walk.record_count(), fit_first_record) / 2.0;
@@ -31,7 +32,8 @@ std::vector<std::string> analysis_result_lines(const Walk& walk, const Trajector
                         fixed(D + naive, 4) + "]");
         lines.push_back("   реальный разброс этой оценки (из закона): σ = " + fixed(sd, 4) + ", 95 % ≈ ± " +
                         fixed(1.96 * sd, 4));
-        lines.push_back("   наивная полуширина занижена в " + (naive > 0.0 ? fixed(1.96 * sd / naive, 1) : "—") + " раз");
+        lines.push_back("   наивная полуширина занижена в " + (naive > 0.0 ? fixed(1.96 * sd / naive, 1) : "—") +
+                        " раз");
     } else {
         lines.push_back("«D ≈» страницы: — (нужно не меньше 23 шагов)");
     }

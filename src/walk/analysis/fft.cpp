@@ -162,7 +162,8 @@ void Fft::forward_recursive(double* re, double* im, std::size_t m) const
         return;
     }
     for (std::size_t s = m; s >= 8; s /= 2)
-        for (std::size_t k = 0; k < m; k += s) forward_pass(re + k, im + k, s, &twiddle_re_[s / 2], &twiddle_im_[s / 2]);
+        for (std::size_t k = 0; k < m; k += s)
+            forward_pass(re + k, im + k, s, &twiddle_re_[s / 2], &twiddle_im_[s / 2]);
     forward_last_passes(re, im, m);
 }
 
@@ -173,8 +174,8 @@ void Fft::inverse(double* re, double* im, bool two_threads) const
         inverse_recursive(re, im, m);
         return;
     }
-    run_halves(true, [&] { inverse_recursive(re, im, m / 2); },
-               [&] { inverse_recursive(re + m / 2, im + m / 2, m / 2); });
+    run_halves(
+        true, [&] { inverse_recursive(re, im, m / 2); }, [&] { inverse_recursive(re + m / 2, im + m / 2, m / 2); });
     // The last pass split in two halves of its butterflies, which are independent.
     const std::size_t h = m / 2;
     const double* wr = &twiddle_re_[h];
@@ -202,5 +203,6 @@ void Fft::inverse_recursive(double* re, double* im, std::size_t m) const
     }
     inverse_first_passes(re, im, m);
     for (std::size_t s = 8; s <= m; s *= 2)
-        for (std::size_t k = 0; k < m; k += s) inverse_pass(re + k, im + k, s, &twiddle_re_[s / 2], &twiddle_im_[s / 2]);
+        for (std::size_t k = 0; k < m; k += s)
+            inverse_pass(re + k, im + k, s, &twiddle_re_[s / 2], &twiddle_im_[s / 2]);
 }

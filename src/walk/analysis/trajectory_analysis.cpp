@@ -117,7 +117,8 @@ void direct_msd(std::span<const double> flat, std::size_t d, std::span<const std
                 const std::size_t end = (records - lag) * d, start = b * block_doubles;
                 if (start >= end) continue;
                 const std::size_t n = std::min(end, start + block_doubles) - start;
-                partial[b * todo.size() + t] = squared_difference_sum(flat.data() + start + lag * d, flat.data() + start, n);
+                partial[b * todo.size() + t] =
+                    squared_difference_sum(flat.data() + start + lag * d, flat.data() + start, n);
             }
     });
     for (std::size_t t = 0; t < todo.size(); ++t) {
@@ -258,7 +259,8 @@ std::vector<double> spectral_msd(std::span<const double> flat, std::size_t d, st
             for (std::size_t j = 0; j < size; ++j) spectrum[j] += re[j] * re[j] + im[j] * im[j];
         }
     };
-    run_halves(two_threads && pairs > 1, [&] { share(0, 0, first_share); }, [&] { share(1, first_share, pairs); });
+    run_halves(
+        two_threads && pairs > 1, [&] { share(0, 0, first_share); }, [&] { share(1, first_share, pairs); });
     std::vector<double>& correlation = workspace.arrays[0][2];
     if (first_share < pairs)
         for (std::size_t j = 0; j < size; ++j) correlation[j] += workspace.arrays[1][2][j];
@@ -266,7 +268,9 @@ std::vector<double> spectral_msd(std::span<const double> flat, std::size_t d, st
     std::fill(imaginary.begin(), imaginary.end(), 0.0);
     fft->inverse(correlation.data(), imaginary.data(), two_threads);
 
-    auto cut = [&](std::size_t position) { return std::size_t(std::lower_bound(cuts.begin(), cuts.end(), position) - cuts.begin()); };
+    auto cut = [&](std::size_t position) {
+        return std::size_t(std::lower_bound(cuts.begin(), cuts.end(), position) - cuts.begin());
+    };
     const std::size_t all = cut_count - 1;  // the cut at n
     long double total_q = 0.0L;
     for (std::size_t p = 0; p < pairs; ++p) total_q += head_q[p * cut_count + all];
@@ -282,11 +286,13 @@ std::vector<double> spectral_msd(std::span<const double> flat, std::size_t d, st
             sum += head_q[p * cut_count + all] - head_q[p * cut_count + at_lag] + head_q[p * cut_count + at_windows];
         for (std::size_t c = 0; c < d; ++c) {
             const long double drift = (long double)slope[c] * (long double)lag;
-            const long double difference = head_y[c * cut_count + all] - head_y[c * cut_count + at_lag] - head_y[c * cut_count + at_windows];
+            const long double difference =
+                head_y[c * cut_count + all] - head_y[c * cut_count + at_lag] - head_y[c * cut_count + at_windows];
             sum += 2.0L * drift * difference + (long double)windows * drift * drift;
         }
         if (!(sum > 0.0L)) continue;
-        const double bound = 6.0 * log_size * eta * double(total_q) + 12.0 * u * reach * std::sqrt(double(windows) * double(sum));
+        const double bound =
+            6.0 * log_size * eta * double(total_q) + 12.0 * u * reach * std::sqrt(double(windows) * double(sum));
         if (bound <= spectral_tolerance * double(sum)) result[j] = double(sum / (long double)windows);
     }
     return result;
@@ -302,7 +308,8 @@ std::vector<double> time_averaged_msd(std::span<const double> flat, int dimensio
     const std::size_t d = std::size_t(dimension);
     const std::size_t records = flat.size() / d;
     const bool two_threads = use_two_threads(flat.size(), threads);
-    const bool spectral = method == MsdMethod::spectral || (method == MsdMethod::automatic && records * d >= spectral_doubles && d >= spectral_dimension);
+    const bool spectral = method == MsdMethod::spectral || (method == MsdMethod::automatic &&
+                                                            records * d >= spectral_doubles && d >= spectral_dimension);
     if (spectral) result = spectral_msd(flat.first(records * d), d, lags, two_threads);
     std::vector<std::size_t> todo;
     for (std::size_t j = 0; j < lags.size(); ++j)
@@ -359,7 +366,8 @@ TrajectoryAnalysis analyse_trajectory(std::span<const double> flat, int dimensio
             for (std::size_t k = 0; k <= lags; ++k) {
                 const std::size_t end = (n - k) * d, start = b * block_doubles;
                 if (start >= end) continue;
-                partial[b * (lags + 1) + k] = increment_product_sum(flat.data(), d, start, std::min(end, start + block_doubles) - start, k * d);
+                partial[b * (lags + 1) + k] =
+                    increment_product_sum(flat.data(), d, start, std::min(end, start + block_doubles) - start, k * d);
             }
     });
     a.velocity_autocorrelation.assign(lags + 1, 0.0);
@@ -411,7 +419,8 @@ double page_fit_slope_sd(double v2, double v4, double dt, int dimension, std::si
         const std::size_t k = first + i;
         const long double w = ((long double)k - mean_k) / sxx;
         const long double steps_done = (long double)(k + 1);
-        const long double var_r2 = steps_done * (b - a * a) + 2.0L * steps_done * (steps_done - 1.0L) * a * a / dimension;
+        const long double var_r2 =
+            steps_done * (b - a * a) + 2.0L * steps_done * (steps_done - 1.0L) * a * a / dimension;
         variance += var_r2 * (w * w + 2.0L * w * suffix);
         suffix += w;
     }

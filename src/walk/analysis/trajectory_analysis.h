@@ -55,8 +55,8 @@ struct TrajectoryAnalysis {
     int dimension = 1;
     double dt = 0.0;
     std::size_t steps = 0;
-    std::vector<std::size_t> lags;          // steps
-    std::vector<double> msd;                // δ²(τ), length²
+    std::vector<std::size_t> lags;  // steps
+    std::vector<double> msd;        // δ²(τ), length²
     // α(τ) = d ln δ² / d ln τ between consecutive lags, at their geometric mean (steps).
     std::vector<double> exponent_lags, exponent;
     // ⟨|Δr|²⟩ / dt over the increments, whose squares are independent here: the error is the

@@ -34,5 +34,6 @@ void over_halves(std::size_t count, bool two_threads, Body&& body)
         return;
     }
     const std::size_t half = count / 2;
-    run_halves(true, [&] { body(std::size_t(0), half); }, [&] { body(half, count); });
+    run_halves(
+        true, [&] { body(std::size_t(0), half); }, [&] { body(half, count); });
 }

@@ -26,27 +26,23 @@ void require(bool ok, const char* what)
 }
 
 void check_dimension(int d) { require(d == 1 || d == 2 || d == 3 || d == 8, "the dimension must be 1, 2, 3 or 8"); }
-void check_positive(double x, const char* what)
-{
-    require(std::isfinite(x) && x > 0.0, what);
-}
+void check_positive(double x, const char* what) { require(std::isfinite(x) && x > 0.0, what); }
 void check_time(double t) { require(t >= 0.0, "the time must be ≥ 0"); }
 
 double normal_density(double z) { return std::exp(-0.5 * z * z) / std::sqrt(2.0 * pi); }
 double normal_upper_tail(double z) { return 0.5 * std::erfc(z / std::numbers::sqrt2); }
 
 // Gauss-Legendre nodes and weights on [-1, 1], 8 points.
-constexpr std::array<double, 4> gl_x = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267,
-                                        0.9602898564975363};
-constexpr std::array<double, 4> gl_w = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745,
-                                        0.1012285362903763};
+constexpr std::array<double, 4> gl_x = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
+constexpr std::array<double, 4> gl_w = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
 
 template <class Fn>
 double gauss_legendre(double a, double b, Fn&& fn)
 {
     const double mid = 0.5 * (a + b), half = 0.5 * (b - a);
     double sum = 0.0;
-    for (std::size_t i = 0; i < gl_x.size(); ++i) sum += gl_w[i] * (fn(mid - half * gl_x[i]) + fn(mid + half * gl_x[i]));
+    for (std::size_t i = 0; i < gl_x.size(); ++i)
+        sum += gl_w[i] * (fn(mid - half * gl_x[i]) + fn(mid + half * gl_x[i]));
     return sum * half;
 }
 
@@ -190,7 +186,9 @@ const SphereSeries& sphere_series(int d)
             double a;
             if (d == 1) a = 4.0 * sign / ((2.0 * double(i) + 1.0) * pi);
             else if (d == 3) a = 2.0 * sign;
-            else a = 2.0 * std::pow(j, nu - 1.0) / (std::pow(2.0, nu) * std::tgamma(nu + 1.0) * std::cyl_bessel_j(nu + 1.0, j));
+            else
+                a = 2.0 * std::pow(j, nu - 1.0) /
+                    (std::pow(2.0, nu) * std::tgamma(nu + 1.0) * std::cyl_bessel_j(nu + 1.0, j));
             s.weights.push_back(a);
         }
     });
@@ -468,7 +466,8 @@ TrapRenewal::TrapRenewal(double gamma, double tau0, double t_max, int refinement
         std::erase_if(cuts, [top](double x) { return x >= top; });
         cuts.push_back(top);
         std::sort(cuts.begin(), cuts.end());
-        cuts.erase(std::unique(cuts.begin(), cuts.end(), [](double a, double b) { return b - a < 1e-12 * b; }), cuts.end());
+        cuts.erase(std::unique(cuts.begin(), cuts.end(), [](double a, double b) { return b - a < 1e-12 * b; }),
+                   cuts.end());
 
         double known = 0.0, own = 0.0;  // the integral without r(t), and r(t)'s coefficient
         for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
@@ -584,12 +583,14 @@ double trap_mean_steps_two_terms(double gamma, double tau0, double t)
     require(x > 0.0, "the time must be > 0");
     if (gamma < 1.0) {
         const double g1 = std::tgamma(1.0 - gamma);
-        return lead + gamma * std::pow(x, 2.0 * gamma - 1.0) / ((1.0 - gamma) * g1 * g1 * std::tgamma(2.0 * gamma)) - 1.0;
+        return lead + gamma * std::pow(x, 2.0 * gamma - 1.0) / ((1.0 - gamma) * g1 * g1 * std::tgamma(2.0 * gamma)) -
+               1.0;
     }
     if (gamma == 1.0) return lead;
     const double mu = gamma / (gamma - 1.0);
     if (gamma < 2.0)
-        return lead + std::abs(std::tgamma(1.0 - gamma)) * std::pow(x, 2.0 - gamma) / (mu * mu * std::tgamma(3.0 - gamma));
+        return lead +
+               std::abs(std::tgamma(1.0 - gamma)) * std::pow(x, 2.0 - gamma) / (mu * mu * std::tgamma(3.0 - gamma));
     if (gamma == 2.0) return lead + std::log(x) / 4.0 - 5.0 / 8.0;
     return lead + gamma / (gamma - 2.0) / (2.0 * mu * mu) - 1.0;
 }
@@ -613,8 +614,8 @@ double levy_tail_constant(int d, double mu)
 {
     check_dimension(d);
     require(std::isfinite(mu) && mu > 0.0 && mu < 2.0, "the Lévy exponent μ must lie in (0, 2)");
-    const double angular = std::exp(std::lgamma(d / 2.0) + std::lgamma((mu + 1.0) / 2.0) - std::lgamma((d + mu) / 2.0))
-                           / std::sqrt(pi);
+    const double angular =
+        std::exp(std::lgamma(d / 2.0) + std::lgamma((mu + 1.0) / 2.0) - std::lgamma((d + mu) / 2.0)) / std::sqrt(pi);
     return pi / (2.0 * std::tgamma(mu) * std::sin(pi * mu / 2.0)) * angular;
 }
 

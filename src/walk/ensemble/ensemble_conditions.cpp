@@ -34,14 +34,16 @@ std::optional<std::string> check_conditions(const EnsembleConditions& c)
 
     const int step_changes = int(c.has_persistence()) + int(c.has_traps()) + int(c.has_levy_flights());
     if (step_changes > 1) return "Настойчивость, ловушки и полёты Леви меняют сами шаги: выберите одно из трёх.";
-    if (c.has_walls() && c.has_absorbing_sphere()) return "Стенки и поглощающая сфера вместе не сочетаются: выберите одно.";
+    if (c.has_walls() && c.has_absorbing_sphere())
+        return "Стенки и поглощающая сфера вместе не сочетаются: выберите одно.";
     if (c.has_drift() && (c.has_walls() || c.has_absorbing_sphere() || c.has_traps() || c.has_levy_flights()))
         return "Снос сочетается только с настойчивостью.";
     if (c.has_absorbing_sphere() && step_changes > 0)
         return "Поглощающая сфера считается только для обычных шагов, без настойчивости, ловушек и полётов Леви.";
     if (c.ageing_time > 0.0 && !c.has_traps()) return "Старение t_a имеет смысл только с ловушками.";
     if (c.ageing_time > 0.0 && c.trap_exponent > 1.0)
-        return "Старение заметно только при γ < 1: при γ > 1 среднее ожидание конечно и система быстро забывает начало.";
+        return "Старение заметно только при γ < 1: при γ > 1 среднее ожидание конечно и система быстро забывает "
+               "начало.";
     if (c.ageing_time > 0.0 && c.has_walls()) return "Старение со стенками не считается: выключите стенки или t_a.";
     return std::nullopt;
 }

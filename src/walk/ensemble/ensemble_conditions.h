@@ -52,8 +52,8 @@ struct EnsembleConditions {
     // Any condition on: the run cannot take the free walk's path.
     bool any() const
     {
-        return has_walls() || has_absorbing_sphere() || has_drift() || has_persistence() || has_traps()
-               || has_levy_flights() || has_ageing();
+        return has_walls() || has_absorbing_sphere() || has_drift() || has_persistence() || has_traps() ||
+               has_levy_flights() || has_ageing();
     }
 
     bool operator==(const EnsembleConditions&) const = default;

@@ -43,8 +43,7 @@ inline std::array<std::uint64_t, 2> block_draws(std::uint64_t seed, std::uint64_
                                                 std::uint32_t block)
 {
     const r123::Philox4x32 philox;
-    const r123::Philox4x32::ctr_type counter = {
-        {std::uint32_t(walker), std::uint32_t(walker >> 32), step, block}};
+    const r123::Philox4x32::ctr_type counter = {{std::uint32_t(walker), std::uint32_t(walker >> 32), step, block}};
     const r123::Philox4x32::key_type key = {{std::uint32_t(seed), std::uint32_t(seed >> 32)}};
     const auto x = philox(counter, key);
     return {std::uint64_t(x[0]) | std::uint64_t(x[1]) << 32, std::uint64_t(x[2]) | std::uint64_t(x[3]) << 32};
@@ -70,8 +69,7 @@ inline std::array<double, 2> normal_pair(std::uint64_t a, std::uint64_t b)
 // The draws of one walker's step, each block computed once, on first use.
 class StepDraws {
 public:
-    StepDraws(std::uint64_t seed, std::uint64_t walker, std::uint32_t step)
-        : seed_(seed), walker_(walker), step_(step)
+    StepDraws(std::uint64_t seed, std::uint64_t walker, std::uint32_t step) : seed_(seed), walker_(walker), step_(step)
     {
     }
     std::uint64_t operator[](std::uint32_t j)
@@ -85,7 +83,10 @@ public:
     // The variates the laws take (speed_laws.h), each from draw j (normal_pair from j and j + 1).
     double uniform(std::uint32_t j) { return uniform_of((*this)[j]); }
     double exponential(std::uint32_t j) { return exponential_of((*this)[j]); }
-    std::array<double, 2> normal_pair(std::uint32_t j) { return ensemble_draws::normal_pair((*this)[j], (*this)[j + 1]); }
+    std::array<double, 2> normal_pair(std::uint32_t j)
+    {
+        return ensemble_draws::normal_pair((*this)[j], (*this)[j + 1]);
+    }
     // cos and sin of the angle of draw j (the walk's unit_circle).
     void circle(std::uint32_t j, double& c, double& s) { step_direction_detail::unit_circle((*this)[j] >> 11, c, s); }
 
@@ -168,14 +169,14 @@ inline constexpr std::uint32_t ageing_block = 0x80000002u;
 // walk's units: the conditions' L, R and u times the rms step s = √⟨v²⟩ dt).
 struct ConditionConstants {
     bool walls = false, sphere = false, drift = false, persistence = false, traps = false, levy = false;
-    double wall = 0.0;              // L s
-    double radius2 = 0.0;           // (R s)²: absorbed once r² >= this
-    double drift_step = 0.0;        // u s dt, added to the first coordinate of every step
-    double keep = 0.0;              // p
-    double inverse_trap = 0.0;      // 1 / γ
-    double ageing = 0.0;            // t_a (> 0: the renewals start at -t_a)
-    double inverse_levy = 0.0;      // 1 / μ
-    double levy_speed = 0.0;        // ℓ0 / dt
+    double wall = 0.0;          // L s
+    double radius2 = 0.0;       // (R s)²: absorbed once r² >= this
+    double drift_step = 0.0;    // u s dt, added to the first coordinate of every step
+    double keep = 0.0;          // p
+    double inverse_trap = 0.0;  // 1 / γ
+    double ageing = 0.0;        // t_a (> 0: the renewals start at -t_a)
+    double inverse_levy = 0.0;  // 1 / μ
+    double levy_speed = 0.0;    // ℓ0 / dt
 };
 
 // The Lévy flight's speed: (ℓ0 / dt) exp(E / μ) with E = exponential_of(d0), i.e. ℓ0 U^(-1/μ) / dt
@@ -200,7 +201,8 @@ inline double first_step_time(const ConditionConstants& c, std::uint64_t seed, s
 {
     if (!(c.ageing > 0.0)) return waiting_time_of(c, dt, block_draws(seed, walker, 0, trap_block)[1]);
     double t = 0.0;
-    for (std::uint32_t n = 0; t <= c.ageing; ++n) t += waiting_time_of(c, dt, block_draws(seed, walker, n, ageing_block)[0]);
+    for (std::uint32_t n = 0; t <= c.ageing; ++n)
+        t += waiting_time_of(c, dt, block_draws(seed, walker, n, ageing_block)[0]);
     return t;
 }
 

@@ -36,7 +36,8 @@ EnsembleKernel::EnsembleKernel(const EnsembleSettings& settings) : path_(setting
     input_.conditioned = c.any();
     if (input_.conditioned) {
         ConditionConstants& k = input_.conditions;
-        const double rms_step = std::sqrt(speed_second_moment(settings.mode, settings.sigma, settings.custom)) * settings.dt;
+        const double rms_step =
+            std::sqrt(speed_second_moment(settings.mode, settings.sigma, settings.custom)) * settings.dt;
         k.walls = c.has_walls();
         k.sphere = c.has_absorbing_sphere();
         k.drift = c.has_drift();
@@ -72,7 +73,8 @@ bool run_walker(const KernelInput& in, std::uint64_t walker, EnsembleStatistics&
 {
     constexpr int stored = D > 0 ? D : 1;
     std::array<double, stored> position{}, step{};
-    std::vector<double>* path = walker < std::uint64_t(EnsembleStatistics::kept_paths) ? &part.path_storage(walker) : nullptr;
+    std::vector<double>* path =
+        walker < std::uint64_t(EnsembleStatistics::kept_paths) ? &part.path_storage(walker) : nullptr;
     if (path) path->assign(std::size_t(in.steps) * stored, 0.0);
     const std::uint32_t first_speed_draw = direction_draws(D);
     for (int k = 0; k < in.steps; ++k) {
@@ -101,7 +103,8 @@ bool run_conditioned_walker(const KernelInput& in, std::uint64_t walker, Ensembl
     constexpr int stored = D > 0 ? D : 1;
     const ConditionConstants& c = in.conditions;
     std::array<double, stored> position{}, step{}, unit{};
-    std::vector<double>* path = walker < std::uint64_t(EnsembleStatistics::kept_paths) ? &part.path_storage(walker) : nullptr;
+    std::vector<double>* path =
+        walker < std::uint64_t(EnsembleStatistics::kept_paths) ? &part.path_storage(walker) : nullptr;
     if (path) path->assign(std::size_t(in.steps) * stored, 0.0);
     const std::uint32_t first_speed_draw = direction_draws(D);
     const double* centres = part.histogram_centres();
@@ -119,7 +122,8 @@ bool run_conditioned_walker(const KernelInput& in, std::uint64_t walker, Ensembl
         StepDraws draws(in.seed, walker, std::uint32_t(k));
         const auto own = c.levy || c.persistence ? block_draws(in.seed, walker, std::uint32_t(k), condition_block)
                                                  : std::array<std::uint64_t, 2>{};
-        const double v = c.levy ? levy_speed_of(c, own[0]) : speed_from(in.mode, in.sigma, *in.custom, draws, first_speed_draw);
+        const double v =
+            c.levy ? levy_speed_of(c, own[0]) : speed_from(in.mode, in.sigma, *in.custom, draws, first_speed_draw);
         const double length = v * in.dt;
         if (c.persistence) {
             std::array<double, stored> fresh{};
@@ -135,7 +139,8 @@ bool run_conditioned_walker(const KernelInput& in, std::uint64_t walker, Ensembl
         if (c.drift) step[0] += c.drift_step;
         if (c.traps) {
             const bool jump = next_step_time <= c.ageing + double(k + 1) * in.dt;
-            const double wait = waiting_time_of(c, in.dt, block_draws(in.seed, walker, std::uint32_t(k), trap_block)[0]);
+            const double wait =
+                waiting_time_of(c, in.dt, block_draws(in.seed, walker, std::uint32_t(k), trap_block)[0]);
             if (jump) next_step_time += wait;
             else step.fill(0.0);
         }

@@ -53,12 +53,13 @@ HWY_INLINE VU multiply_low_halves(VU a, VU b)
 // The lanes' walkers, with what Philox's first round makes of them: that round multiplies the
 // walker's low word, the same at every step, and the step, the same in every lane.
 struct Walkers {
-    VU high;        // the walker's index div 2^32
-    VU first_hi0;   // high half of M0 times the walker's low word, XOR the round's key word 1
-    VU first_lo0;   // that product (its low half is Philox's lo0)
+    VU high;       // the walker's index div 2^32
+    VU first_hi0;  // high half of M0 times the walker's low word, XOR the round's key word 1
+    VU first_lo0;  // that product (its low half is Philox's lo0)
 };
 
-HWY_INLINE Walkers walkers_at(const KernelInput& in, const std::uint64_t* low, const std::uint64_t* high, std::size_t base)
+HWY_INLINE Walkers walkers_at(const KernelInput& in, const std::uint64_t* low, const std::uint64_t* high,
+                              std::size_t base)
 {
     const DU du;
     const VU p0 = multiply_low_halves(hn::Load(du, low + base), hn::Set(du, ensemble_draws::philox_m0));
@@ -123,8 +124,8 @@ HWY_INLINE void unit_circle(VU bits, VF& cos_out, VF& sin_out)
     const VU within = hn::And(bits, hn::Set(du, octant_one - 1));
     const auto odd_u = hn::Eq(hn::And(octant, hn::Set(du, 1)), hn::Set(du, 1));
     const VU measured = hn::IfThenElse(odd_u, hn::Sub(hn::Set(du, octant_one), within), within);
-    const VF phi = hn::Mul(hn::ConvertTo(df, hn::BitCast(di, measured)),
-                           hn::Set(df, 0x1.0p-50 * (std::numbers::pi / 4.0)));
+    const VF phi =
+        hn::Mul(hn::ConvertTo(df, hn::BitCast(di, measured)), hn::Set(df, 0x1.0p-50 * (std::numbers::pi / 4.0)));
     const VF z = hn::Mul(phi, phi);
 
     constexpr auto inverse_factorial = [](int n) {
@@ -362,9 +363,8 @@ HWY_NOINLINE void law_speeds(const Law& law, const KernelInput& in, const std::u
 HWY_INLINE void step_speeds(const KernelInput& in, const std::uint64_t (*draws)[block], std::uint32_t j,
                             std::size_t vectors, std::uint64_t first, std::uint32_t step, double* speeds)
 {
-    speed_laws::with_law(in.mode, *in.custom, [&](const auto& law) {
-        law_speeds(law, in, draws, j, vectors, first, step, speeds);
-    });
+    speed_laws::with_law(in.mode, *in.custom,
+                         [&](const auto& law) { law_speeds(law, in, draws, j, vectors, first, step, speeds); });
 }
 
 // ensemble_draws::direction_from on every lane.
@@ -442,7 +442,7 @@ struct Block {
     const KernelInput& in;
     EnsembleStatistics& part;
     const std::uint64_t first;
-    const std::size_t count;    // walkers first .. first + count - 1, count <= block
+    const std::size_t count;  // walkers first .. first + count - 1, count <= block
     const std::size_t lanes;
     const std::size_t vectors;  // vectors of lanes that cover the count
     std::size_t kept = 0;       // the leading walkers whose paths the statistics keep
@@ -458,8 +458,13 @@ struct Block {
 
     Block(const KernelInput& input, std::uint64_t first_walker, std::uint64_t walkers, EnsembleStatistics& statistics,
           std::uint32_t law_draws)
-        : in(input), part(statistics), first(first_walker), count(std::size_t(walkers)), lanes(hn::Lanes(DF())),
-          vectors((count + lanes - 1) / lanes), philox_blocks((speed_first + law_draws + 1) / 2)
+        : in(input),
+          part(statistics),
+          first(first_walker),
+          count(std::size_t(walkers)),
+          lanes(hn::Lanes(DF())),
+          vectors((count + lanes - 1) / lanes),
+          philox_blocks((speed_first + law_draws + 1) / 2)
     {
         for (std::size_t i = 0; i < block; ++i) {
             const std::uint64_t walker = first + i;
@@ -535,8 +540,8 @@ struct Block {
         for (std::size_t i = 0; i < filled; ++i) ++local_counts[(i % 4) * bins_stride + std::size_t(bins[i])];
         std::uint32_t* row = part.histogram_counts() + std::size_t(k) * EnsembleStatistics::histogram_bins;
         for (std::size_t b = 0; b < std::size_t(EnsembleStatistics::histogram_bins); ++b)
-            row[b] += local_counts[b] + local_counts[bins_stride + b] + local_counts[2 * bins_stride + b]
-                      + local_counts[3 * bins_stride + b];
+            row[b] += local_counts[b] + local_counts[bins_stride + b] + local_counts[2 * bins_stride + b] +
+                      local_counts[3 * bins_stride + b];
         std::fill(local_counts, local_counts + 4 * bins_stride, 0u);
         for (std::size_t i = 0, paths = kept; i < paths; ++i) {
             std::vector<double>& path = part.path_storage(first + i);
@@ -610,7 +615,8 @@ HWY_INLINE VF fold_into_box(VF x, double wall)
     const VF l = hn::Set(df, wall), four = hn::Set(df, 4.0 * wall);
     const VF shifted = hn::Add(x, l);
     const VF y = hn::Sub(shifted, hn::Mul(four, hn::Floor(hn::Div(shifted, four))));
-    const VF folded = hn::IfThenElse(hn::Lt(y, hn::Set(df, 2.0 * wall)), hn::Sub(y, l), hn::Sub(hn::Set(df, 3.0 * wall), y));
+    const VF folded =
+        hn::IfThenElse(hn::Lt(y, hn::Set(df, 2.0 * wall)), hn::Sub(y, l), hn::Sub(hn::Set(df, 3.0 * wall), y));
     const VF clamped = hn::Min(hn::Max(folded, hn::Neg(l)), l);
     return hn::IfThenElse(hn::Gt(hn::Abs(x), l), clamped, x);
 }
@@ -676,7 +682,8 @@ bool run_conditioned_block(const KernelInput& in, std::uint64_t first, std::uint
         if (c.levy) {
             for (std::size_t v = 0; v < vectors; ++v) {
                 const std::size_t base = v * lanes;
-                const VF speed = hn::Mul(hn::Set(df, c.levy_speed), exp_of_exponential(hn::Load(du, own_draws[0] + base), c.inverse_levy));
+                const VF speed = hn::Mul(hn::Set(df, c.levy_speed),
+                                         exp_of_exponential(hn::Load(du, own_draws[0] + base), c.inverse_levy));
                 hn::Store(speed, df, b.speeds + base);
             }
         } else {

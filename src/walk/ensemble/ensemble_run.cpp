@@ -37,7 +37,8 @@ EnsembleRun::EnsembleRun(EnsembleSettings settings)
       total_(blank_)
 {
     int threads = settings_.threads > 0 ? settings_.threads : int(std::thread::hardware_concurrency());
-    threads = int(std::clamp<std::uint64_t>(std::uint64_t(std::max(threads, 1)), 1, std::max<std::uint64_t>(block_count_, 1)));
+    threads = int(
+        std::clamp<std::uint64_t>(std::uint64_t(std::max(threads, 1)), 1, std::max<std::uint64_t>(block_count_, 1)));
     // Two blocks per worker may wait for a slow one: enough to keep every worker busy, and the
     // parts held stay a few.
     ahead_limit_ = 2 * std::uint64_t(threads);
@@ -94,10 +95,8 @@ void EnsembleRun::work()
                 spare_.pop_back();
             }
         }
-        if (part)
-            part->clear();
-        else
-            part = std::make_unique<EnsembleStatistics>(blank_);
+        if (part) part->clear();
+        else part = std::make_unique<EnsembleStatistics>(blank_);
         const std::uint64_t first = block * block_size_;
         const std::uint64_t count = std::min(block_size_, settings_.walkers - first);
         if (!kernel_.run(first, count, *part, stop_)) break;

@@ -22,11 +22,11 @@ struct EnsembleSettings {
     int dimension = 2;                              // 1, 2, 3 or 8
     double dt = 0.1;                                // seconds
     double sigma = 1.0;
-    CustomDistribution custom;                      // for CUSTOM
-    std::uint64_t walkers = 1000;                   // >= 1, < 2^63
-    int steps = 1000;                               // >= 1
+    CustomDistribution custom;     // for CUSTOM
+    std::uint64_t walkers = 1000;  // >= 1, < 2^63
+    int steps = 1000;              // >= 1
     std::uint64_t seed = 1;
-    int threads = 0;                                // worker threads; 0: one per core
+    int threads = 0;  // worker threads; 0: one per core
     KernelPath kernel = KernelPath::VECTOR;
-    EnsembleConditions conditions;                 // all off: the free walk
+    EnsembleConditions conditions;  // all off: the free walk
 };

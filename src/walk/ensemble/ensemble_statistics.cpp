@@ -56,16 +56,16 @@ double conditioned_sd(const EnsembleConditions& c, int k, double dt, int dimensi
 
 }  // namespace
 
-EnsembleStatistics::EnsembleStatistics(int steps, double dt, int dimension, double expected_v2,
-                                       std::uint64_t walkers)
+EnsembleStatistics::EnsembleStatistics(int steps, double dt, int dimension, double expected_v2, std::uint64_t walkers)
     : EnsembleStatistics(steps, dt, dimension, expected_v2, walkers, EnsembleConditions{}, 0.0)
 {
 }
 
-EnsembleStatistics::EnsembleStatistics(int steps, double dt, int dimension, double expected_v2,
-                                       std::uint64_t walkers, const EnsembleConditions& conditions,
-                                       double mean_speed)
-    : dt_(dt), dimension_(dimension), expected_v2_(expected_v2),
+EnsembleStatistics::EnsembleStatistics(int steps, double dt, int dimension, double expected_v2, std::uint64_t walkers,
+                                       const EnsembleConditions& conditions, double mean_speed)
+    : dt_(dt),
+      dimension_(dimension),
+      expected_v2_(expected_v2),
       sums_(std::size_t(std::max(steps, 1))),
       counts_(sums_.size() * histogram_bins, 0),
       inverse_width_(sums_.size()),
@@ -79,15 +79,14 @@ EnsembleStatistics::EnsembleStatistics(int steps, double dt, int dimension, doub
     double persistence_sum = 0.0, persistence_powers = 0.0;
     // Traps: E r² = ⟨v²⟩ dt² m(t) with the renewal function m, far below the free walk's.
     std::optional<TrapRenewal> renewal;
-    if (conditions.has_traps())
-        renewal.emplace(conditions.trap_exponent, dt_, conditions.ageing_time + (n + 1) * dt_);
+    if (conditions.has_traps()) renewal.emplace(conditions.trap_exponent, dt_, conditions.ageing_time + (n + 1) * dt_);
     for (int k = 0; k < n; ++k) {
         // The first coordinate's variance is E r² / d for every direction law used here.
         double sd = std::sqrt(expected_r2(k) / dimension_);
         double reach = 0.0;
         if (conditions.any()) {
-            const double own = conditioned_sd(conditions, k, dt_, dimension_, expected_v2_, mean_speed,
-                                              persistence_sum, persistence_powers);
+            const double own = conditioned_sd(conditions, k, dt_, dimension_, expected_v2_, mean_speed, persistence_sum,
+                                              persistence_powers);
             if (own >= 0.0) sd = own;
             if (renewal && !conditions.has_levy_flights()) {
                 const double t = (k + 1) * dt_;
@@ -114,7 +113,8 @@ EnsembleStatistics::EnsembleStatistics(int steps, double dt, int dimension, doub
             if (quantile_records_.empty() || quantile_records_.back() < k) quantile_records_.push_back(k);
         }
         if (quantile_records_.back() != n - 1) quantile_records_.push_back(n - 1);
-        for (std::size_t i = 0; i < quantile_records_.size(); ++i) quantile_slot_[std::size_t(quantile_records_[i])] = int(i);
+        for (std::size_t i = 0; i < quantile_records_.size(); ++i)
+            quantile_slot_[std::size_t(quantile_records_[i])] = int(i);
         log_counts_.assign(quantile_records_.size() * distance_bins, 0);
         const double mu = conditions.levy_exponent;
         const double l0 = mean_speed * dt_ * (mu - 1.0) / mu;
@@ -175,10 +175,7 @@ void EnsembleStatistics::clear()
     for (auto& path : paths_) path.clear();
 }
 
-double EnsembleStatistics::mean_r2(int k) const
-{
-    return walkers_ ? sums_[std::size_t(k)].r2 / double(walkers_) : 0.0;
-}
+double EnsembleStatistics::mean_r2(int k) const { return walkers_ ? sums_[std::size_t(k)].r2 / double(walkers_) : 0.0; }
 
 double EnsembleStatistics::standard_error_r2(int k) const
 {

@@ -23,7 +23,7 @@
 
 // Sums over walkers at one step (the record of that step: time k dt before it, position after it).
 struct StepSums {
-    double r2 = 0.0, r4 = 0.0;                   // Σ r², Σ r⁴
+    double r2 = 0.0, r4 = 0.0;                      // Σ r², Σ r⁴
     double x1 = 0.0, x2 = 0.0, x3 = 0.0, x4 = 0.0;  // Σ xᵖ of the first coordinate
 };
 
@@ -33,9 +33,9 @@ struct StepSums {
 // are independent, so that mean's standard error is their standard deviation over √n. (The
 // residuals of one curve are correlated from step to step and would understate it.)
 struct SlopeEstimate {
-    double slope;            // (length)² per time unit
-    double standard_error;   // 0 with fewer than 2 walkers
-    double half_width_95;    // Student's t quantile with n - 1 degrees of freedom times the error
+    double slope;           // (length)² per time unit
+    double standard_error;  // 0 with fewer than 2 walkers
+    double half_width_95;   // Student's t quantile with n - 1 degrees of freedom times the error
     std::uint64_t walkers;
 };
 
@@ -89,8 +89,7 @@ public:
         s.x3 += xx * x;
         s.x4 += xx * xx;
         const double bin = (x * inverse_width_[std::size_t(k)]) + histogram_bins / 2.0;
-        if (bin >= 0.0 && bin < histogram_bins)
-            ++counts_[std::size_t(k) * histogram_bins + std::size_t(bin)];
+        if (bin >= 0.0 && bin < histogram_bins) ++counts_[std::size_t(k) * histogram_bins + std::size_t(bin)];
         slope_ += slope_weight_[std::size_t(k)] * r2;
     }
     // Ends the current walker (all `steps` records made).
@@ -191,10 +190,10 @@ private:
     int dimension_ = 1;
     double expected_v2_ = 0.0;
     std::vector<StepSums> sums_;
-    std::vector<std::uint32_t> counts_;      // steps × histogram_bins
-    std::vector<double> inverse_width_;      // per step: 1 / bin width
-    std::vector<double> slope_weight_;       // per step: (t_k - t̄) / Σ (t - t̄)²
-    std::vector<double> centre_;             // per step: the histogram's centre
+    std::vector<std::uint32_t> counts_;  // steps × histogram_bins
+    std::vector<double> inverse_width_;  // per step: 1 / bin width
+    std::vector<double> slope_weight_;   // per step: (t_k - t̄) / Σ (t - t̄)²
+    std::vector<double> centre_;         // per step: the histogram's centre
     EnsembleConditions conditions_;
     std::vector<std::uint64_t> absorbed_;    // per step, with the absorbing sphere
     std::vector<int> quantile_records_;      // Lévy flights: the records with a distance histogram
@@ -202,7 +201,7 @@ private:
     std::vector<std::uint32_t> log_counts_;  // quantile_records × distance_bins
     double log_low_ = 0.0, inverse_log_width_ = 1.0;
     std::uint64_t walkers_ = 0;
-    double slope_ = 0.0;                     // the current walker's slope so far
+    double slope_ = 0.0;  // the current walker's slope so far
     double slope_sum_ = 0.0, slope_square_sum_ = 0.0;
     std::vector<std::vector<double>> paths_;
 };

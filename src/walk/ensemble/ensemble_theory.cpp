@@ -65,7 +65,8 @@ std::optional<double> EnsembleTheory::r2(int k) const
         return double(n) * l2;
     }
     if (c.has_traps()) {
-        const double steps = c.ageing_time > 0.0 ? renewal_->mean_steps_aged(c.ageing_time, t) : renewal_->mean_steps(t);
+        const double steps =
+            c.ageing_time > 0.0 ? renewal_->mean_steps_aged(c.ageing_time, t) : renewal_->mean_steps(t);
         return v2_ * settings_.dt * settings_.dt * steps;
     }
     double r2 = c.has_persistence() ? persistent_msd(v1_, v2_, settings_.dt, c.persistence, n)
@@ -82,7 +83,7 @@ std::string EnsembleTheory::r2_label() const
     const EnsembleConditions& c = settings_.conditions;
     if (c.has_walls())
         return c.has_persistence() || c.has_traps() || c.has_levy_flights() ? "Теория: плато d·L²/3"
-                                                                          : "Теория: стенки (ряд континуума)";
+                                                                            : "Теория: стенки (ряд континуума)";
     if (c.has_levy_flights()) return "Теория: n·⟨ℓ²⟩";
     if (c.has_traps()) return c.ageing_time > 0.0 ? "Теория: ⟨v²⟩dt²·(m(tₐ+t) − m(tₐ))" : "Теория: ⟨v²⟩dt²·m(t)";
     if (c.has_persistence()) return c.has_drift() ? "Теория: настойчивость + (ut)²" : "Теория: настойчивое блуждание";
@@ -118,7 +119,8 @@ std::optional<double> EnsembleTheory::time_averaged(double lag) const
     }
     // The directions' chain is stationary from the first step (its first direction is uniform), so
     // the increments over τ steps have the law of the first τ steps.
-    double r2 = c.has_persistence() ? persistent_msd(v1_, v2_, dt, c.persistence, std::llround(lag)) : lag * v2_ * dt * dt;
+    double r2 =
+        c.has_persistence() ? persistent_msd(v1_, v2_, dt, c.persistence, std::llround(lag)) : lag * v2_ * dt * dt;
     if (c.has_drift()) {
         const double x = c.drift * step_ * lag * dt;
         r2 += x * x;
@@ -287,8 +289,7 @@ Headline EnsembleTheory::headline(const EnsembleStatistics& s) const
             h.measured = log_slope(t, median);
         }
         return h;
-    case Headline::Kind::DIFFUSION:
-        break;
+    case Headline::Kind::DIFFUSION: break;
     }
     if (c.has_levy_flights()) {
         h.exact = levy_step_second_moment(c.levy_exponent, levy_l0_) / (2.0 * d * settings_.dt);

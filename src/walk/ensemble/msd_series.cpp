@@ -78,9 +78,9 @@ TimeAverageSeries ensemble_time_average_series(const EnsembleStatistics& statist
         s.tau.push_back(double(lag) * dt);
         // ⟨r²⟩ after τ steps is the record τ - 1.
         if (any) s.ensemble.push_back(statistics.mean_r2(int(lag) - 1));
-        const std::optional<double> expected = conditioned ? theory.time_averaged(double(lag))
-                                                           : expected_time_averaged_msd(statistics.expected_v2(), dt,
-                                                                                        double(lag));
+        const std::optional<double> expected =
+            conditioned ? theory.time_averaged(double(lag))
+                        : expected_time_averaged_msd(statistics.expected_v2(), dt, double(lag));
         if (expected) exact.push_back(*expected);
     }
     s.exact_shown = theory_shown && exact.size() == s.tau.size();

@@ -58,7 +58,7 @@ struct TimeAverageSeries {
     // the time averages. Its points: empty also without walkers.
     bool exact_shown = false;
     std::vector<double> exact;
-    std::string exact_label;       // the exact line's legend text
+    std::string exact_label;  // the exact line's legend text
 };
 TimeAverageSeries ensemble_time_average_series(const EnsembleStatistics& statistics, const EnsembleTheory& theory,
                                                const std::vector<std::size_t>& lags, bool theory_shown);

@@ -4,7 +4,6 @@
 
 #include "walk/files/analysis_tables.h"
 
-
 #include "walk/files/csv_writer.h"
 #include "walk/ensemble/ensemble_statistics.h"
 #include "walk/ensemble/ensemble_theory.h"
@@ -52,8 +51,8 @@ void write_velocity_autocorrelation_table(const TrajectoryAnalysis& analysis, do
 }
 
 void write_ensemble_time_average_table(const EnsembleStatistics& statistics, const std::vector<std::size_t>& lags,
-                                       const std::vector<std::vector<double>>& walker_msd,
-                                       const std::string& settings, CsvWriter& csv, const EnsembleTheory* theory)
+                                       const std::vector<std::vector<double>>& walker_msd, const std::string& settings,
+                                       CsvWriter& csv, const EnsembleTheory* theory)
 {
     csv.comment(settings);
     std::vector<std::string> names{"lag [шагов]", "tau [с]"};
@@ -76,7 +75,8 @@ void write_ensemble_time_average_table(const EnsembleStatistics& statistics, con
         const std::optional<double> expected =
             theory && theory->conditions().any()
                 ? theory->time_averaged(double(lags[j]))
-                : std::optional<double>(expected_time_averaged_msd(statistics.expected_v2(), statistics.dt(), double(lags[j])));
+                : std::optional<double>(
+                      expected_time_averaged_msd(statistics.expected_v2(), statistics.dt(), double(lags[j])));
         if (expected) csv.number(*expected);
         else csv.blank();
         csv.end_row();

@@ -31,6 +31,5 @@ void write_velocity_autocorrelation_table(const TrajectoryAnalysis& analysis, do
 // their mean, the ensemble's ⟨r²⟩ after τ steps and ⟨v²⟩ dt² τ; under laboratory conditions
 // (`theory` of the run's settings, when given) their expected δ², blank where they have none.
 void write_ensemble_time_average_table(const EnsembleStatistics& statistics, const std::vector<std::size_t>& lags,
-                                       const std::vector<std::vector<double>>& walker_msd,
-                                       const std::string& settings, CsvWriter& csv,
-                                       const EnsembleTheory* theory = nullptr);
+                                       const std::vector<std::vector<double>>& walker_msd, const std::string& settings,
+                                       CsvWriter& csv, const EnsembleTheory* theory = nullptr);

@@ -48,8 +48,8 @@ void CsvWriter::separate()
 void CsvWriter::number(double value)
 {
     separate();
-    used_ = std::size_t(std::to_chars(buffer_.data() + used_, buffer_.data() + buffer_.size(), value).ptr -
-                        buffer_.data());
+    used_ =
+        std::size_t(std::to_chars(buffer_.data() + used_, buffer_.data() + buffer_.size(), value).ptr - buffer_.data());
 }
 
 void CsvWriter::decimal(double value, int decimals)
@@ -64,8 +64,8 @@ void CsvWriter::decimal(double value, int decimals)
 void CsvWriter::whole(std::int64_t value)
 {
     separate();
-    used_ = std::size_t(std::to_chars(buffer_.data() + used_, buffer_.data() + buffer_.size(), value).ptr -
-                        buffer_.data());
+    used_ =
+        std::size_t(std::to_chars(buffer_.data() + used_, buffer_.data() + buffer_.size(), value).ptr - buffer_.data());
 }
 
 void CsvWriter::comment(std::string_view text)

@@ -26,9 +26,9 @@ std::string shortest(double value) { return format_decimal(value, fixed_decimals
 std::string ensemble_settings_text(const EnsembleSettings& settings)
 {
     std::string text = std::string(display_name(settings.mode)) + "; d = " + std::to_string(settings.dimension) +
-                       "; dt = " + shortest(settings.dt) +
-                       " с; sigma = " + shortest(settings.sigma) + "; частиц: " + std::to_string(settings.walkers) +
-                       "; шагов: " + std::to_string(settings.steps) + "; зерно: " + std::to_string(settings.seed);
+                       "; dt = " + shortest(settings.dt) + " с; sigma = " + shortest(settings.sigma) +
+                       "; частиц: " + std::to_string(settings.walkers) + "; шагов: " + std::to_string(settings.steps) +
+                       "; зерно: " + std::to_string(settings.seed);
     if (settings.mode == MovementMode::CUSTOM && !settings.custom.empty()) {
         text += "; точки (скорость:высота):";
         // Appended piece by piece: GCC 12 at -O3 takes " " + std::string for an overlapping copy
@@ -75,7 +75,8 @@ void write_displacement_table(const EnsembleStatistics& statistics, int k, CsvWr
         csv.number(lo + width);
         csv.whole(counts[i]);
         csv.number(counts[i] / (double(n) * width));
-        csv.number(variance > 0.0 ? std::exp(-(centre - mean) * (centre - mean) / (2.0 * variance)) / std::sqrt(2.0 * std::numbers::pi * variance)
+        csv.number(variance > 0.0 ? std::exp(-(centre - mean) * (centre - mean) / (2.0 * variance)) /
+                                        std::sqrt(2.0 * std::numbers::pi * variance)
                                   : 0.0);
         csv.end_row();
     }
@@ -156,8 +157,7 @@ void write_ensemble_table(const EnsembleStatistics& statistics, const EnsembleTh
             case Condition::WALLS:
             case Condition::PERSISTENCE:
             case Condition::TRAPS:
-            case Condition::AGEING:
-                break;  // no columns of their own
+            case Condition::AGEING: break;  // no columns of their own
             }
         }
         csv.end_row();

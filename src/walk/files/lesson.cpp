@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr std::array<std::string_view, lesson_field_count> keys = {
-    "mode", "dt", "animation_speed", "bins", "walkers", "steps", "seed", "predict_first", "conditions"};
+constexpr std::array<std::string_view, lesson_field_count> keys =
+    {"mode", "dt", "animation_speed", "bins", "walkers", "steps", "seed", "predict_first", "conditions"};
 
 // One row per limited number: the limits as the page's and the window's controls have them, and
 // the decimals the message writes them with (0: a whole number).
@@ -68,6 +68,7 @@ std::optional<LessonProblem> check_lesson(const Lesson& lesson)
                                                      {LessonField::STEPS, double(lesson.steps)}};
     for (const auto& [field, value] : values)
         if (auto problem = check_lesson_value(field, value)) return problem;
-    if (const std::optional<std::string> why = check_conditions(lesson.conditions)) return LessonProblem{"conditions", *why};
+    if (const std::optional<std::string> why = check_conditions(lesson.conditions))
+        return LessonProblem{"conditions", *why};
     return std::nullopt;
 }

@@ -101,7 +101,8 @@ std::uint64_t seed_of(const Json& value)
     if (!value.is_string()) wrong_type("seed", "строка из цифр", &value);
     const std::string& text = value.get_ref<const std::string&>();
     std::uint64_t seed = 0;
-    const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool digits =
+        !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
     if (!digits || error != std::errc() || end != text.data() + text.size())
         refuse("seed", "«" + text + "» не целое число от 0 до 18446744073709551615");
@@ -120,7 +121,11 @@ std::pair<char32_t, std::size_t> code_point_at(std::string_view text, std::size_
 {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(at);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 1;
     if (length == 1 || at + length > text.size()) return {lead, 1};
     char32_t c = lead & (0x7F >> length);
     for (std::size_t i = 1; i < length; ++i) c = (c << 6) | (byte(at + i) & 0x3F);
@@ -149,8 +154,8 @@ std::string trimmed(std::string_view text)
 Lesson lesson_of(const Json& root)
 {
     for (const auto& [key, value] : root.items()) {
-        const bool known = key == "format" || key == "version" || key == "title" || key == "question" || key == "locked" ||
-                           lesson_field_from_key(key).has_value();
+        const bool known = key == "format" || key == "version" || key == "title" || key == "question" ||
+                           key == "locked" || lesson_field_from_key(key).has_value();
         if (!known) refuse(key, "неизвестное поле");
     }
 
@@ -260,7 +265,8 @@ std::string lesson_text(const Lesson& lesson)
     if (lesson.conditions.any()) {
         Json conditions = Json::object();
         for (const ConditionDescription& condition : condition_table())
-            if (lesson.conditions.*(condition.field) != 0.0) conditions[std::string(condition.key)] = lesson.conditions.*(condition.field);
+            if (lesson.conditions.*(condition.field) != 0.0)
+                conditions[std::string(condition.key)] = lesson.conditions.*(condition.field);
         root["conditions"] = conditions;
     }
     Json locked = Json::array();

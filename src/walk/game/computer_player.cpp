@@ -39,11 +39,12 @@ ComputerLines computer_lines(const ComputerPlayer& computer)
     ComputerLines lines;
     if (!posterior.candidates().empty()) {
         const std::size_t leader = posterior.leader();
-        lines.answer = "🤖 Компьютер: " + std::string(traits(posterior.candidates()[leader]).option_text) + " — " +
-                       std::to_string(whole_percent(posterior.probabilities()[leader])) + "%";
+        lines.answer = "🤖 Компьютер: " + std::string(traits(posterior.candidates()[leader]).option_text) +
+                       " — " + std::to_string(whole_percent(posterior.probabilities()[leader])) + "%";
     }
     const auto since = posterior.confident_since();
     lines.confidence = since ? "Уверенность 95% — с шага " + std::to_string(*since) : "Уверенность 95% не достигнута";
-    lines.score = "🤖 Счет компьютера: " + std::to_string(computer.score()) + "/" + std::to_string(computer.games());
+    lines.score = "🤖 Счет компьютера: " + std::to_string(computer.score()) + "/" +
+                  std::to_string(computer.games());
     return lines;
 }

@@ -57,8 +57,8 @@ private:
     long long steps_ = 0;
     std::vector<double> log_likelihoods_;
     std::vector<double> probabilities_;
-    std::vector<double> step_log_likelihoods_;   // scratch, one per candidate
-    std::vector<long long> confident_since_;     // per candidate; 0: not confident now
+    std::vector<double> step_log_likelihoods_;  // scratch, one per candidate
+    std::vector<long long> confident_since_;    // per candidate; 0: not confident now
     std::size_t leader_ = 0;
     bool decided_ = false;
 };

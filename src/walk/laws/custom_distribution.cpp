@@ -19,8 +19,8 @@ Conversion convert_canvas_points(const std::vector<CanvasPoint>& recorded, int w
 {
     if (recorded.empty()) return {ConversionOutcome::NO_POINTS, {}};
     // In 64 bits and doubles: any int coordinates and sizes stay free of overflow.
-    const long long plot_width = (long long)(width) - 2 * plot_margin;
-    const long long plot_height = (long long)(height) - 2 * plot_margin;
+    const long long plot_width = (long long)(width)-2 * plot_margin;
+    const long long plot_height = (long long)(height)-2 * plot_margin;
     // A canvas without a plot area cannot hold a single usable point.
     if (plot_width <= 0 || plot_height <= 0) return {ConversionOutcome::TOO_FEW_POINTS, {}};
 
@@ -64,13 +64,12 @@ CustomDistribution::CustomDistribution(std::vector<SpeedPoint> points) : points_
         area_ += (points_[i].speed - points_[i - 1].speed) * (points_[i].height + points_[i - 1].height) / 2.0;
 
     normalised_.resize(n);
-    for (std::size_t i = 0; i < n; ++i)
-        normalised_[i] = area_ > 0.0 ? points_[i].height / area_ : points_[i].height;
+    for (std::size_t i = 0; i < n; ++i) normalised_[i] = area_ > 0.0 ? points_[i].height / area_ : points_[i].height;
 
     cumulative_.assign(n, 0.0);
     for (std::size_t i = 1; i < n; ++i)
-        cumulative_[i] = cumulative_[i - 1]
-                         + (points_[i].speed - points_[i - 1].speed) * (normalised_[i] + normalised_[i - 1]) / 2.0;
+        cumulative_[i] = cumulative_[i - 1] +
+                         (points_[i].speed - points_[i - 1].speed) * (normalised_[i] + normalised_[i - 1]) / 2.0;
 }
 
 double CustomDistribution::max_speed() const { return points_.empty() ? 0.0 : points_.back().speed; }
@@ -81,8 +80,8 @@ double CustomDistribution::pdf(double v) const
     if (v <= points_.front().speed) return normalised_.front();
     if (v >= points_.back().speed) return 0.0;
     // First i with s_i <= v <= s_(i+1): the segment ending at the first speed >= v.
-    const auto next = std::lower_bound(points_.begin(), points_.end(), v,
-                                       [](const SpeedPoint& p, double x) { return p.speed < x; });
+    const auto next =
+        std::lower_bound(points_.begin(), points_.end(), v, [](const SpeedPoint& p, double x) { return p.speed < x; });
     const std::size_t i = std::size_t(next - points_.begin()) - 1;
     const double s0 = points_[i].speed, s1 = points_[i + 1].speed;
     return normalised_[i] + (v - s0) / (s1 - s0) * (normalised_[i + 1] - normalised_[i]);
@@ -94,8 +93,8 @@ double CustomDistribution::sample_from_uniform(double r) const
     if (n < 2) return std::max(n == 1 ? points_.front().speed : 0.0, 0.01);
     // Same k as scanning for the first C_i >= r (the C_i never decrease).
     const auto first = std::lower_bound(cumulative_.begin(), cumulative_.end(), r);
-    long long k = first == cumulative_.end() ? (long long)(n) - 2 : (first - cumulative_.begin()) - 1;
-    k = std::clamp(k, 0LL, (long long)(n) - 2);
+    long long k = first == cumulative_.end() ? (long long)(n)-2 : (first - cumulative_.begin()) - 1;
+    k = std::clamp(k, 0LL, (long long)(n)-2);
     const std::size_t j = std::size_t(k);
     const double c0 = cumulative_[j], c1 = cumulative_[j + 1];
     const double t = c1 > c0 ? (r - c0) / (c1 - c0) : 0.0;

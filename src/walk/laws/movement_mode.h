@@ -49,13 +49,13 @@ struct ModeTraits {
     std::string_view display_name;  // UTF-8, unique among the modes
     int dimension;                  // 1, 2, 3 or 8; 0 means "left as it was" (CUSTOM)
     SpeedSource speed_source;
-    bool axes_3d;                   // trajectory drawn on 3D axes
-    bool coordinate_axis_group;     // the coordinate-axis group is shown
+    bool axes_3d;                // trajectory drawn on 3D axes
+    bool coordinate_axis_group;  // the coordinate-axis group is shown
     FurtherGroup further_group;
     ExportRule export_rule;
     SpeedChartKind speed_chart;
     EnsembleRule ensemble_rule;
-    std::string_view option_text;   // text on a guessing option button; empty: not in the pool
+    std::string_view option_text;  // text on a guessing option button; empty: not in the pool
 };
 
 // All thirteen modes in declaration order.

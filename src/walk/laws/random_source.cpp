@@ -34,7 +34,7 @@ constexpr double tail_start = 3.442619855899;       // R
 constexpr double layer_area = 9.91256303526217e-3;  // V
 
 struct Ziggurat {
-    std::array<double, layer_count + 1> x{};   // x[0] = V / f(R) > x[1] = R > ... > x[128] = 0
+    std::array<double, layer_count + 1> x{};  // x[0] = V / f(R) > x[1] = R > ... > x[128] = 0
     std::array<double, layer_count> ratio{};  // x[i + 1] / x[i]: the part of a layer under the curve
 };
 
@@ -49,8 +49,7 @@ Ziggurat make_ziggurat()
         z.x[std::size_t(i)] = std::sqrt(-2.0 * std::log(layer_area / z.x[std::size_t(i - 1)] + f));
         f = std::exp(-0.5 * z.x[std::size_t(i)] * z.x[std::size_t(i)]);
     }
-    for (int i = 0; i < layer_count; ++i)
-        z.ratio[std::size_t(i)] = z.x[std::size_t(i + 1)] / z.x[std::size_t(i)];
+    for (int i = 0; i < layer_count; ++i) z.ratio[std::size_t(i)] = z.x[std::size_t(i + 1)] / z.x[std::size_t(i)];
     return z;
 }
 

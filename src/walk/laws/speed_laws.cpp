@@ -96,7 +96,8 @@ Partial normal_partial(double mu, double s, double a, double b)
 double floored_absolute_normal(double mu, double s)
 {
     const double f = speed_floor;
-    return normal_partial(mu, s, -inf, -f).x2 + normal_partial(mu, s, f, inf).x2 + f * f * normal_partial(mu, s, -f, f).p;
+    return normal_partial(mu, s, -inf, -f).x2 + normal_partial(mu, s, f, inf).x2 +
+           f * f * normal_partial(mu, s, -f, f).p;
 }
 
 }  // namespace math

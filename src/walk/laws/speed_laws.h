@@ -116,7 +116,7 @@ struct Brownian1D {
     double log_floor_atom() const { return math::minus_inf; }
     double first_moment(double sigma) const { return sigma; }
     double second_moment(double sigma) const { return 2.0 * (sigma * sigma); }  // E v² = 2 σ²
-    double fourth_moment(double sigma) const  // E v⁴ = 4! σ⁴
+    double fourth_moment(double sigma) const                                    // E v⁴ = 4! σ⁴
     {
         const double s4 = sigma * sigma * sigma * sigma;
         return 24.0 * s4;
@@ -167,9 +167,9 @@ struct Brownian2D {
     double density(double v, double sigma) const { return v / (sigma * sigma) * std::exp(-v / sigma); }
     double log_density(double v, double sigma) const { return std::log(v) - 2.0 * std::log(sigma) - v / sigma; }
     double log_floor_atom() const { return math::minus_inf; }
-    double first_moment(double sigma) const { return 2.0 * sigma; }              // k θ
-    double second_moment(double sigma) const { return 6.0 * (sigma * sigma); }     // k (k + 1) θ²
-    double fourth_moment(double sigma) const                                      // 2·3·4·5 σ⁴
+    double first_moment(double sigma) const { return 2.0 * sigma; }             // k θ
+    double second_moment(double sigma) const { return 6.0 * (sigma * sigma); }  // k (k + 1) θ²
+    double fourth_moment(double sigma) const                                    // 2·3·4·5 σ⁴
     {
         const double s4 = sigma * sigma * sigma * sigma;
         return 120.0 * s4;
@@ -201,7 +201,7 @@ struct Brownian2DD {
     double log_floor_atom() const { return math::minus_inf; }
     double first_moment(double sigma) const { return sigma * std::sqrt(std::numbers::pi / 2.0); }  // √2 Γ(3/2)
     double second_moment(double sigma) const { return 2.0 * (sigma * sigma); }  // v² = 2 σ² E, E exponential
-    double fourth_moment(double sigma) const                                  // 4 σ⁴ E E² = 8 σ⁴
+    double fourth_moment(double sigma) const                                    // 4 σ⁴ E E² = 8 σ⁴
     {
         const double s4 = sigma * sigma * sigma * sigma;
         return 8.0 * s4;
@@ -239,7 +239,10 @@ struct Brownian3D {
         return math::log_sqrt_2_over_pi + 2.0 * std::log(v) - 3.0 * std::log(sigma) - 0.5 * (v / sigma) * (v / sigma);
     }
     double log_floor_atom() const { return math::minus_inf; }
-    double first_moment(double sigma) const { return sigma * 2.0 * std::sqrt(2.0 / std::numbers::pi); }  // √2 Γ(2) / Γ(3/2)
+    double first_moment(double sigma) const
+    {
+        return sigma * 2.0 * std::sqrt(2.0 / std::numbers::pi);
+    }  // √2 Γ(2) / Γ(3/2)
     double second_moment(double sigma) const { return 3.0 * (sigma * sigma); }
     double fourth_moment(double sigma) const  // chi-square with k = 3: k (k + 2)
     {
@@ -256,14 +259,15 @@ struct Brownian8D {
     // is twice the sum of four exponentials with mean 1: same law, a fifth of the cost.
     double sample(double sigma, Rng& rng) const
     {
-        const double product = math::open_above(rng) * math::open_above(rng) * math::open_above(rng) * math::open_above(rng);
+        const double product =
+            math::open_above(rng) * math::open_above(rng) * math::open_above(rng) * math::open_above(rng);
         return sigma * std::sqrt(2.0 * math::minus_log(product));
     }
     template <class Draws>
     double from_draws(double sigma, Draws& d, std::uint32_t j) const
     {
-        const double product = (1.0 - d.uniform(j)) * (1.0 - d.uniform(j + 1)) * (1.0 - d.uniform(j + 2))
-                               * (1.0 - d.uniform(j + 3));
+        const double product =
+            (1.0 - d.uniform(j)) * (1.0 - d.uniform(j + 1)) * (1.0 - d.uniform(j + 2)) * (1.0 - d.uniform(j + 3));
         return sigma * std::sqrt(2.0 * (0.0 - std::log(product)));
     }
     double density(double v, double sigma) const
@@ -279,7 +283,10 @@ struct Brownian8D {
         return log_coefficient + 7.0 * std::log(v) - 8.0 * std::log(sigma) - 0.5 * (v / sigma) * (v / sigma);
     }
     double log_floor_atom() const { return math::minus_inf; }
-    double first_moment(double sigma) const { return sigma * 35.0 * std::sqrt(2.0 * std::numbers::pi) / 32.0; }  // √2 Γ(9/2) / Γ(4)
+    double first_moment(double sigma) const
+    {
+        return sigma * 35.0 * std::sqrt(2.0 * std::numbers::pi) / 32.0;
+    }  // √2 Γ(9/2) / Γ(4)
     double second_moment(double sigma) const { return 8.0 * (sigma * sigma); }
     double fourth_moment(double sigma) const  // chi-square with k = 8: k (k + 2)
     {
@@ -291,7 +298,7 @@ struct Brownian8D {
 // CHEETAH: normal(2, 0.3) drawn again until it is at least 1; σ plays no part.
 struct Cheetah {
     static constexpr double mean = 2.0, sd = 0.3;
-    static constexpr double cut = 1.0;  // the lowest speed kept
+    static constexpr double cut = 1.0;                  // the lowest speed kept
     static constexpr std::uint32_t draws_per_step = 4;  // two candidate pairs
     static constexpr bool gaussian_steps = false;
     double sample(double, Rng& rng) const
@@ -365,9 +372,11 @@ struct Fly {
     }
     double log_density(double v, double) const
     {
-        const double hop = v < hop_shift ? math::minus_inf : std::log(hop_weight * hop_rate) - hop_rate * (v - hop_shift);
-        const double dash = v < speed_floor ? math::minus_inf
-                                            : std::log(1.0 - hop_weight) + math::log_folded_normal(v, dash_mean, dash_sd);
+        const double hop =
+            v < hop_shift ? math::minus_inf : std::log(hop_weight * hop_rate) - hop_rate * (v - hop_shift);
+        const double dash = v < speed_floor
+                                ? math::minus_inf
+                                : std::log(1.0 - hop_weight) + math::log_folded_normal(v, dash_mean, dash_sd);
         return math::log_sum_exp(hop, dash);
     }
     double log_floor_atom() const
@@ -380,7 +389,8 @@ struct Fly {
     double second_moment(double) const
     {
         const double m = hop_mean, c = hop_shift;
-        return hop_weight * (2.0 * m * m + 2.0 * c * m + c * c) + dash_weight * math::floored_absolute_normal(dash_mean, dash_sd);
+        return hop_weight * (2.0 * m * m + 2.0 * c * m + c * c) +
+               dash_weight * math::floored_absolute_normal(dash_mean, dash_sd);
     }
     double fourth_moment(double sigma) const { return math::sampled_mean(*this, sigma, math::fourth_power); }
 };
@@ -389,7 +399,7 @@ struct Fly {
 // part.
 struct CrawlingFly {
     static constexpr double mean = 0.5, sd = 0.2;
-    static constexpr double cut = 0.6;  // the highest speed kept
+    static constexpr double cut = 0.6;                  // the highest speed kept
     static constexpr std::uint32_t draws_per_step = 4;  // two candidate pairs
     static constexpr bool gaussian_steps = false;
     double sample(double, Rng& rng) const
@@ -464,7 +474,8 @@ struct Mouse {
     }
     double density(double v, double) const
     {
-        return slow_weight * math::normal_pdf(v, slow_mean, slow_sd) + fast_weight * math::normal_pdf(v, fast_mean, fast_sd);
+        return slow_weight * math::normal_pdf(v, slow_mean, slow_sd) +
+               fast_weight * math::normal_pdf(v, fast_mean, fast_sd);
     }
     double log_density(double v, double) const
     {
@@ -482,8 +493,8 @@ struct Mouse {
     double first_moment(double sigma) const { return math::sampled_mean(*this, sigma, math::identity); }
     double second_moment(double) const
     {
-        return slow_weight * math::floored_absolute_normal(slow_mean, slow_sd)
-               + fast_weight * math::floored_absolute_normal(fast_mean, fast_sd);
+        return slow_weight * math::floored_absolute_normal(slow_mean, slow_sd) +
+               fast_weight * math::floored_absolute_normal(fast_mean, fast_sd);
     }
     double fourth_moment(double sigma) const { return math::sampled_mean(*this, sigma, math::fourth_power); }
 };

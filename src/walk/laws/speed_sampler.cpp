@@ -6,14 +6,12 @@
 
 #include "walk/laws/speed_laws.h"
 
-MovementMode effective_mode(MovementMode mode, bool guessing_mode,
-                            std::optional<MovementMode> current_secret_mode)
+MovementMode effective_mode(MovementMode mode, bool guessing_mode, std::optional<MovementMode> current_secret_mode)
 {
     return guessing_mode && current_secret_mode ? *current_secret_mode : mode;
 }
 
-double generate_velocity(MovementMode effective, double sigma, const CustomDistribution& custom,
-                         Rng& rng)
+double generate_velocity(MovementMode effective, double sigma, const CustomDistribution& custom, Rng& rng)
 {
     return speed_laws::with_law(effective, custom, [&](const auto& law) { return law.sample(sigma, rng); });
 }

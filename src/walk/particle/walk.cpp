@@ -90,15 +90,9 @@ std::span<const double> Walk::trajectory(std::size_t i) const
     return {trajectory_.data() + i * d, d};
 }
 
-MovementMode Walk::effective_mode() const
-{
-    return ::effective_mode(mode_, guessing_mode(), current_secret_mode);
-}
+MovementMode Walk::effective_mode() const { return ::effective_mode(mode_, guessing_mode(), current_secret_mode); }
 
-double Walk::generate_velocity(Rng& rng) const
-{
-    return ::generate_velocity(effective_mode(), sigma, custom_, rng);
-}
+double Walk::generate_velocity(Rng& rng) const { return ::generate_velocity(effective_mode(), sigma, custom_, rng); }
 
 void Walk::generate_displacement(double v, Rng& rng, std::vector<double>& out) const
 {
@@ -180,8 +174,8 @@ void Walk::reset()
     // A long walk's records go back to the system (they are mapped blocks, see allocator_policy.h);
     // a short one's are kept for the next walk.
     for (std::vector<double>* record : {&trajectory_, &velocities_, &positions_, &msd_times_, &msd_values_}) {
-        const std::size_t kept = record == &trajectory_ ? records_kept_on_reset * std::size_t(dimension_)
-                                                        : records_kept_on_reset;
+        const std::size_t kept =
+            record == &trajectory_ ? records_kept_on_reset * std::size_t(dimension_) : records_kept_on_reset;
         if (record->capacity() > kept) {
             std::vector<double>().swap(*record);
             record->reserve(kept);

@@ -62,11 +62,15 @@ private slots:
             mean /= area;
             const double bars = second / area - mean * mean - width * width / 12.0;
             double peak = 0.0;
-            for (auto it = chart.normal_curve()->data()->constBegin(); it != chart.normal_curve()->data()->constEnd(); ++it)
+            for (auto it = chart.normal_curve()->data()->constBegin(); it != chart.normal_curve()->data()->constEnd();
+                 ++it)
                 peak = std::max(peak, it->value);
             const double curve = 1.0 / (2.0 * std::numbers::pi * peak * peak);
             const QString text = QStringLiteral("step %1: variance of the bars %2, of the curve %3, bars' area %4")
-                                     .arg(k + 1).arg(bars).arg(curve).arg(area);
+                                     .arg(k + 1)
+                                     .arg(bars)
+                                     .arg(curve)
+                                     .arg(area);
             QVERIFY2(area > 0.995 && area <= 1.0 + 1e-9, qPrintable(text));
             QVERIFY2(std::fabs(curve / bars - 1.0) < 0.2, qPrintable(text));
         }

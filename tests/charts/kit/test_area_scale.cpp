@@ -78,7 +78,8 @@ void TestAreaScale::halving_takes_block_means()
                                  qAlpha(image.pixel(2 * x, 2 * y + 1)) + qAlpha(image.pixel(2 * x + 1, 2 * y + 1))) /
                                 4.0;
             QVERIFY2(std::abs(out[std::size_t(y * 8 + x)] - mean) <= 0.51,
-                     qPrintable(QString("(%1, %2): %3 against %4").arg(x).arg(y).arg(out[std::size_t(y * 8 + x)]).arg(mean)));
+                     qPrintable(
+                         QString("(%1, %2): %3 against %4").arg(x).arg(y).arg(out[std::size_t(y * 8 + x)]).arg(mean)));
         }
 }
 
@@ -107,8 +108,8 @@ void TestAreaScale::ink_is_conserved()
              qPrintable(QString("%1 against %2 over %3 pixels").arg(total(out)).arg(expected).arg(out.size())));
     // Nothing lands outside the mapped rectangle: a box twice as large holds no more ink.
     std::vector<std::uint8_t> wide;
-    scale_alpha(image, image.rect(), origin, scale, box.adjusted(-box.width(), -box.height(), box.width(), box.height()),
-                wide);
+    scale_alpha(image, image.rect(), origin, scale,
+                box.adjusted(-box.width(), -box.height(), box.width(), box.height()), wide);
     QCOMPARE(total(wide), total(out));
 }
 

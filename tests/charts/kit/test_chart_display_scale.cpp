@@ -85,8 +85,8 @@ void ChartDisplayScaleTest::texts_and_lines_follow_the_mode_data()
     QTest::addColumn<MakeChart>("make");
     QTest::addColumn<MovementMode>("mode");
     // The fit line, the legend and the "D ≈" box; the bars and the density curve; bars alone.
-    QTest::newRow("squared displacement") << MakeChart([](ChartFigure* f) { return std::make_unique<MsdChart>(f); })
-                                          << MovementMode::BROWNIAN_2D;
+    QTest::newRow("squared displacement")
+        << MakeChart([](ChartFigure* f) { return std::make_unique<MsdChart>(f); }) << MovementMode::BROWNIAN_2D;
     QTest::newRow("speed") << MakeChart([](ChartFigure* f) { return std::make_unique<SpeedChart>(f); })
                            << MovementMode::BROWNIAN_2D;
     QTest::newRow("coordinate") << MakeChart([](ChartFigure* f) { return std::make_unique<PositionChart>(f); })

@@ -30,7 +30,8 @@ void TestChartFigure::ticks_use_a_point_under_a_russian_locale()
     fig.yAxis->setRange(-2.0, 2.0);
     fig.replot();
     QLocale::setDefault(QLocale::c());
-    const QStringList labels = QStringList(fig.xAxis->tickVectorLabels().toList()) + fig.yAxis->tickVectorLabels().toList();
+    const QStringList labels =
+        QStringList(fig.xAxis->tickVectorLabels().toList()) + fig.yAxis->tickVectorLabels().toList();
     QVERIFY2(labels.contains(QStringLiteral("0.2")), qPrintable(labels.join(QLatin1Char(' '))));
     for (const QString& label : labels) QVERIFY2(!label.contains(QLatin1Char(',')), qPrintable(label));
 }

@@ -211,7 +211,8 @@ void TestChartMenu::pdf_draws_raster_lines_sharp_and_lossless()
     // The widest picture covers the plotting area at 300 dpi or more.
     static const QRegularExpression width(QStringLiteral("/Width (\\d+)"));
     int widest = 0;
-    for (auto m = width.globalMatch(QString::fromLatin1(pdf)); m.hasNext();) widest = std::max(widest, m.next().captured(1).toInt());
+    for (auto m = width.globalMatch(QString::fromLatin1(pdf)); m.hasNext();)
+        widest = std::max(widest, m.next().captured(1).toInt());
     const double area_inches = fig->axisRect()->rect().width() / double(fig->logicalDpiX());
     QVERIFY2(widest >= 300 * area_inches, qPrintable(QStringLiteral("%1 px for %2 in").arg(widest).arg(area_inches)));
 }
@@ -264,9 +265,9 @@ void TestChartMenu::cancelled_dialog_writes_nothing()
 
 void TestChartMenu::failures_data()
 {
-    QTest::addColumn<int>("action");        // 0: picture, 2: data
-    QTest::addColumn<QString>("name");      // relative to the folder
-    QTest::addColumn<bool>("disk_full");    // a file size limit refuses writes part way
+    QTest::addColumn<int>("action");      // 0: picture, 2: data
+    QTest::addColumn<QString>("name");    // relative to the folder
+    QTest::addColumn<bool>("disk_full");  // a file size limit refuses writes part way
     QTest::newRow("PNG into a missing folder") << 0 << QStringLiteral("нет/x.png") << false;
     QTest::newRow("PDF into a missing folder") << 0 << QStringLiteral("нет/x.pdf") << false;
     QTest::newRow("CSV into a missing folder") << 2 << QStringLiteral("нет/x.csv") << false;
@@ -324,11 +325,11 @@ void TestChartMenu::failures()
 void TestChartMenu::a_refusal_keeps_everything_in()
 {
     bool hidden = true;
-    ChartMenu* guarded = install_chart_menu(
-        fig, {QStringLiteral("скорость"),
-              [](CsvWriter& csv) { csv.header({"secret"}); },
-              {},
-              [&hidden] { return hidden ? QStringLiteral("Ответ ещё скрыт.") : QString(); }});
+    ChartMenu* guarded =
+        install_chart_menu(fig, {QStringLiteral("скорость"),
+                                 [](CsvWriter& csv) { csv.header({"secret"}); },
+                                 {},
+                                 [&hidden] { return hidden ? QStringLiteral("Ответ ещё скрыт.") : QString(); }});
     SaveDialogAnswer answer(dir->filePath("out.csv"));
     MessageRecorder messages;
     QGuiApplication::clipboard()->setText(QStringLiteral("прежнее"));

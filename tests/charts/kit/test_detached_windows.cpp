@@ -138,13 +138,15 @@ void TestDetachedWindows::copy_is_a_snapshot_and_windows_are_independent()
     // Each copy says which moment of the walk it shows.
     QLabel* moment = first->findChild<QLabel*>(QStringLiteral("moment"));
     QVERIFY(moment);
-    QCOMPARE(moment->text(), QStringLiteral("Снимок на шаге 100 (t = %1 с)").arg(QString::fromStdString(format_fixed(walk.time(), 2))));
+    QCOMPARE(moment->text(),
+             QStringLiteral("Снимок на шаге 100 (t = %1 с)").arg(QString::fromStdString(format_fixed(walk.time(), 2))));
     const QCPBarsDataContainer before = *qobject_cast<QCPBars*>(figure_of(first)->plottable(0))->data();
     Rng rng(2);
     for (int k = 0; k < 500; ++k) walk.step(rng);
     panel.update_position_plot(walk);
     QWidget* third = panel.open_position_window();
-    QCOMPARE(third->findChild<QLabel*>(QStringLiteral("moment"))->text(), QStringLiteral("Снимок на шаге 600 (t = 60.00 с)"));
+    QCOMPARE(third->findChild<QLabel*>(QStringLiteral("moment"))->text(),
+             QStringLiteral("Снимок на шаге 600 (t = 60.00 с)"));
     third->close();
     QCOMPARE(moment->text(), QStringLiteral("Снимок на шаге 100 (t = 10.00 с)"));
     const auto* after = qobject_cast<QCPBars*>(figure_of(first)->plottable(0))->data().data();

@@ -33,12 +33,9 @@ Walk speed_walk(MovementMode mode, int steps, bool drawn, Setup setup)
     if (mode == MovementMode::GUESSING_EASY || mode == MovementMode::GUESSING_HARD) {
         walk.current_secret_mode = MovementMode::BROWNIAN_2D;
     }
-    if (setup == Setup::HIGH_SPEEDS_IN_FIXED_MODE)
-        walk.set_custom_distribution(drawing({{6.0, 1.0}, {7.0, 1.0}}));
-    else if (setup == Setup::FLAT_ZERO_DRAWING)
-        walk.set_custom_distribution(drawing({{0.0, 0.0}, {4.0, 0.0}}));
-    else if (drawn)
-        walk.set_custom_distribution(drawing({{0.0, 0.0}, {2.0, 1.0}, {7.0, 0.0}}));
+    if (setup == Setup::HIGH_SPEEDS_IN_FIXED_MODE) walk.set_custom_distribution(drawing({{6.0, 1.0}, {7.0, 1.0}}));
+    else if (setup == Setup::FLAT_ZERO_DRAWING) walk.set_custom_distribution(drawing({{0.0, 0.0}, {4.0, 0.0}}));
+    else if (drawn) walk.set_custom_distribution(drawing({{0.0, 0.0}, {2.0, 1.0}, {7.0, 0.0}}));
     Rng rng(3);
     for (int k = 0; k < steps; ++k) walk.step(rng);
     walk.set_mode(mode);  // the speed histogram follows the mode's range
@@ -120,7 +117,7 @@ void TestSpeedChart::branches_data()
     QTest::addColumn<Branch>("branch");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("legend");
-    QTest::addColumn<int>("bars");    // number of bars, 0: none
+    QTest::addColumn<int>("bars");  // number of bars, 0: none
     QTest::addColumn<bool>("curve");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QCPRange>("x");
@@ -135,41 +132,39 @@ void TestSpeedChart::branches_data()
     const QCPRange any;
     QTest::newRow("fixed mode") << MovementMode::BROWNIAN_2D << 300 << false << none << Branch::THEORETICAL_DENSITY
                                 << plain << theory << 50 << true << QString() << QCPRange(0, 5) << any << true;
-    QTest::newRow("fixed mode, all speeds above 5") << MovementMode::BROWNIAN_2D << 50 << false
-                                                    << int(Setup::HIGH_SPEEDS_IN_FIXED_MODE)
-                                                    << Branch::THEORETICAL_DENSITY << plain << QStringList() << 0
-                                                    << false << QString() << empty_chart_range << empty_chart_range
-                                                    << true;
-    QTest::newRow("fixed mode, no speeds") << MovementMode::CHEETAH << 0 << false << none << Branch::NO_DATA << plain
-                                           << QStringList() << 0 << false << QString() << QCPRange(0, 5)
-                                           << QCPRange(0, 1) << false;
+    QTest::newRow("fixed mode, all speeds above 5")
+        << MovementMode::BROWNIAN_2D << 50 << false << int(Setup::HIGH_SPEEDS_IN_FIXED_MODE)
+        << Branch::THEORETICAL_DENSITY << plain << QStringList() << 0 << false << QString() << empty_chart_range
+        << empty_chart_range << true;
+    QTest::newRow("fixed mode, no speeds")
+        << MovementMode::CHEETAH << 0 << false << none << Branch::NO_DATA << plain << QStringList() << 0 << false
+        << QString() << QCPRange(0, 5) << QCPRange(0, 1) << false;
     QTest::newRow("easy game") << MovementMode::GUESSING_EASY << 300 << false << none << Branch::EASY_GAME
                                << QStringLiteral("Распределение скорости (легкий режим)") << QStringList{both} << 50
                                << false << QString() << QCPRange(0, 5) << any << true;
-    QTest::newRow("easy game, no speeds") << MovementMode::GUESSING_EASY << 0 << false << none
-                                          << Branch::EASY_GAME_NO_DATA << plain << QStringList() << 0 << false
-                                          << QStringLiteral("Запустите симуляцию\nдля накопления данных")
-                                          << QCPRange(0, 1) << QCPRange(0, 1) << false;
+    QTest::newRow("easy game, no speeds")
+        << MovementMode::GUESSING_EASY << 0 << false << none << Branch::EASY_GAME_NO_DATA << plain << QStringList() << 0
+        << false << QStringLiteral("Запустите симуляцию\nдля накопления данных") << QCPRange(0, 1) << QCPRange(0, 1)
+        << false;
     QTest::newRow("hard game") << MovementMode::GUESSING_HARD << 300 << false << none << Branch::HARD_GAME << plain
                                << QStringList() << 0 << false << QStringLiteral("Только траектория\nв сложном режиме")
                                << QCPRange(0, 1) << QCPRange(0, 1) << false;
-    QTest::newRow("custom, drawing, speeds") << MovementMode::CUSTOM << 300 << true << none << Branch::DRAWN_DENSITY
-                                             << plain << drawn << 50 << true << QString() << QCPRange(0, 7) << any
-                                             << true;
-    QTest::newRow("custom, drawing, no speeds") << MovementMode::CUSTOM << 0 << true << none
-                                                << Branch::DRAWN_DENSITY_NO_DATA << plain
-                                                << QStringList{QStringLiteral("Заданное распределение")} << 0 << true
-                                                << QString() << QCPRange(0, 7) << any << false;
-    QTest::newRow("custom, no drawing, speeds") << MovementMode::CUSTOM << 300 << false << none << Branch::NO_DRAWING
-                                                << plain << QStringList() << 50 << false << QString()
-                                                << QCPRange(0, 5) << any << true;
-    QTest::newRow("custom, no drawing, no speeds") << MovementMode::CUSTOM << 0 << false << none << Branch::NO_DATA
-                                                   << plain << QStringList() << 0 << false << QString()
-                                                   << QCPRange(0, 5) << QCPRange(0, 1) << false;
-    QTest::newRow("custom, drawing zero everywhere") << MovementMode::CUSTOM << 100 << true
-                                                     << int(Setup::FLAT_ZERO_DRAWING) << Branch::DRAWN_DENSITY
-                                                     << plain << drawn << 50 << true << QString() << QCPRange(0, 4)
-                                                     << QCPRange(0, 1) << true;
+    QTest::newRow("custom, drawing, speeds")
+        << MovementMode::CUSTOM << 300 << true << none << Branch::DRAWN_DENSITY << plain << drawn << 50 << true
+        << QString() << QCPRange(0, 7) << any << true;
+    QTest::newRow("custom, drawing, no speeds")
+        << MovementMode::CUSTOM << 0 << true << none << Branch::DRAWN_DENSITY_NO_DATA << plain
+        << QStringList{QStringLiteral("Заданное распределение")} << 0 << true << QString() << QCPRange(0, 7) << any
+        << false;
+    QTest::newRow("custom, no drawing, speeds")
+        << MovementMode::CUSTOM << 300 << false << none << Branch::NO_DRAWING << plain << QStringList() << 50 << false
+        << QString() << QCPRange(0, 5) << any << true;
+    QTest::newRow("custom, no drawing, no speeds")
+        << MovementMode::CUSTOM << 0 << false << none << Branch::NO_DATA << plain << QStringList() << 0 << false
+        << QString() << QCPRange(0, 5) << QCPRange(0, 1) << false;
+    QTest::newRow("custom, drawing zero everywhere")
+        << MovementMode::CUSTOM << 100 << true << int(Setup::FLAT_ZERO_DRAWING) << Branch::DRAWN_DENSITY << plain
+        << drawn << 50 << true << QString() << QCPRange(0, 4) << QCPRange(0, 1) << true;
 }
 
 void TestSpeedChart::branches()
@@ -254,9 +249,10 @@ void TestSpeedChart::fixed_mode_scales_curve_to_bars()
 void TestSpeedChart::theoretical_curve_is_the_mode_density_data()
 {
     QTest::addColumn<MovementMode>("mode");
-    for (MovementMode mode : {MovementMode::BROWNIAN_1D, MovementMode::BROWNIAN_1DD, MovementMode::BROWNIAN_2D,
-                              MovementMode::BROWNIAN_2DD, MovementMode::BROWNIAN_3D, MovementMode::BROWNIAN_8D,
-                              MovementMode::CHEETAH, MovementMode::FLY, MovementMode::CRAWLING_FLY, MovementMode::MOUSE})
+    for (MovementMode mode :
+         {MovementMode::BROWNIAN_1D, MovementMode::BROWNIAN_1DD, MovementMode::BROWNIAN_2D, MovementMode::BROWNIAN_2DD,
+          MovementMode::BROWNIAN_3D, MovementMode::BROWNIAN_8D, MovementMode::CHEETAH, MovementMode::FLY,
+          MovementMode::CRAWLING_FLY, MovementMode::MOUSE})
         QTest::newRow(display_name(mode).data()) << mode;
 }
 
@@ -281,7 +277,8 @@ void TestSpeedChart::theoretical_curve_is_the_mode_density()
         QVERIFY(std::abs(curve->data()->at(k)->key - v) < 1e-12);
         const double expected = peak * closed_form(mode, v) / f_max;
         QVERIFY2(std::abs(curve->data()->at(k)->value - expected) < 1e-9 * peak,
-                 qPrintable(QStringLiteral("at %1: %2, expected %3").arg(v).arg(curve->data()->at(k)->value).arg(expected)));
+                 qPrintable(
+                     QStringLiteral("at %1: %2, expected %3").arg(v).arg(curve->data()->at(k)->value).arg(expected)));
     }
 }
 
@@ -320,9 +317,10 @@ void TestSpeedChart::legend_avoids_the_bars()
     QCPBars* bars = bars_of(fig);
     for (auto it = bars->data()->constBegin(); it != bars->data()->constEnd(); ++it) {
         if (it->value < 0.3 * tallest(bars)) continue;
-        const QRectF bar = QRectF(QPointF(fig.xAxis->coordToPixel(it->key - bars->width() / 2), fig.yAxis->coordToPixel(it->value)),
-                                  QPointF(fig.xAxis->coordToPixel(it->key + bars->width() / 2), fig.yAxis->coordToPixel(0)))
-                               .normalized();
+        const QRectF bar =
+            QRectF(QPointF(fig.xAxis->coordToPixel(it->key - bars->width() / 2), fig.yAxis->coordToPixel(it->value)),
+                   QPointF(fig.xAxis->coordToPixel(it->key + bars->width() / 2), fig.yAxis->coordToPixel(0)))
+                .normalized();
         QVERIFY(!bar.intersects(legend));
     }
 }

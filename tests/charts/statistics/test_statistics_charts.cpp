@@ -214,7 +214,9 @@ void TestStatisticsCharts::bars_paint_as_the_library_does()
     QFETCH(QCPRange, y);
     Histogram histogram(-10, 10, count);
     std::vector<double> heights(static_cast<std::size_t>(count));
-    for (int k = 0; k < count; ++k) heights[std::size_t(k)] = k % 7 == 3 ? 0.0 : 100.0 * std::exp(-0.002 * (k - 20) * (k - 20) * 2500.0 / (count * count));
+    for (int k = 0; k < count; ++k)
+        heights[std::size_t(k)] =
+            k % 7 == 3 ? 0.0 : 100.0 * std::exp(-0.002 * (k - 20) * (k - 20) * 2500.0 / (count * count));
     const auto render = [&](bool ours) {
         ChartFigure fig(100.0);
         fig.set_size(QSize(600, 400));
@@ -281,8 +283,14 @@ void TestStatisticsCharts::legend_and_box_above_the_data_apart()
     // In its corner the legend would cover the box exactly in the rows that must shift.
     QCOMPARE(box_rect.intersects(QRect(inset.topLeft(), legend.size())), shifted);
     QVERIFY2(!box_rect.intersects(legend), qPrintable(QString("box %1,%2 %3x%4, legend %5,%6 %7x%8")
-                                                         .arg(box_rect.x()).arg(box_rect.y()).arg(box_rect.width()).arg(box_rect.height())
-                                                         .arg(legend.x()).arg(legend.y()).arg(legend.width()).arg(legend.height())));
+                                                          .arg(box_rect.x())
+                                                          .arg(box_rect.y())
+                                                          .arg(box_rect.width())
+                                                          .arg(box_rect.height())
+                                                          .arg(legend.x())
+                                                          .arg(legend.y())
+                                                          .arg(legend.width())
+                                                          .arg(legend.height())));
     QCOMPARE(legend.left(), inset.left());
     if (!shifted) {
         QCOMPARE(legend.top(), inset.top());

@@ -89,7 +89,9 @@ struct LineAgreement {
     double ink_ratio = 0;  // total coverage over the reference's: the line's width times its length
     QString text() const
     {
-        return QStringLiteral("%1 of the line's pixels off, ink ratio %2").arg(off_share, 0, 'f', 4).arg(ink_ratio, 0, 'f', 3);
+        return QStringLiteral("%1 of the line's pixels off, ink ratio %2")
+            .arg(off_share, 0, 'f', 4)
+            .arg(ink_ratio, 0, 'f', 3);
     }
 };
 
@@ -172,8 +174,7 @@ void TestTrajectoryChart::square_window_data()
     QTest::newRow("single record") << Interval{0.3, 0.3} << Interval{-0.4, -0.4} << Interval{-0.2, 0.8}
                                    << Interval{-0.9, 0.1};
     QTest::newRow("2 by 1") << Interval{0, 2} << Interval{0, 1} << Interval{-0.1, 2.1} << Interval{-0.6, 1.6};
-    QTest::newRow("pad floor") << Interval{0, 0.5} << Interval{0, 0.2} << Interval{-0.05, 0.55}
-                               << Interval{-0.2, 0.4};
+    QTest::newRow("pad floor") << Interval{0, 0.5} << Interval{0, 0.2} << Interval{-0.05, 0.55} << Interval{-0.2, 0.4};
     QTest::newRow("constant x") << Interval{1, 1} << Interval{0, 3} << Interval{-1, 3} << Interval{-0.5, 3.5};
 }
 
@@ -292,7 +293,8 @@ void TestTrajectoryChart::time_series_is_tight_and_retimed()
     ChartFigure& fig = *shown.chart.figure();
     const auto& xs = walk.trajectory_flat();
     QCOMPARE(fig.xAxis->range(), QCPRange(0, 0.9));
-    QCOMPARE(fig.yAxis->range(), QCPRange(*std::min_element(xs.begin(), xs.end()), *std::max_element(xs.begin(), xs.end())));
+    QCOMPARE(fig.yAxis->range(),
+             QCPRange(*std::min_element(xs.begin(), xs.end()), *std::max_element(xs.begin(), xs.end())));
     QCOMPARE(fig.xAxis->label(), QStringLiteral("Время"));
     QCOMPARE(fig.yAxis->label(), QStringLiteral("Координата X"));
     QVERIFY(!shown.chart.end_marker()->visible());
@@ -337,7 +339,8 @@ void TestTrajectoryChart::projection_labels_and_axes_kind()
         extent_max = std::max(extent_max, hi - lo);
         QVERIFY(std::abs(shown.chart.space_view()->limits()[c].centre() - (lo + hi) / 2) < 1e-12);
     }
-    for (const Interval& axis : shown.chart.space_view()->limits()) QVERIFY(std::abs(axis.size() - 1.1 * extent_max) < 1e-12);
+    for (const Interval& axis : shown.chart.space_view()->limits())
+        QVERIFY(std::abs(axis.size() - 1.1 * extent_max) < 1e-12);
 
     // The same 3D walk under CUSTOM goes back to the plane axes, first two coordinates.
     Walk custom = walk_of(MovementMode::BROWNIAN_3D, 50);
@@ -374,7 +377,8 @@ void TestTrajectoryChart::thick_line_matches_the_painter_data()
     Rng rng(3);
     std::normal_distribution<double> normal(0.0, 6.0);
     for (int k = 0; k < 400; ++k)
-        walk.append({std::clamp(walk.back().x() + normal(rng), 8.0, 152.0), std::clamp(walk.back().y() + normal(rng), 8.0, 112.0)});
+        walk.append({std::clamp(walk.back().x() + normal(rng), 8.0, 152.0),
+                     std::clamp(walk.back().y() + normal(rng), 8.0, 112.0)});
     QTest::newRow("translucent walk crossing itself") << walk << two_pt << 0.5;
     QTest::newRow("walk, 1 px") << walk << 1.0 << 1.0;
 }
@@ -445,8 +449,8 @@ void TestTrajectoryChart::space_view_projection_data()
     QTest::newRow("default view, x") << 30.0 << -60.0 << QList<double>{10, 0, 0} << QPointF(s, 0.25);
     QTest::newRow("default view, y") << 30.0 << -60.0 << QList<double>{0, 10, 0} << QPointF(0.5, -s / 2);
     QTest::newRow("default view, z") << 30.0 << -60.0 << QList<double>{0, 0, 10} << QPointF(0, -s);
-    QTest::newRow("default view, corner") << 30.0 << -60.0 << QList<double>{-10, -10, -10}
-                                          << QPointF(-s - 0.5, -0.25 + s / 2 + s);
+    QTest::newRow("default view, corner")
+        << 30.0 << -60.0 << QList<double>{-10, -10, -10} << QPointF(-s - 0.5, -0.25 + s / 2 + s);
 }
 
 void TestTrajectoryChart::space_view_projection()
@@ -466,7 +470,11 @@ void TestTrajectoryChart::space_view_projection()
     const QPointF expected = QPointF(300, 328) + offset * half;
     const QPointF got = view.project({point[0], point[1], point[2]});
     QVERIFY2(std::abs(got.x() - expected.x()) < 1e-9 && std::abs(got.y() - expected.y()) < 1e-9,
-             qPrintable(QStringLiteral("(%1, %2), expected (%3, %4)").arg(got.x()).arg(got.y()).arg(expected.x()).arg(expected.y())));
+             qPrintable(QStringLiteral("(%1, %2), expected (%3, %4)")
+                            .arg(got.x())
+                            .arg(got.y())
+                            .arg(expected.x())
+                            .arg(expected.y())));
 }
 
 // The path in space is drawn through the projected records: on the segment between them the view
@@ -638,7 +646,8 @@ void TestTrajectoryChart::stretched_picture_shows_the_path()
                 lone[1] += !near_blue(stretched, x, y);
             }
         }
-    const QString text = QString("inked %1 / %2, without a counterpart %3 / %4").arg(ink[0]).arg(ink[1]).arg(lone[0]).arg(lone[1]);
+    const QString text =
+        QString("inked %1 / %2, without a counterpart %3 / %4").arg(ink[0]).arg(ink[1]).arg(lone[0]).arg(lone[1]);
     QVERIFY2(ink[0] > 500 && ink[1] > 500, qPrintable(text));
     QVERIFY2(lone[0] < ink[0] / 50 && lone[1] < ink[1] / 20, qPrintable(text));
 }
@@ -648,7 +657,8 @@ void TestTrajectoryChart::stretched_picture_shows_the_path()
 void TestTrajectoryChart::rebuild_interrupted_safely()
 {
     for (const MovementMode mode : {MovementMode::BROWNIAN_2D, MovementMode::BROWNIAN_3D}) {
-        const MovementMode other = mode == MovementMode::BROWNIAN_2D ? MovementMode::BROWNIAN_3D : MovementMode::BROWNIAN_2D;
+        const MovementMode other =
+            mode == MovementMode::BROWNIAN_2D ? MovementMode::BROWNIAN_3D : MovementMode::BROWNIAN_2D;
         Walk walk = walk_of(mode, 4000);
         Rng rng(17);
         auto shown = std::make_unique<ShownChart>();
@@ -837,12 +847,14 @@ void TestTrajectoryChart::points_far_outside_the_ranges_are_clipped()
     series->setPen(pen);
     path->setPen(pen);
     // Wherever the view lies, the series' flat part shows along y = 0 at a time it covers.
-    for (const auto& [x, t] : {std::pair{QCPRange(-10, 10), 5.0}, {QCPRange(-1e12, 1e12), 250.0}, {QCPRange(240, 260), 250.0}}) {
+    for (const auto& [x, t] :
+         {std::pair{QCPRange(-10, 10), 5.0}, {QCPRange(-1e12, 1e12), 250.0}, {QCPRange(240, 260), 250.0}}) {
         fig.xAxis->setRange(x);
         fig.yAxis->setRange(-10, 10);
         const QImage image = fig.toPixmap(400, 300).toImage();
         const QColor at(image.pixel(int(fig.xAxis->coordToPixel(t)), int(fig.yAxis->coordToPixel(0))));
-        QVERIFY2(at.blue() > 200 && at.red() < 100, qPrintable(QString("%1..%2: %3").arg(x.lower).arg(x.upper).arg(at.name())));
+        QVERIFY2(at.blue() > 200 && at.red() < 100,
+                 qPrintable(QString("%1..%2: %3").arg(x.lower).arg(x.upper).arg(at.name())));
     }
     fig.xAxis->setRange(0, 500);
     fig.yAxis->setRange(-10, 10);

@@ -136,12 +136,14 @@ private slots:
         QCOMPARE(chart.survival()->data()->size(), 201);
         QVERIFY(!chart.density_line()->visible() && chart.density_line()->data()->isEmpty());
         QVERIFY(!chart.survival_line()->visible());
-        QVERIFY2(window.result_text().contains("Ваш прогноз: ⟨min(T, t_конец)⟩ = 10"), qPrintable(window.result_text()));
+        QVERIFY2(window.result_text().contains("Ваш прогноз: ⟨min(T, t_конец)⟩ = 10"),
+                 qPrintable(window.result_text()));
         QTest::mouseClick(window.button(EnsembleWindow::Button::REVEAL), Qt::LeftButton);
         QVERIFY(chart.density_line()->visible() && !chart.density_line()->data()->isEmpty());
         QVERIFY(legend_texts(window.first_passage_chart()->figure()).contains("Теория: S(t) →"));
         QVERIFY2(window.result_text().contains("Ещё блуждают:"), qPrintable(window.result_text()));
-        QVERIFY(table_of(window).find("absorbed,surviving_fraction,expected_surviving_fraction\n") != std::string::npos);
+        QVERIFY(table_of(window).find("absorbed,surviving_fraction,expected_surviving_fraction\n") !=
+                std::string::npos);
     }
 
     // Without the drift the mean is the free walk's again: ⟨|r − u t e_x|²⟩ lies on the free line.
@@ -178,7 +180,8 @@ private slots:
         QVERIFY(chart.median_line()->visible() && chart.median_line()->data()->size() > 10);
         QVERIFY(chart.median_theory_line()->visible());
         QCOMPARE(chart.theory_line()->data()->size(), 0);
-        QVERIFY2(window.result_text().contains("β (медиана |r| ∝ t^β) по теории: 0.6667"), qPrintable(window.result_text()));
+        QVERIFY2(window.result_text().contains("β (медиана |r| ∝ t^β) по теории: 0.6667"),
+                 qPrintable(window.result_text()));
         QVERIFY(table_of(window).find("median_r [ед.],expected_median_r [ед.]") != std::string::npos);
     }
 
@@ -187,7 +190,8 @@ private slots:
     void every_row_takes_what_its_condition_accepts_data()
     {
         QTest::addColumn<int>("condition");
-        for (const ConditionDescription& d : condition_table()) QTest::newRow(std::string(d.key).c_str()) << int(d.condition);
+        for (const ConditionDescription& d : condition_table())
+            QTest::newRow(std::string(d.key).c_str()) << int(d.condition);
     }
     void every_row_takes_what_its_condition_accepts()
     {
@@ -232,7 +236,8 @@ private slots:
         QVERIFY(window.conditions_group()->expanded());
         QVERIFY(!window.conditions_group()->isEnabled());
         bool labelled = false;
-        for (QLabel* label : window.findChildren<QLabel*>()) labelled = labelled || label->text() == "Прогноз α (⟨r²⟩ ∝ t^α):";
+        for (QLabel* label : window.findChildren<QLabel*>())
+            labelled = labelled || label->text() == "Прогноз α (⟨r²⟩ ∝ t^α):";
         QVERIFY(labelled);
     }
 };

@@ -134,8 +134,8 @@ private slots:
         const int ensemble = layout->indexOf(panel->ensemble_btn), back = layout->indexOf(panel->back_btn);
         QVERIFY(ensemble >= 0 && ensemble < back);
         for (int i = ensemble + 1; i < back; ++i) QVERIFY(layout->itemAt(i)->spacerItem());
-        for (QFrame* group : {panel->custom_frame, panel->projection_frame, panel->histogram_frame,
-                              panel->game_group->guessing_frame})
+        for (QFrame* group :
+             {panel->custom_frame, panel->projection_frame, panel->histogram_frame, panel->game_group->guessing_frame})
             if (group && group->isVisibleTo(panel->control_content_frame)) QVERIFY(layout->indexOf(group) < ensemble);
         QVERIFY(panel->ensemble_btn->width() >= panel->back_btn->width());
 
@@ -203,7 +203,8 @@ private slots:
         QFile pdf(dialogs.save_answer);
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         const QByteArray bytes = pdf.readAll();
-        QVERIFY(bytes.contains("<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">" + settings.toHtmlEscaped().toUtf8()));
+        QVERIFY(bytes.contains("<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">" +
+                               settings.toHtmlEscaped().toUtf8()));
     }
 
     // Each of the three charts has the charts' menu; its CSV holds what it shows: the histogram at
@@ -238,7 +239,8 @@ private slots:
 
         window->set_chosen_step(29);
         const QList<QStringList> bins = saved(&window->x_histogram_chart()->figure(), QStringLiteral("x.csv"));
-        QCOMPARE(bins.value(0), (QStringList{"left [ед.]", "right [ед.]", "count", "density [1/ед.]", "normal [1/ед.]"}));
+        QCOMPARE(bins.value(0),
+                 (QStringList{"left [ед.]", "right [ед.]", "count", "density [1/ед.]", "normal [1/ед.]"}));
         QCOMPARE(bins.size(), 1 + EnsembleStatistics::histogram_bins);
         double walkers = 0, mass = 0;
         for (int i = 1; i < bins.size(); ++i) {
@@ -278,8 +280,8 @@ private slots:
         QFETCH(QSize, screen);
         set_screen_size_override(screen);
         EnsembleWindow* window = open_window();
-        for (ChartFigure* fig : {window->msd_figure(), &window->x_histogram_chart()->figure(), &window->paths_chart()->figure(),
-                                 &window->time_average_chart()->figure()}) {
+        for (ChartFigure* fig : {window->msd_figure(), &window->x_histogram_chart()->figure(),
+                                 &window->paths_chart()->figure(), &window->time_average_chart()->figure()}) {
             QCOMPARE(fig->xAxis->tickLabelFont().pixelSize(), fig->font_pt(tick_label_pt()).pixelSize());
             QCOMPARE(fig->xAxis->labelFont().pixelSize(), fig->font_pt(axis_label_pt).pixelSize());
             QVERIFY(fig->xAxis->tickLabelFont().pixelSize() >= 9);
@@ -309,11 +311,14 @@ private slots:
             QStyleOptionFrame option;
             option.initFrom(seed);
             option.lineWidth = seed->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, seed);
-            const QRect inner = seed->style()->subElementRect(QStyle::SE_LineEditContents, &option, seed)
+            const QRect inner = seed->style()
+                                    ->subElementRect(QStyle::SE_LineEditContents, &option, seed)
                                     .marginsRemoved(seed->textMargins());
             // QLineEdit keeps 2 px of its own on either side of the text.
             QVERIFY2(seed->fontMetrics().horizontalAdvance(text) <= inner.width() - 4,
-                     qPrintable(QStringLiteral("%1 px of text in %2 px").arg(seed->fontMetrics().horizontalAdvance(text)).arg(inner.width() - 4)));
+                     qPrintable(QStringLiteral("%1 px of text in %2 px")
+                                    .arg(seed->fontMetrics().horizontalAdvance(text))
+                                    .arg(inner.width() - 4)));
         }
         set_screen_size_override(QSize(1920, 1080));
         window->close();
@@ -421,7 +426,8 @@ private slots:
             QCOMPARE(radius, std::sqrt(2.0 * stats.mean_r2(k) / d));
             const double law = 2.0 * stats.expected_r2(k) / d, error = 2.0 * stats.standard_error_r2(k) / d;
             QVERIFY2(std::fabs(radius * radius - law) < 4.0 * error,
-                     qPrintable(QStringLiteral("step %1: %2 vs %3 ± %4").arg(k).arg(radius * radius).arg(law).arg(error)));
+                     qPrintable(
+                         QStringLiteral("step %1: %2 vs %3 ± %4").arg(k).arg(radius * radius).arg(law).arg(error)));
         }
     }
 
@@ -452,9 +458,11 @@ private slots:
             const double tau = double(kept.lags[j]) * dt;
             QCOMPARE(chart->graph(EnsembleWindow::mean_series)->data()->at(int(j))->key, tau);
             QCOMPARE(chart->graph(EnsembleWindow::mean_series)->data()->at(int(j))->value, kept.mean[j]);
-            QCOMPARE(chart->graph(EnsembleWindow::ensemble_series)->data()->at(int(j))->value, stats.mean_r2(int(kept.lags[j]) - 1));
+            QCOMPARE(chart->graph(EnsembleWindow::ensemble_series)->data()->at(int(j))->value,
+                     stats.mean_r2(int(kept.lags[j]) - 1));
             // Maxwell speeds in 3D: ⟨v²⟩ = 3, so δ² = 3 dt² τ/dt exactly in expectation.
-            QVERIFY(std::fabs(chart->graph(EnsembleWindow::exact_series)->data()->at(int(j))->value - 3.0 * dt * tau) < 1e-12);
+            QVERIFY(std::fabs(chart->graph(EnsembleWindow::exact_series)->data()->at(int(j))->value - 3.0 * dt * tau) <
+                    1e-12);
         }
         QCOMPARE(window->eb_lag(), std::size_t(100));
         const auto j = std::size_t(std::find(kept.lags.begin(), kept.lags.end(), std::size_t(100)) - kept.lags.begin());
@@ -512,12 +520,18 @@ private slots:
         const QString box = window->result_text();
         const QString number = QStringLiteral("(-?[0-9]+\\.[0-9]+)");
         const double shown_slope = box_number(box, QStringLiteral("Наклон: ") + number);
-        const QString d_line = QStringLiteral("D = наклон ÷ %1 = %2, 95 %: \\[%2; %2\\]").arg(2 * dimension).arg(number);
+        const QString d_line =
+            QStringLiteral("D = наклон ÷ %1 = %2, 95 %: \\[%2; %2\\]").arg(2 * dimension).arg(number);
         const double shown_D = box_number(box, d_line, 1), lower = box_number(box, d_line, 2),
                      upper = box_number(box, d_line, 3);
-        const double shown_exact = box_number(box, QStringLiteral("D точное = ⟨v²⟩·dt ÷ %1 = ").arg(2 * dimension) + number);
+        const double shown_exact =
+            box_number(box, QStringLiteral("D точное = ⟨v²⟩·dt ÷ %1 = ").arg(2 * dimension) + number);
         const double shown_half = box_number(box, QStringLiteral("Наклон ÷ 2 \\(как «D ≈» на странице\\): ") + number);
-        const QString expected = QStringLiteral("slope %1, D %2, exact D %3 in\n").arg(slope, 0, 'f', 6).arg(D, 0, 'f', 6).arg(exact, 0, 'f', 6) + box;
+        const QString expected = QStringLiteral("slope %1, D %2, exact D %3 in\n")
+                                     .arg(slope, 0, 'f', 6)
+                                     .arg(D, 0, 'f', 6)
+                                     .arg(exact, 0, 'f', 6) +
+                                 box;
         QVERIFY2(shown_as(shown_slope, slope, 4), qPrintable(expected));
         QVERIFY2(shown_as(shown_D, D, 4), qPrintable(expected));
         QVERIFY2(lower < shown_D && shown_D < upper, qPrintable(expected));
@@ -536,7 +550,8 @@ private slots:
         std::vector<double> log_exact;
         for (double lt : log_t) log_exact.push_back(std::log(std::exp(lt) + 0.1));
         const double exact_alpha = least_squares_slope(log_t, log_exact);
-        QVERIFY2(std::fabs(shown_alpha - exact_alpha) < 0.05, qPrintable(QStringLiteral("α %1, of the exact curve %2").arg(shown_alpha).arg(exact_alpha)));
+        QVERIFY2(std::fabs(shown_alpha - exact_alpha) < 0.05,
+                 qPrintable(QStringLiteral("α %1, of the exact curve %2").arg(shown_alpha).arg(exact_alpha)));
         window->close();
     }
 
@@ -572,7 +587,8 @@ private slots:
         QVERIFY2(std::fabs(stats.mean_r2(99) - expected_r2) < 4.0 * stats.standard_error_r2(99),
                  qPrintable(QStringLiteral("mean r² %1, exact %2").arg(stats.mean_r2(99)).arg(expected_r2)));
         const QString exact_D = QString::number(v2 * 0.1 / (2.0 * dimension), 'f', 4);
-        QVERIFY2(window->result_text().contains(QStringLiteral("D точное = ⟨v²⟩·dt ÷ %1 = %2").arg(2 * dimension).arg(exact_D)),
+        QVERIFY2(window->result_text().contains(
+                     QStringLiteral("D точное = ⟨v²⟩·dt ÷ %1 = %2").arg(2 * dimension).arg(exact_D)),
                  qPrintable(window->result_text()));
         window->close();
     }

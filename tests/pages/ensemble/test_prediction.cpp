@@ -126,7 +126,8 @@ private slots:
         const int averages_legend = legend_texts(window.time_average_chart()->figure()).size();
         const QString hidden = window.result_text();
         QVERIFY2(hidden.contains("Ваш прогноз: D = 0.0500"), qPrintable(hidden));
-        QVERIFY2(!hidden.contains("Наклон") && !hidden.contains("D точное") && !hidden.contains("95 %"), qPrintable(hidden));
+        QVERIFY2(!hidden.contains("Наклон") && !hidden.contains("D точное") && !hidden.contains("95 %"),
+                 qPrintable(hidden));
         QVERIFY(!window.can_save());
         QVERIFY(window.button(EnsembleWindow::Button::REVEAL)->isEnabled());
 
@@ -141,7 +142,8 @@ private slots:
         const double exact = exact_diffusion(window.statistics().expected_v2(), 0.1, 2);
         QCOMPARE(exact, 0.05);
         const QString shown = window.result_text();
-        QVERIFY2(shown.contains("Прогноз: 0.0500 │ измерено: ") && shown.contains("│ точное: 0.0500"), qPrintable(shown));
+        QVERIFY2(shown.contains("Прогноз: 0.0500 │ измерено: ") && shown.contains("│ точное: 0.0500"),
+                 qPrintable(shown));
         QVERIFY2(shown.contains("Ошибка прогноза: +0.0 %"), qPrintable(shown));
         QVERIFY(window.can_save());
         QVERIFY(!window.button(EnsembleWindow::Button::REVEAL)->isEnabled());

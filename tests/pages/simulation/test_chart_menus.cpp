@@ -106,7 +106,8 @@ private slots:
 
         // The speed bars as drawn, and the scaled density at each bin's centre.
         const Rows speed = saved_csv(stats_figure(0), QStringLiteral("v.csv"));
-        QCOMPARE(speed.value(0), (QStringList{"left [ед./с]", "right [ед./с]", "count", "height [с/ед.]", "curve [с/ед.]"}));
+        QCOMPARE(speed.value(0),
+                 (QStringList{"left [ед./с]", "right [ед./с]", "count", "height [с/ед.]", "curve [с/ед.]"}));
         QCOMPARE(speed.size(), 51);
         auto* bars = qobject_cast<QCPBars*>(stats_figure(0)->plottable(0));
         QVERIFY(bars);
@@ -132,8 +133,8 @@ private slots:
         const Rows msd = saved_csv(stats_figure(2), QStringLiteral("r2.csv"));
         QCOMPARE(msd.value(0), (QStringList{"t [с]", "r2 [ед.²]", "fit [ед.²]"}));
         QCOMPARE(msd.size(), 31);
-        QCOMPARE(msd[20][2], QString());       // record 20, before the fit
-        QVERIFY(!msd[21][2].isEmpty());         // record 21, the first of the fit
+        QCOMPARE(msd[20][2], QString());  // record 20, before the fit
+        QVERIFY(!msd[21][2].isEmpty());   // record 21, the first of the fit
         QCOMPARE(msd[30][1].toDouble(), walk.msd_values()[29]);
     }
 
@@ -141,9 +142,12 @@ private slots:
     {
         QTest::addColumn<MovementMode>("mode");
         QTest::addColumn<QStringList>("header");
-        QTest::newRow("hard game: no data") << M::GUESSING_HARD << QStringList{"left [ед./с]", "right [ед./с]", "count"};
-        QTest::newRow("easy game: bars without curve") << M::GUESSING_EASY << QStringList{"left [ед./с]", "right [ед./с]", "count", "height [с/ед.]"};
-        QTest::newRow("custom without a drawing") << M::CUSTOM << QStringList{"left [ед./с]", "right [ед./с]", "count", "height [с/ед.]"};
+        QTest::newRow("hard game: no data")
+            << M::GUESSING_HARD << QStringList{"left [ед./с]", "right [ед./с]", "count"};
+        QTest::newRow("easy game: bars without curve")
+            << M::GUESSING_EASY << QStringList{"left [ед./с]", "right [ед./с]", "count", "height [с/ед.]"};
+        QTest::newRow("custom without a drawing")
+            << M::CUSTOM << QStringList{"left [ед./с]", "right [ед./с]", "count", "height [с/ед.]"};
     }
     void speed_table_by_mode()
     {
@@ -239,17 +243,23 @@ private slots:
         QVERIFY2(!rendered.isNull(), qPrintable(error));
         QVERIFY2(std::abs(rendered.width() - screen.width()) <= 1 && std::abs(rendered.height() - screen.height()) <= 1,
                  qPrintable(QStringLiteral("%1 x %2 rendered, %3 x %4 on the screen")
-                                .arg(rendered.width()).arg(rendered.height()).arg(screen.width()).arg(screen.height())));
+                                .arg(rendered.width())
+                                .arg(rendered.height())
+                                .arg(screen.width())
+                                .arg(screen.height())));
         const QImage from_pdf = rendered.copy(QRect(QPoint(), screen.size()));
         QVERIFY(dialogs.messages.isEmpty());
 
         QString report;
         bool alike = true;
-        for (const auto& [name, saved] : {std::pair{QStringLiteral("PNG"), halved}, std::pair{QStringLiteral("PDF"), from_pdf}}) {
+        for (const auto& [name, saved] :
+             {std::pair{QStringLiteral("PNG"), halved}, std::pair{QStringLiteral("PDF"), from_pdf}}) {
             const double shown = ink_found(screen, saved), extra = ink_found(saved, screen);
             alike = alike && shown > 0.97 && extra > 0.97;
             report += QStringLiteral("%1: %2 of the screen's ink found in it, %3 of its ink on the screen; ")
-                          .arg(name).arg(shown).arg(extra);
+                          .arg(name)
+                          .arg(shown)
+                          .arg(extra);
         }
         QVERIFY2(alike, qPrintable(report));
     }

@@ -63,8 +63,8 @@ private slots:
                 QRegularExpression(QStringLiteral("^Уверенность 95% — с шага (\\d+)$")).match(lines[1]).hasMatch());
         // Right when its leader at the guess was the hidden mode.
         const ModePosterior& posterior = page->game().computer.posterior();
-        const bool computer_right = posterior.decided() &&
-                                    posterior.candidates()[posterior.leader()] == *page->walk().current_secret_mode;
+        const bool computer_right =
+            posterior.decided() && posterior.candidates()[posterior.leader()] == *page->walk().current_secret_mode;
         QCOMPARE(lines[2], QStringLiteral("🤖 Счет компьютера: %1/1").arg(computer_right ? 1 : 0));
 
         // Below the accuracy line, in its font and spacing.
@@ -113,9 +113,11 @@ private slots:
             for (QLabel* label : group()->computer_labels) {
                 const QRect on_panel(label->mapTo(page->panel()->scrollable_frame, QPoint(0, 0)), label->size());
                 QVERIFY2(on_panel.right() < inner, qPrintable(label->text()));
-                const QRect needed = label->fontMetrics().boundingRect(
-                    label->contentsRect(), Qt::TextWordWrap | int(label->alignment()), label->text());
-                QVERIFY2(needed.height() <= label->contentsRect().height() && needed.width() <= label->contentsRect().width(),
+                const QRect needed =
+                    label->fontMetrics().boundingRect(label->contentsRect(), Qt::TextWordWrap | int(label->alignment()),
+                                                      label->text());
+                QVERIFY2(needed.height() <= label->contentsRect().height() &&
+                             needed.width() <= label->contentsRect().width(),
                          qPrintable(label->text()));
             }
         }

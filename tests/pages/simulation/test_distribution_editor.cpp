@@ -37,8 +37,8 @@ void stroke(DrawingCanvas* canvas, const QList<QPoint>& path)
 {
     QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, path.first());
     for (qsizetype i = 1; i < path.size(); ++i) {
-        QMouseEvent move(QEvent::MouseMove, path[i], canvas->mapToGlobal(path[i]), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, path[i], canvas->mapToGlobal(path[i]), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(canvas, &move);
     }
     QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, path.last());
@@ -124,8 +124,8 @@ private slots:
         // A stroke begun outside the plot area: no circle; its first point is the clamped drag
         // position, joined to the last earlier point.
         stroke(canvas, {{5, 5}, {10, 120}, {60, 400}});
-        QCOMPARE(recorded(*canvas), (std::vector<std::pair<int, int>>{
-                                        {100, 200}, {150, 180}, {550, 30}, {30, 120}, {60, 270}}));
+        QCOMPARE(recorded(*canvas),
+                 (std::vector<std::pair<int, int>>{{100, 200}, {150, 180}, {550, 30}, {30, 120}, {60, 270}}));
         QCOMPARE(count_items(*canvas, CanvasItem::Kind::CIRCLE, Qt::red), 1);
         QCOMPARE(count_items(*canvas, CanvasItem::Kind::LINE, Qt::blue), 4);
         const CanvasItem& joint = canvas->items()[canvas->items().size() - 2];
@@ -133,8 +133,8 @@ private slots:
         QCOMPARE(joint.to, QPoint(30, 120));
 
         // A drag without a press on the canvas records nothing.
-        QMouseEvent move(QEvent::MouseMove, QPointF(300, 100), QPointF(300, 100), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(300, 100), QPointF(300, 100), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(canvas, &move);
         QCOMPARE(canvas->points().size(), std::size_t(5));
 
@@ -151,15 +151,16 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("stays_open");
         QTest::addColumn<bool>("stored");
-        QTest::newRow("nothing drawn") << QList<QList<QPoint>>{} << "Ошибка" << "Нет точек для сохранения"
-                                       << false << false;
+        QTest::newRow("nothing drawn") << QList<QList<QPoint>>{} << "Ошибка"
+                                       << "Нет точек для сохранения" << false << false;
         QTest::newRow("single click") << QList<QList<QPoint>>{{{290, 150}}} << "Ошибка"
                                       << "Недостаточно точек в допустимом диапазоне" << false << false;
         QTest::newRow("two strokes over one column")
             << QList<QList<QPoint>>{{{100, 200}, {200, 150}}, {{150, 250}, {200, 100}}} << "Ошибка"
             << "Функция должна быть однозначной!" << true << false;
         QTest::newRow("one stroke") << QList<QList<QPoint>>{{{30, 270}, {290, 150}, {550, 30}}} << "Успех"
-                                    << "Распределение сохранено!\nТочек: 3\n" << false << true;
+                                    << "Распределение сохранено!\nТочек: 3\n"
+                                    << false << true;
     }
     void save_outcomes()
     {

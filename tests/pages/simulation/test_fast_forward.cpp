@@ -32,24 +32,23 @@ using M = MovementMode;
 QString walk_difference(const Walk& a, const Walk& b)
 {
     if (a.steps() != b.steps()) return QStringLiteral("steps %1 and %2").arg(a.steps()).arg(b.steps());
-    if (a.time() != b.time()) return QStringLiteral("time %1 and %2").arg(a.time(), 0, 'g', 17).arg(b.time(), 0, 'g', 17);
+    if (a.time() != b.time())
+        return QStringLiteral("time %1 and %2").arg(a.time(), 0, 'g', 17).arg(b.time(), 0, 'g', 17);
     if (a.position() != b.position()) return QStringLiteral("position");
     if (a.trajectory_flat() != b.trajectory_flat()) return QStringLiteral("trajectory");
     if (a.velocities() != b.velocities()) return QStringLiteral("velocities");
     if (a.positions() != b.positions()) return QStringLiteral("positions");
     if (a.msd_times() != b.msd_times() || a.msd_values() != b.msd_values()) return QStringLiteral("msd records");
     if (a.speed_histogram().counts() != b.speed_histogram().counts()) return QStringLiteral("speed histogram");
-    if (a.position_histogram().counts() != b.position_histogram().counts()) return QStringLiteral("coordinate histogram");
+    if (a.position_histogram().counts() != b.position_histogram().counts())
+        return QStringLiteral("coordinate histogram");
     if (a.msd_fit().slope() != b.msd_fit().slope() || a.msd_fit().intercept() != b.msd_fit().intercept())
         return QStringLiteral("fit");
     return {};
 }
 
 // Lets the fast-forward run to its end.
-void finish(SimulationPage* page)
-{
-    QTRY_VERIFY_WITH_TIMEOUT(!page->fast_forwarding(), 120000);
-}
+void finish(SimulationPage* page) { QTRY_VERIFY_WITH_TIMEOUT(!page->fast_forwarding(), 120000); }
 
 // Whether the picture has the path's blue within a pixel of `at` (the path is translucent blue over
 // white or grey; grid lines and frames are grey or black), or the red end point over it. `faint`:
@@ -136,7 +135,9 @@ private slots:
             if (!inked_near(picture, at, k < before) && missing++ == 0) first_missing = k;
         }
         QVERIFY2(missing == 0, qPrintable(QStringLiteral("%1 of %2 records not drawn, the first %3")
-                                              .arg(missing).arg(page->walk().record_count()).arg(first_missing)));
+                                              .arg(missing)
+                                              .arg(page->walk().record_count())
+                                              .arg(first_missing)));
     }
 
     void button_and_menu()
@@ -189,7 +190,11 @@ private slots:
             const bool shown = page->fast_forwarding();
             if (progress->isVisible() != shown || (shown && progress->value() != int(1000 * done / added)))
                 wrong = QStringLiteral("%1 of %2 steps done, the bar at %3 of %4 (visible: %5)")
-                            .arg(done).arg(added).arg(progress->value()).arg(progress->maximum()).arg(progress->isVisible());
+                            .arg(done)
+                            .arg(added)
+                            .arg(progress->value())
+                            .arg(progress->maximum())
+                            .arg(progress->isVisible());
         };
         connect(page->fast_forward_timer(), &QTimer::timeout, page, [&] {
             ++slices;
@@ -271,7 +276,8 @@ private slots:
         connect(page->fast_forward_timer(), &QTimer::timeout, page, [&] {
             // Runs just before the next slice: a slice boundary.
             ++slices;
-            QCOMPARE(page->panel()->steps_label->text(), QStringLiteral("Количество шагов: %1").arg(page->walk().steps()));
+            QCOMPARE(page->panel()->steps_label->text(),
+                     QStringLiteral("Количество шагов: %1").arg(page->walk().steps()));
             QVERIFY(page->walk().steps() > last);
             last = page->walk().steps();
             if (slices <= 2) QCOMPARE(walk_inconsistency(page->walk()), QString());

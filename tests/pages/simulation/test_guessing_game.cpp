@@ -35,10 +35,7 @@ class TestGuessingGame : public QObject, PageFixture {
 
 private slots:
     void initTestCase() { install_fixture(); }
-    void init()
-    {
-        rebuild_page();
-    }
+    void init() { rebuild_page(); }
     void cleanup() { drop_page(); }
 
     void a_game_offers_four_distinct_options_one_hidden()
@@ -108,7 +105,8 @@ private slots:
             int games_after_second_guess = -1;
             dialogs.while_shown = [&](const ShownMessage&) {
                 score_while_shown = page->panel()->game_group->score_label->text();
-                for (QPushButton* button : page->panel()->game_group->guess_buttons) enabled_while_shown += button->isEnabled();
+                for (QPushButton* button : page->panel()->game_group->guess_buttons)
+                    enabled_while_shown += button->isEnabled();
                 page->check_guess(index_of(*page, true));
                 games_after_second_guess = page->game().games_played;
             };
@@ -117,8 +115,7 @@ private slots:
             QCOMPARE(dialogs.messages.size(), 1);
             QCOMPARE(dialogs.messages[0].kind, MessageKind::INFORMATION);
             QCOMPARE(dialogs.messages[0].title, is_right ? QString("Правильно! 🎉") : QString("Неправильно 😞"));
-            QCOMPARE(dialogs.messages[0].text,
-                     is_right ? "Вы угадали! Это было " + name : "Это был " + name);
+            QCOMPARE(dialogs.messages[0].text, is_right ? "Вы угадали! Это было " + name : "Это был " + name);
             QCOMPARE(score_while_shown, QString("Счет: %1/%2").arg(right - is_right).arg(game));
             QCOMPARE(enabled_while_shown, 4);
             QCOMPARE(games_after_second_guess, game + 1);
@@ -134,7 +131,8 @@ private slots:
         QCOMPARE(page->panel()->game_group->accuracy_label->text(), accuracy);
         // The accuracy line stands below the new-game button.
         auto* layout = page->panel()->game_group->guessing_frame->layout();
-        QVERIFY(layout->indexOf(page->panel()->game_group->accuracy_label) > layout->indexOf(page->panel()->game_group->new_game_btn));
+        QVERIFY(layout->indexOf(page->panel()->game_group->accuracy_label) >
+                layout->indexOf(page->panel()->game_group->new_game_btn));
     }
 
     void result_box_names_the_mode_by_its_display_name()
@@ -145,7 +143,8 @@ private slots:
             QTest::mouseClick(page->panel()->game_group->new_game_btn, Qt::LeftButton);
         QVERIFY2(*page->walk().current_secret_mode == M::BROWNIAN_2D, "500 games never hid BROWNIAN_2D");
         const int right = index_of(*page, true);
-        QCOMPARE(page->panel()->game_group->guess_buttons[right]->text(), QString("Броуновская частица с сухим трением 2D"));
+        QCOMPARE(page->panel()->game_group->guess_buttons[right]->text(),
+                 QString("Броуновская частица с сухим трением 2D"));
         page->check_guess(right);
         QCOMPARE(dialogs.messages.last().text, QString("Вы угадали! Это было Броуновская частица 2D (сухое трение)"));
     }

@@ -35,10 +35,7 @@ class TestHistoryExport : public QObject, PageFixture {
 
 private slots:
     void initTestCase() { install_fixture(); }
-    void init()
-    {
-        rebuild_page();
-    }
+    void init() { rebuild_page(); }
     void cleanup() { drop_page(); }
 
     void empty_history_only_warns()
@@ -78,10 +75,14 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("proposed");
-        QTest::newRow("default") << "trajectory_history.txt" << "trajectory_history.txt";
-        QTest::newRow("blanks around") << "  my walk \t" << "my walk.txt";
-        QTest::newRow("capitals") << "NAME.TXT" << "NAME.TXT";
-        QTest::newRow("other extension") << "data.csv" << "data.csv.txt";
+        QTest::newRow("default") << "trajectory_history.txt"
+                                 << "trajectory_history.txt";
+        QTest::newRow("blanks around") << "  my walk \t"
+                                       << "my walk.txt";
+        QTest::newRow("capitals") << "NAME.TXT"
+                                  << "NAME.TXT";
+        QTest::newRow("other extension") << "data.csv"
+                                         << "data.csv.txt";
     }
     void proposed_names()
     {
@@ -93,8 +94,7 @@ private slots:
         QCOMPARE(dialogs.save_requests.size(), 1);
         QCOMPARE(dialogs.save_requests[0].proposed_name, proposed);
         QCOMPARE(dialogs.save_requests[0].default_suffix, QString("txt"));
-        QCOMPARE(dialogs.save_requests[0].filters,
-                 (QStringList{"Текстовые файлы (*.txt)", "Все файлы (*.*)"}));
+        QCOMPARE(dialogs.save_requests[0].filters, (QStringList{"Текстовые файлы (*.txt)", "Все файлы (*.*)"}));
         // Cancelled: nothing shown, the window stays with its text, and can ask again.
         QVERIFY(dialogs.messages.isEmpty());
         QVERIFY(window->isVisible());
@@ -133,9 +133,8 @@ private slots:
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(dialogs.messages[0].kind, MessageKind::INFORMATION);
         QCOMPARE(dialogs.messages[0].title, QString("Успех"));
-        QCOMPARE(dialogs.messages[0].text,
-                 QString("История успешно сохранена в файл:\n%1\n\nСохранено 5 точек данных.")
-                     .arg(dialogs.save_answer));
+        QCOMPARE(dialogs.messages[0].text, QString("История успешно сохранена в файл:\n%1\n\nСохранено 5 точек данных.")
+                                               .arg(dialogs.save_answer));
         QVERIFY(closed(window));
         const QByteArray written = read_file(dialogs.save_answer);
         QCOMPARE(written, QByteArray::fromStdString(history_file_text(page->walk())));

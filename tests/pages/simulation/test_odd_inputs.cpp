@@ -66,7 +66,8 @@ void stroke(DrawingCanvas* canvas, int from_x, int to_x, int step, int phase)
     auto at = [&](int x) { return QPoint(x, 30 + (x * 7 + phase * 13) % (h - 60)); };
     QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, at(from_x));
     for (int x = from_x + step; x <= to_x; x += step) {
-        QMouseEvent move(QEvent::MouseMove, at(x), canvas->mapToGlobal(at(x)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, at(x), canvas->mapToGlobal(at(x)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(canvas, &move);
     }
     QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, at(to_x));
@@ -122,7 +123,8 @@ private slots:
         if (geteuid() == 0) {
             // Permissions do not stop root; the immutable attribute does.
             immutable = run_chattr("+i", path);
-            if (!immutable) QSKIP("running as root and chattr +i is not available here: a read-only file cannot be made");
+            if (!immutable)
+                QSKIP("running as root and chattr +i is not available here: a read-only file cannot be made");
         } else {
             QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         }
@@ -157,7 +159,8 @@ private slots:
         QByteArray written;
         if (std::FILE* file = std::fopen(dir.filePath(proposed).toUtf8().constData(), "rb")) {
             char buffer[4096];
-            for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) written.append(buffer, qsizetype(got));
+            for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+                written.append(buffer, qsizetype(got));
             std::fclose(file);
         }
         QCOMPARE(written, QByteArray::fromStdString(history_file_text(page->walk())));

@@ -49,7 +49,9 @@ private slots:
         for (int action = 0; action < 1000; ++action) {
             QString what;
             switch (below(9)) {
-            case 0: case 1: case 2:
+            case 0:
+            case 1:
+            case 2:
                 what = "start or pause";
                 QTest::mouseClick(page->panel()->start_btn, Qt::LeftButton);
                 break;
@@ -57,7 +59,8 @@ private slots:
                 what = "reset";
                 QTest::mouseClick(page->panel()->reset_btn, Qt::LeftButton);
                 break;
-            case 4: case 5: {
+            case 4:
+            case 5: {
                 const int index = below(page->panel()->mode_var->count());
                 what = "mode " + page->panel()->mode_var->itemText(index);
                 choose(page->panel()->mode_var, page->panel()->mode_var->itemText(index));
@@ -79,10 +82,13 @@ private slots:
                 break;
             case 7:
                 what = "bins";
-                page->panel()->bin_var->setValue(page->panel()->bin_var->minimum() + below(page->panel()->bin_var->maximum() - page->panel()->bin_var->minimum() + 1));
+                page->panel()->bin_var->setValue(
+                    page->panel()->bin_var->minimum() +
+                    below(page->panel()->bin_var->maximum() - page->panel()->bin_var->minimum() + 1));
                 break;
             default:
-                if (page->panel()->game_group->guessing_frame && page->panel()->game_group->guessing_frame->isVisible()) {
+                if (page->panel()->game_group->guessing_frame &&
+                    page->panel()->game_group->guessing_frame->isVisible()) {
                     what = "guess";
                     QTest::mouseClick(page->panel()->game_group->guess_buttons[below(4)], Qt::LeftButton);
                 } else {
@@ -122,7 +128,11 @@ private slots:
                 const long long made = page->walk().steps() - before;
                 // A starved process makes fewer steps, never more: only the upper bound is timed.
                 QVERIFY2(made <= clock.elapsed() / delay + 1,
-                         qPrintable(QStringLiteral("%1: %2 steps in %3 ms at a delay of %4 ms").arg(after).arg(made).arg(clock.elapsed()).arg(delay)));
+                         qPrintable(QStringLiteral("%1: %2 steps in %3 ms at a delay of %4 ms")
+                                        .arg(after)
+                                        .arg(made)
+                                        .arg(clock.elapsed())
+                                        .arg(delay)));
                 QTRY_VERIFY_WITH_TIMEOUT(page->walk().steps() > before, 60000);
                 ++chain_checks;
                 problem = labels_inconsistency(*page);

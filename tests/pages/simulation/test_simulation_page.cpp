@@ -43,7 +43,8 @@ QStringList shown_groups(SimulationPage& page)
                                        {page.panel()->game_group->guessing_frame, "game"}};
     auto* layout = page.panel()->control_content_frame->layout();
     QStringList shown;
-    for (int i = layout->indexOf(page.panel()->export_history_btn) + 1; i < layout->indexOf(page.panel()->analysis_btn); ++i) {
+    for (int i = layout->indexOf(page.panel()->export_history_btn) + 1; i < layout->indexOf(page.panel()->analysis_btn);
+         ++i) {
         QWidget* widget = layout->itemAt(i)->widget();
         if (widget && !widget->isHidden()) shown.append(names.value(static_cast<QFrame*>(widget), "other"));
     }
@@ -80,10 +81,7 @@ class TestSimulationPage : public QObject, PageFixture {
 
 private slots:
     void initTestCase() { install_fixture(); }
-    void init()
-    {
-        rebuild_page(QSize(1728, 918));
-    }
+    void init() { rebuild_page(QSize(1728, 918)); }
     void cleanup() { drop_page(); }
 
     void empty_trajectory_keeps_equal_scale_once_shown_and_resized()
@@ -177,7 +175,8 @@ private slots:
         QTest::newRow("custom after 2D") << b2 << M::CUSTOM << QStringList{"custom"} << 2 << true;
         QTest::newRow("custom after 1D") << M::BROWNIAN_1D << M::CUSTOM << QStringList{"custom"} << 1 << false;
         QTest::newRow("out of a game") << M::GUESSING_HARD << b2 << QStringList{"histogram"} << 2 << true;
-        QTest::newRow("game to game") << M::GUESSING_EASY << M::GUESSING_HARD << QStringList{"histogram", "game"} << 2 << false;
+        QTest::newRow("game to game") << M::GUESSING_EASY << M::GUESSING_HARD << QStringList{"histogram", "game"} << 2
+                                      << false;
     }
     void mode_groups()
     {
@@ -198,9 +197,8 @@ private slots:
         QCOMPARE(page->walk().dimension(), dimension);
         QCOMPARE(int(page->walk().position().size()), dimension);
         QCOMPARE(page->panel()->export_history_btn->isEnabled(), export_enabled);
-        QCOMPARE(page->panel()->export_history_btn->text(), export_enabled
-                                                       ? QString("📤 Выгрузить историю")
-                                                       : QString("📤 Выгрузить историю (недоступно)"));
+        QCOMPARE(page->panel()->export_history_btn->text(),
+                 export_enabled ? QString("📤 Выгрузить историю") : QString("📤 Выгрузить историю (недоступно)"));
         QCOMPARE(page->walk().guessing_mode(), mode == M::GUESSING_EASY || mode == M::GUESSING_HARD);
         // Every mode change stops and empties the walk.
         QVERIFY(!page->running());
@@ -382,8 +380,12 @@ private slots:
         QFETCH(QString, slider);
         QFETCH(bool, at_maximum);
         QFETCH(QString, label);
-        QSlider* s = slider == "dt" ? page->panel()->dt_var : slider == "speed" ? page->panel()->speed_var : page->panel()->bin_var;
-        QLabel* l = slider == "dt" ? page->panel()->dt_label : slider == "speed" ? page->panel()->speed_label : page->panel()->bin_label;
+        QSlider* s = slider == "dt"      ? page->panel()->dt_var
+                     : slider == "speed" ? page->panel()->speed_var
+                                         : page->panel()->bin_var;
+        QLabel* l = slider == "dt"      ? page->panel()->dt_label
+                    : slider == "speed" ? page->panel()->speed_label
+                                        : page->panel()->bin_label;
         QVERIFY(s->hasTracking());
         // Move away first so that the end is a change even where the slider starts there.
         s->setValue((s->minimum() + s->maximum()) / 2);
@@ -436,8 +438,12 @@ private slots:
         QFETCH(QString, slider);
         QFETCH(int, key);
         QFETCH(QString, label);
-        QSlider* s = slider == "dt" ? page->panel()->dt_var : slider == "speed" ? page->panel()->speed_var : page->panel()->bin_var;
-        QLabel* l = slider == "dt" ? page->panel()->dt_label : slider == "speed" ? page->panel()->speed_label : page->panel()->bin_label;
+        QSlider* s = slider == "dt"      ? page->panel()->dt_var
+                     : slider == "speed" ? page->panel()->speed_var
+                                         : page->panel()->bin_var;
+        QLabel* l = slider == "dt"      ? page->panel()->dt_label
+                    : slider == "speed" ? page->panel()->speed_label
+                                        : page->panel()->bin_label;
         QTest::keyClick(s, Qt::Key(key));
         QCOMPARE(l->text(), label);
         if (slider == "dt") QVERIFY(qAbs(page->walk().dt() - label.toDouble()) < 1e-12);
@@ -477,9 +483,12 @@ private slots:
         QVERIFY(unit > 0);
         QVERIFY2(bar->maximum() >= 6 * unit, "the panel must be scrollable in this test");
         bar->setValue(3 * unit);
-        const QList<QWidget*> targets{page->panel()->scrollable_frame, page->panel()->mode_var,
-                                      page->panel()->control_scroll_area->viewport(), page->panel()->dt_var,
-                                      page->panel()->hist_axis_var, page->panel()->bin_var};
+        const QList<QWidget*> targets{page->panel()->scrollable_frame,
+                                      page->panel()->mode_var,
+                                      page->panel()->control_scroll_area->viewport(),
+                                      page->panel()->dt_var,
+                                      page->panel()->hist_axis_var,
+                                      page->panel()->bin_var};
         for (QWidget* target : targets) QVERIFY(!target->hasFocus());
         for (int i = 0; i < deltas.size(); ++i) {
             const QPoint pixel = pixels ? QPoint(0, deltas[i]) : QPoint();

@@ -108,7 +108,8 @@ class TestSoak : public QObject {
     void choose_dimension(int dimension)
     {
         const auto radios = page->panel()->custom_frame->findChildren<QRadioButton*>();
-        auto radio = std::find_if(radios.begin(), radios.end(), [&](QRadioButton* r) { return r->text() == QStringLiteral("%1D").arg(dimension); });
+        auto radio = std::find_if(radios.begin(), radios.end(),
+                                  [&](QRadioButton* r) { return r->text() == QStringLiteral("%1D").arg(dimension); });
         QVERIFY(radio != radios.end());
         QTest::mouseClick(*radio, Qt::LeftButton);
         QCOMPARE(page->walk().dimension(), dimension);
@@ -152,7 +153,8 @@ class TestSoak : public QObject {
         QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(30, h - 30));
         for (int x = 31; x <= w - 30; x += 3) {
             const QPoint at(x, 30 + std::abs(x - w / 2) * (h - 60) / (w / 2));
-            QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
             QApplication::sendEvent(canvas, &move);
         }
         QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(w - 30, h - 30));
@@ -207,15 +209,37 @@ private slots:
         using M = MovementMode;
         const QList<std::function<void()>> mode_visits{
             [&] { choose_mode(M::BROWNIAN_1D); },
-            [&] { choose_mode(M::CUSTOM); QCOMPARE(page->walk().dimension(), 1); },
-            [&] { choose_dimension(2); draw_in_editor(true); },
+            [&] {
+                choose_mode(M::CUSTOM);
+                QCOMPARE(page->walk().dimension(), 1);
+            },
+            [&] {
+                choose_dimension(2);
+                draw_in_editor(true);
+            },
             [&] { choose_dimension(1); },
-            [&] { choose_mode(M::BROWNIAN_8D); choose(page->panel()->x_axis_var, "3"); choose(page->panel()->y_axis_var, "7"); },
-            [&] { choose_mode(M::BROWNIAN_3D); choose(page->panel()->hist_axis_var, "z"); },
+            [&] {
+                choose_mode(M::BROWNIAN_8D);
+                choose(page->panel()->x_axis_var, "3");
+                choose(page->panel()->y_axis_var, "7");
+            },
+            [&] {
+                choose_mode(M::BROWNIAN_3D);
+                choose(page->panel()->hist_axis_var, "z");
+            },
             [&] { choose_mode(M::GUESSING_EASY); },
-            [&] { choose_mode(M::CHEETAH); choose(page->panel()->hist_axis_var, "y"); },
-            [&] { choose_mode(M::GUESSING_HARD); page->start_new_guessing_game(); },
-            [&] { choose_mode(M::CUSTOM); choose_dimension(2); },
+            [&] {
+                choose_mode(M::CHEETAH);
+                choose(page->panel()->hist_axis_var, "y");
+            },
+            [&] {
+                choose_mode(M::GUESSING_HARD);
+                page->start_new_guessing_game();
+            },
+            [&] {
+                choose_mode(M::CUSTOM);
+                choose_dimension(2);
+            },
             [&] { choose_mode(M::FLY); },
             [&] { choose_mode(M::BROWNIAN_2DD); },
         };
@@ -235,15 +259,33 @@ private slots:
         int page_turn = 0;
         const QList<PageId> other_pages{PageId::THEORY, PageId::AUTHORS, PageId::START};
         const QList<std::function<void()>> while_walking{
-            [&] { choose(page->panel()->hist_axis_var, "y"); QVERIFY(page->walk().positions().empty()); },
-            [&] { page->panel()->bin_var->setValue(17 * ControlPanel::bin_scale + 40); QCOMPARE(page->walk().bin_count(), 17); },
+            [&] {
+                choose(page->panel()->hist_axis_var, "y");
+                QVERIFY(page->walk().positions().empty());
+            },
+            [&] {
+                page->panel()->bin_var->setValue(17 * ControlPanel::bin_scale + 40);
+                QCOMPARE(page->walk().bin_count(), 17);
+            },
             [&] { app->show_page(other_pages[page_turn++ % other_pages.size()]); },
-            [&] { app->show_page(PageId::SIMULATION); open_and_close_detached_charts(); },
+            [&] {
+                app->show_page(PageId::SIMULATION);
+                open_and_close_detached_charts();
+            },
             [&] { draw_in_editor(true); },
-            [&] { page->panel()->dt_var->setValue(460); QCOMPARE(page->walk().dt(), 0.46); },
+            [&] {
+                page->panel()->dt_var->setValue(460);
+                QCOMPARE(page->walk().dt(), 0.46);
+            },
             [&] { QTest::mouseClick(page->toggle_button(), Qt::LeftButton); },
-            [&] { choose(page->panel()->hist_axis_var, "x"); page->panel()->bin_var->setValue(page->panel()->bin_var->maximum()); },
-            [&] { QTest::mouseClick(page->toggle_button(), Qt::LeftButton); page->panel()->dt_var->setValue(100); },
+            [&] {
+                choose(page->panel()->hist_axis_var, "x");
+                page->panel()->bin_var->setValue(page->panel()->bin_var->maximum());
+            },
+            [&] {
+                QTest::mouseClick(page->toggle_button(), Qt::LeftButton);
+                page->panel()->dt_var->setValue(100);
+            },
         };
         const long long rest = n - short_walk * mode_visits.size();
         const long long slice = rest / (2 * while_walking.size());
@@ -273,7 +315,9 @@ private slots:
         const long long allowed_kb = 64 * 1024 + peak_records * 100 / 1024;
         QVERIFY2(rss_after - rss_before <= allowed_kb,
                  qPrintable(QStringLiteral("resident memory grew by %1 kB for %2 records at most, allowed %3 kB")
-                                .arg(rss_after - rss_before).arg(peak_records).arg(allowed_kb)));
+                                .arg(rss_after - rss_before)
+                                .arg(peak_records)
+                                .arg(allowed_kb)));
         qInfo("resident memory grew by %lld kB over the run (peak %lld records)", rss_after - rss_before, peak_records);
 #endif
     }

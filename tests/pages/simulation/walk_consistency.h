@@ -33,11 +33,17 @@ inline QString walk_inconsistency(const Walk& walk)
 {
     const std::size_t n = walk.record_count();
     const auto d = std::size_t(walk.dimension());
-    if (walk.steps() < 0 || std::size_t(walk.steps()) != n) return QStringLiteral("steps %1, records %2").arg(walk.steps()).arg(n);
+    if (walk.steps() < 0 || std::size_t(walk.steps()) != n)
+        return QStringLiteral("steps %1, records %2").arg(walk.steps()).arg(n);
     if (walk.velocities().size() != n || walk.msd_times().size() != n || walk.msd_values().size() != n)
         return QStringLiteral("record lengths differ");
-    if (walk.trajectory_flat().size() != n * d) return QStringLiteral("trajectory holds %1 doubles for %2 records of %3").arg(walk.trajectory_flat().size()).arg(n).arg(d);
-    if (walk.position().size() != d) return QStringLiteral("position has %1 components in dimension %2").arg(walk.position().size()).arg(d);
+    if (walk.trajectory_flat().size() != n * d)
+        return QStringLiteral("trajectory holds %1 doubles for %2 records of %3")
+            .arg(walk.trajectory_flat().size())
+            .arg(n)
+            .arg(d);
+    if (walk.position().size() != d)
+        return QStringLiteral("position has %1 components in dimension %2").arg(walk.position().size()).arg(d);
     if (n > 0 && !std::equal(walk.position().begin(), walk.position().end(), walk.trajectory(n - 1).begin()))
         return QStringLiteral("the last trajectory record is not the position");
 
@@ -70,13 +76,17 @@ inline QString walk_inconsistency(const Walk& walk)
     const Histogram& coordinates = walk.position_histogram();
     if (coordinates.lo() != -10.0 || coordinates.hi() != 10.0) return QStringLiteral("coordinate histogram range");
     if (speeds.bin_count() != walk.bin_count() || coordinates.bin_count() != walk.bin_count())
-        return QStringLiteral("histograms have %1 and %2 bins, not %3").arg(speeds.bin_count()).arg(coordinates.bin_count()).arg(walk.bin_count());
+        return QStringLiteral("histograms have %1 and %2 bins, not %3")
+            .arg(speeds.bin_count())
+            .arg(coordinates.bin_count())
+            .arg(walk.bin_count());
     Histogram recount(speeds.lo(), speeds.hi(), walk.bin_count());
     recount.recount(walk.velocities());
     if (recount.counts() != speeds.counts()) return QStringLiteral("speed histogram differs from a recount");
     Histogram recount_coordinates(-10.0, 10.0, walk.bin_count());
     recount_coordinates.recount(positions);
-    if (recount_coordinates.counts() != coordinates.counts()) return QStringLiteral("coordinate histogram differs from a recount");
+    if (recount_coordinates.counts() != coordinates.counts())
+        return QStringLiteral("coordinate histogram differs from a recount");
 
     // The fit against a direct two-pass least-squares line over the records from index 20.
     const LineFit& fit = walk.msd_fit();
@@ -106,7 +116,9 @@ inline QString walk_inconsistency(const Walk& walk)
             return QStringLiteral("fit slope %1, direct %2").arg(fit.slope(), 0, 'g', 17).arg(slope, 0, 'g', 17);
         const double intercept_scale = std::fabs(mean_s) + slope_scale * std::fabs(mean_t);
         if (std::fabs(fit.intercept() - intercept) > 1e-8 * intercept_scale)
-            return QStringLiteral("fit intercept %1, direct %2").arg(fit.intercept(), 0, 'g', 17).arg(intercept, 0, 'g', 17);
+            return QStringLiteral("fit intercept %1, direct %2")
+                .arg(fit.intercept(), 0, 'g', 17)
+                .arg(intercept, 0, 'g', 17);
     }
     return {};
 }
@@ -117,13 +129,15 @@ inline bool export_expected(MovementMode mode, int dimension)
 {
     using M = MovementMode;
     switch (mode) {
-    case M::BROWNIAN_2D: case M::BROWNIAN_2DD: case M::CHEETAH: case M::FLY: case M::MOUSE:
-    case M::CRAWLING_FLY: case M::GUESSING_EASY:
-        return true;
-    case M::CUSTOM:
-        return dimension == 2;
-    default:
-        return false;
+    case M::BROWNIAN_2D:
+    case M::BROWNIAN_2DD:
+    case M::CHEETAH:
+    case M::FLY:
+    case M::MOUSE:
+    case M::CRAWLING_FLY:
+    case M::GUESSING_EASY: return true;
+    case M::CUSTOM: return dimension == 2;
+    default: return false;
     }
 }
 
@@ -131,16 +145,27 @@ inline bool export_expected(MovementMode mode, int dimension)
 inline QString labels_inconsistency(const SimulationPage& page)
 {
     const Walk& walk = page.walk();
-    const QString time = QStringLiteral("Текущее время: %1 с").arg(QString::fromStdString(format_fixed(walk.time(), 2)));
-    if (page.panel()->time_label->text() != time) return QStringLiteral("time label '%1', expected '%2'").arg(page.panel()->time_label->text(), time);
+    const QString time =
+        QStringLiteral("Текущее время: %1 с").arg(QString::fromStdString(format_fixed(walk.time(), 2)));
+    if (page.panel()->time_label->text() != time)
+        return QStringLiteral("time label '%1', expected '%2'").arg(page.panel()->time_label->text(), time);
     const QString steps = QStringLiteral("Количество шагов: %1").arg(walk.steps());
-    if (page.panel()->steps_label->text() != steps) return QStringLiteral("steps label '%1', expected '%2'").arg(page.panel()->steps_label->text(), steps);
+    if (page.panel()->steps_label->text() != steps)
+        return QStringLiteral("steps label '%1', expected '%2'").arg(page.panel()->steps_label->text(), steps);
     const QString start = page.running() ? QStringLiteral("⏸️ Пауза") : QStringLiteral("▶️ Старт");
-    if (page.panel()->start_btn->text() != start) return QStringLiteral("start button '%1' while running is %2").arg(page.panel()->start_btn->text()).arg(page.running());
+    if (page.panel()->start_btn->text() != start)
+        return QStringLiteral("start button '%1' while running is %2")
+            .arg(page.panel()->start_btn->text())
+            .arg(page.running());
     const bool allowed = export_expected(walk.mode(), walk.dimension());
-    const QString exported = allowed ? QStringLiteral("📤 Выгрузить историю") : QStringLiteral("📤 Выгрузить историю (недоступно)");
-    if (page.panel()->export_history_btn->isEnabled() != allowed || page.panel()->export_history_btn->text() != exported)
-        return QStringLiteral("export button '%1' enabled %2 in dimension %3").arg(page.panel()->export_history_btn->text()).arg(page.panel()->export_history_btn->isEnabled()).arg(walk.dimension());
+    const QString exported =
+        allowed ? QStringLiteral("📤 Выгрузить историю") : QStringLiteral("📤 Выгрузить историю (недоступно)");
+    if (page.panel()->export_history_btn->isEnabled() != allowed ||
+        page.panel()->export_history_btn->text() != exported)
+        return QStringLiteral("export button '%1' enabled %2 in dimension %3")
+            .arg(page.panel()->export_history_btn->text())
+            .arg(page.panel()->export_history_btn->isEnabled())
+            .arg(walk.dimension());
     return {};
 }
 
@@ -154,9 +179,11 @@ inline QString charts_inconsistency(const SimulationPage& page)
     const std::size_t n = walk.record_count();
     const TrajectoryChart& chart = *page.trajectory_chart();
     const bool space = traits(walk.mode()).axes_3d;
-    if (chart.shows_space_view() != space) return QStringLiteral("trajectory shows the 3D view: %1").arg(chart.shows_space_view());
+    if (chart.shows_space_view() != space)
+        return QStringLiteral("trajectory shows the 3D view: %1").arg(chart.shows_space_view());
     if (space) {
-        if (chart.space_view()->point_count() != n) return QStringLiteral("3D view holds %1 of %2 records").arg(chart.space_view()->point_count()).arg(n);
+        if (chart.space_view()->point_count() != n)
+            return QStringLiteral("3D view holds %1 of %2 records").arg(chart.space_view()->point_count()).arg(n);
     } else if (walk.dimension() == 1) {
         if (chart.series()->size() != n || chart.series()->visible() != (n > 0))
             return QStringLiteral("time series holds %1 of %2 records").arg(chart.series()->size()).arg(n);
@@ -164,20 +191,25 @@ inline QString charts_inconsistency(const SimulationPage& page)
         const bool projection = walk.dimension() == 8;
         const int i = projection ? page.panel()->x_axis_var->currentIndex() : 0;
         const int j = projection ? page.panel()->y_axis_var->currentIndex() : 1;
-        if (chart.path()->size() != n) return QStringLiteral("path holds %1 of %2 records").arg(chart.path()->size()).arg(n);
+        if (chart.path()->size() != n)
+            return QStringLiteral("path holds %1 of %2 records").arg(chart.path()->size()).arg(n);
         if (n > 0) {
             const auto last = walk.trajectory(n - 1);
             const QPointF shown = chart.path()->point(n - 1);
             if (shown != QPointF(last[std::size_t(i)], last[std::size_t(j)]))
-                return QStringLiteral("the path's last point is not coordinates %1 and %2 of the last record").arg(i).arg(j);
+                return QStringLiteral("the path's last point is not coordinates %1 and %2 of the last record")
+                    .arg(i)
+                    .arg(j);
             const QString x = projection ? QStringLiteral("X%1").arg(i) : QStringLiteral("X");
             const QString y = projection ? QStringLiteral("X%1").arg(j) : QStringLiteral("Y");
             if (chart.figure()->xAxis->label() != x || chart.figure()->yAxis->label() != y)
-                return QStringLiteral("axis labels %1, %2, expected %3, %4").arg(chart.figure()->xAxis->label(), chart.figure()->yAxis->label(), x, y);
+                return QStringLiteral("axis labels %1, %2, expected %3, %4")
+                    .arg(chart.figure()->xAxis->label(), chart.figure()->yAxis->label(), x, y);
         }
     }
     const MsdChart& msd = page.statistics_panel()->msd_chart();
-    if (msd.line()->size() != n) return QStringLiteral("squared displacement holds %1 of %2 records").arg(msd.line()->size()).arg(n);
+    if (msd.line()->size() != n)
+        return QStringLiteral("squared displacement holds %1 of %2 records").arg(msd.line()->size()).arg(n);
     const double time_end = n > 0 ? std::max(10.0, 1.1 * walk.msd_times().back()) : 100.0;
     if (msd.figure().xAxis->range().upper != time_end)
         return QStringLiteral("time axis ends at %1, expected %2").arg(msd.figure().xAxis->range().upper).arg(time_end);

@@ -27,9 +27,7 @@ inline bool write_pdf(const QString& path, const QList<bool>& landscape)
     writer.setResolution(72);
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setPageSize(QPageSize(QPageSize::A4));
-    auto orient = [&](bool wide) {
-        writer.setPageOrientation(wide ? QPageLayout::Landscape : QPageLayout::Portrait);
-    };
+    auto orient = [&](bool wide) { writer.setPageOrientation(wide ? QPageLayout::Landscape : QPageLayout::Portrait); };
     if (landscape.isEmpty()) return false;
     orient(landscape.first());
     QPainter painter(&writer);
@@ -47,10 +45,7 @@ inline bool write_pdf(const QString& path, const QList<bool>& landscape)
 }
 
 // `count` portrait A4 pages.
-inline bool write_pdf(const QString& path, int count)
-{
-    return write_pdf(path, QList<bool>(count, false));
-}
+inline bool write_pdf(const QString& path, int count) { return write_pdf(path, QList<bool>(count, false)); }
 
 inline bool write_bytes(const QString& path, const QByteArray& bytes)
 {
@@ -148,9 +143,10 @@ inline QByteArray with_links_and_outline(const QByteArray& pdf, const QList<Fixt
         return m.hasMatch() ? m.captured(1).toInt() : -1;
     };
     auto object_body = [&](int number) {
-        const QRegularExpressionMatch m = QRegularExpression(
-            QStringLiteral("(?:^|\\n)%1 0 obj\\s*(<<.*?>>)\\s*endobj").arg(number),
-            QRegularExpression::DotMatchesEverythingOption).match(text);
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("(?:^|\\n)%1 0 obj\\s*(<<.*?>>)\\s*endobj").arg(number),
+                               QRegularExpression::DotMatchesEverythingOption)
+                .match(text);
         return m.captured(1);
     };
     const int root = number_after(QStringLiteral("/Root (\\d+) 0 R"));
@@ -158,12 +154,13 @@ inline QByteArray with_links_and_outline(const QByteArray& pdf, const QList<Fixt
     const int previous_xref = number_after(QStringLiteral("startxref\\s+(\\d+)\\s+%%EOF\\s*$"));
     const QString catalog = object_body(root);
     const int pages_object = number_after(QStringLiteral("/Pages (\\d+) 0 R"), text.indexOf(catalog));
-    const QString kids = QRegularExpression(QStringLiteral("/Kids\\s*\\[([^\\]]*)\\]"))
-                             .match(object_body(pages_object)).captured(1);
+    const QString kids =
+        QRegularExpression(QStringLiteral("/Kids\\s*\\[([^\\]]*)\\]")).match(object_body(pages_object)).captured(1);
     QList<int> page_objects, annots_objects;
     for (const QRegularExpressionMatch& m : QRegularExpression(QStringLiteral("(\\d+) 0 R")).globalMatch(kids)) {
         page_objects << m.captured(1).toInt();
-        annots_objects << number_after(QStringLiteral("/Annots (\\d+) 0 R"), text.indexOf(object_body(page_objects.last())));
+        annots_objects << number_after(QStringLiteral("/Annots (\\d+) 0 R"),
+                                       text.indexOf(object_body(page_objects.last())));
     }
     if (root < 0 || size < 0 || previous_xref < 0 || page_objects.isEmpty() || annots_objects.contains(-1)) return {};
 
@@ -176,15 +173,16 @@ inline QByteArray with_links_and_outline(const QByteArray& pdf, const QList<Fixt
     };
     const double page_height = 842;
     auto destination = [&](int page, double y) {
-        return "[" + QByteArray::number(page_objects[page]) + " 0 R /XYZ 0 " + QByteArray::number(page_height - y) + " 0]";
+        return "[" + QByteArray::number(page_objects[page]) + " 0 R /XYZ 0 " + QByteArray::number(page_height - y) +
+               " 0]";
     };
     int next = size;
     QList<QByteArrayList> annots(page_objects.size());
     for (const FixtureLink& link : links) {
         const QRectF& a = link.area;
-        QByteArray body = "<< /Type /Annot /Subtype /Link /Border [0 0 0] /Rect [" + QByteArray::number(a.left()) + " " +
-                          QByteArray::number(page_height - a.bottom()) + " " + QByteArray::number(a.right()) + " " +
-                          QByteArray::number(page_height - a.top()) + "] ";
+        QByteArray body = "<< /Type /Annot /Subtype /Link /Border [0 0 0] /Rect [" + QByteArray::number(a.left()) +
+                          " " + QByteArray::number(page_height - a.bottom()) + " " + QByteArray::number(a.right()) +
+                          " " + QByteArray::number(page_height - a.top()) + "] ";
         body += link.uri.isEmpty() ? "/Dest " + destination(link.target_page, link.target_y)
                                    : "/A << /S /URI /URI (" + link.uri + ") >>";
         body += " >>";
@@ -280,9 +278,10 @@ inline bool write_reader_pdf(const QString& path)
     };
     const QString raw = path + QStringLiteral(".plain");
     if (!write_text_pdf(raw, pages)) return false;
-    const QByteArray full = with_links_and_outline(
-        read_bytes(raw), reader_links(),
-        {{QStringLiteral("Ёлки"), 0, 2, 300}, {QStringLiteral("Подраздел"), 1, 3, 100}, {QStringLiteral("Ежи"), 0, 4, 500}});
+    const QByteArray full = with_links_and_outline(read_bytes(raw), reader_links(),
+                                                   {{QStringLiteral("Ёлки"), 0, 2, 300},
+                                                    {QStringLiteral("Подраздел"), 1, 3, 100},
+                                                    {QStringLiteral("Ежи"), 0, 4, 500}});
     QFile::remove(raw);
     return !full.isEmpty() && write_bytes(path, full);
 }

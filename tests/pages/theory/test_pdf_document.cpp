@@ -44,8 +44,10 @@ private slots:
         QTest::newRow("empty file") << path("empty_file.pdf") << "Файл повреждён или не является PDF: ";
         QTest::newRow("cut in half") << path("truncated.pdf")
                                      << "PDF файл повреждён: в нём не найдено ни одной страницы.";
-        QTest::newRow("valid, no pages") << fixtures + "/zero_pages.pdf" << "PDF файл пуст.";
-        QTest::newRow("password") << fixtures + "/encrypted.pdf" << "PDF файл защищён паролем: ";
+        QTest::newRow("valid, no pages") << fixtures + "/zero_pages.pdf"
+                                         << "PDF файл пуст.";
+        QTest::newRow("password") << fixtures + "/encrypted.pdf"
+                                  << "PDF файл защищён паролем: ";
     }
     void refuses_what_it_cannot_show()
     {
@@ -190,13 +192,16 @@ private slots:
         QCOMPARE(doc.open(path("reader.pdf")), QString());
         std::vector<PdfLink> links = doc.links(0);
         QCOMPARE(links.size(), std::size_t(reader_links().size()));
-        std::sort(links.begin(), links.end(), [](const PdfLink& a, const PdfLink& b) { return a.area.top() < b.area.top(); });
+        std::sort(links.begin(), links.end(),
+                  [](const PdfLink& a, const PdfLink& b) { return a.area.top() < b.area.top(); });
         for (std::size_t i = 0; i < links.size(); ++i) {
             const FixtureLink& drawn = reader_links()[qsizetype(i)];
             const QRectF& area = links[i].area;
             QVERIFY2(qAbs(area.left() - drawn.area.left()) < 0.5 && qAbs(area.top() - drawn.area.top()) < 0.5 &&
-                         qAbs(area.width() - drawn.area.width()) < 0.5 && qAbs(area.height() - drawn.area.height()) < 0.5,
-                     qPrintable(QString("%1 %2 %3 %4").arg(area.left()).arg(area.top()).arg(area.width()).arg(area.height())));
+                         qAbs(area.width() - drawn.area.width()) < 0.5 &&
+                         qAbs(area.height() - drawn.area.height()) < 0.5,
+                     qPrintable(
+                         QString("%1 %2 %3 %4").arg(area.left()).arg(area.top()).arg(area.width()).arg(area.height())));
             if (drawn.uri.isEmpty()) {
                 QVERIFY(!links[i].target.external);
                 QCOMPARE(links[i].target.page, drawn.target_page);

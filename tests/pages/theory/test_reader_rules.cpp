@@ -61,19 +61,44 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("spans");
-        QTest::newRow("ё in the text, е in the query") << "Ёлка и ЕЛКА, ёлочка" << "елка" << "0-4 7-11";
-        QTest::newRow("е in the text, ё in the query") << "Еж и ежик" << "ёж" << "0-2 5-7";
-        QTest::newRow("any case") << "Диффузия диффузия ДИФФУЗИЯ" << "дИФфузия" << "0-8 9-17 18-26";
-        QTest::newRow("a phrase over a line break") << "коэффициент\n  диффузии" << "коэффициент диффузии" << "0-22";
-        QTest::newRow("spaces of the query") << "коэффициент диффузии" << "  коэффициент   диффузии " << "0-20";
-        QTest::newRow("a soft hyphen in the text") << QString("диф\u00ADфузия") << "диффузия" << "0-9";
-        QTest::newRow("no overlap") << "аааа" << "аа" << "0-2 2-4";
-        QTest::newRow("inside a longer word") << "броуновское" << "новск" << "4-9";
-        QTest::newRow("a different word") << "броуновское" << "брауновское" << "";
-        QTest::newRow("й is not и") << "йод" << "иод" << "";
-        QTest::newRow("empty query") << "текст" << "" << "";
-        QTest::newRow("spaces only") << "текст" << "  " << "";
-        QTest::newRow("empty text") << "" << "слово" << "";
+        QTest::newRow("ё in the text, е in the query") << "Ёлка и ЕЛКА, ёлочка"
+                                                       << "елка"
+                                                       << "0-4 7-11";
+        QTest::newRow("е in the text, ё in the query") << "Еж и ежик"
+                                                       << "ёж"
+                                                       << "0-2 5-7";
+        QTest::newRow("any case") << "Диффузия диффузия ДИФФУЗИЯ"
+                                  << "дИФфузия"
+                                  << "0-8 9-17 18-26";
+        QTest::newRow("a phrase over a line break") << "коэффициент\n  диффузии"
+                                                    << "коэффициент диффузии"
+                                                    << "0-22";
+        QTest::newRow("spaces of the query") << "коэффициент диффузии"
+                                             << "  коэффициент   диффузии "
+                                             << "0-20";
+        QTest::newRow("a soft hyphen in the text") << QString("диф\u00ADфузия") << "диффузия"
+                                                   << "0-9";
+        QTest::newRow("no overlap") << "аааа"
+                                    << "аа"
+                                    << "0-2 2-4";
+        QTest::newRow("inside a longer word") << "броуновское"
+                                              << "новск"
+                                              << "4-9";
+        QTest::newRow("a different word") << "броуновское"
+                                          << "брауновское"
+                                          << "";
+        QTest::newRow("й is not и") << "йод"
+                                    << "иод"
+                                    << "";
+        QTest::newRow("empty query") << "текст"
+                                     << ""
+                                     << "";
+        QTest::newRow("spaces only") << "текст"
+                                     << "  "
+                                     << "";
+        QTest::newRow("empty text") << ""
+                                    << "слово"
+                                    << "";
     }
     void finds_matches()
     {
@@ -93,15 +118,24 @@ private slots:
         QTest::addColumn<std::optional<std::size_t>>("expected");
         const std::vector<int> pages{1, 1, 3, 6};
         const std::optional<std::size_t> none;
-        QTest::newRow("new, forward: first on the pages shown") << pages << none << 2 << 3 << true << std::optional<std::size_t>(2);
-        QTest::newRow("new, forward: the next page on") << pages << none << 4 << 5 << true << std::optional<std::size_t>(3);
-        QTest::newRow("new, forward past the last: wraps") << pages << none << 7 << 8 << true << std::optional<std::size_t>(0);
-        QTest::newRow("new, back: last on the pages shown") << pages << none << 0 << 1 << false << std::optional<std::size_t>(1);
-        QTest::newRow("new, back: the page before") << pages << none << 4 << 5 << false << std::optional<std::size_t>(2);
-        QTest::newRow("new, back before the first: wraps") << pages << none << 0 << 0 << false << std::optional<std::size_t>(3);
-        QTest::newRow("next") << pages << std::optional<std::size_t>(1) << 0 << 1 << true << std::optional<std::size_t>(2);
-        QTest::newRow("next after the last: first") << pages << std::optional<std::size_t>(3) << 6 << 6 << true << std::optional<std::size_t>(0);
-        QTest::newRow("previous before the first: last") << pages << std::optional<std::size_t>(0) << 0 << 1 << false << std::optional<std::size_t>(3);
+        QTest::newRow("new, forward: first on the pages shown")
+            << pages << none << 2 << 3 << true << std::optional<std::size_t>(2);
+        QTest::newRow("new, forward: the next page on")
+            << pages << none << 4 << 5 << true << std::optional<std::size_t>(3);
+        QTest::newRow("new, forward past the last: wraps")
+            << pages << none << 7 << 8 << true << std::optional<std::size_t>(0);
+        QTest::newRow("new, back: last on the pages shown")
+            << pages << none << 0 << 1 << false << std::optional<std::size_t>(1);
+        QTest::newRow("new, back: the page before")
+            << pages << none << 4 << 5 << false << std::optional<std::size_t>(2);
+        QTest::newRow("new, back before the first: wraps")
+            << pages << none << 0 << 0 << false << std::optional<std::size_t>(3);
+        QTest::newRow("next") << pages << std::optional<std::size_t>(1) << 0 << 1 << true
+                              << std::optional<std::size_t>(2);
+        QTest::newRow("next after the last: first")
+            << pages << std::optional<std::size_t>(3) << 6 << 6 << true << std::optional<std::size_t>(0);
+        QTest::newRow("previous before the first: last")
+            << pages << std::optional<std::size_t>(0) << 0 << 1 << false << std::optional<std::size_t>(3);
         QTest::newRow("no matches") << std::vector<int>{} << none << 0 << 1 << true << none;
     }
     void steps_between_matches()

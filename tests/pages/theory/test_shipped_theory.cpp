@@ -31,7 +31,8 @@ QStringList section_titles()
     static const QRegularExpression section(QStringLiteral(R"(^\\section\{([^{}\\]*)\})"),
                                             QRegularExpression::MultilineOption);
     for (auto it = section.globalMatch(text); it.hasNext();) titles << it.next().captured(1);
-    if (text.contains(QStringLiteral("\\addcontentsline{toc}{section}{Литература}"))) titles << QStringLiteral("Литература");
+    if (text.contains(QStringLiteral("\\addcontentsline{toc}{section}{Литература}")))
+        titles << QStringLiteral("Литература");
     return titles;
 }
 

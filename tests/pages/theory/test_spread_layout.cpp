@@ -27,25 +27,22 @@ private slots:
         QTest::addColumn<QPoint>("right_centre");
 
         const QSize canvas(1000, 800);
-        QTest::newRow("two portrait A4") << canvas << a4 << true << a4 << 490.0 / 595 << 490.0 / 595
-                                         << QPoint(250, 400) << QPoint(750, 400);
+        QTest::newRow("two portrait A4") << canvas << a4 << true << a4 << 490.0 / 595 << 490.0 / 595 << QPoint(250, 400)
+                                         << QPoint(750, 400);
         QTest::newRow("landscape left, portrait right: right follows the left")
-            << canvas << a4_landscape << true << a4 << 490.0 / 842 << 490.0 / 842
-            << QPoint(250, 400) << QPoint(750, 400);
-        QTest::newRow("portrait left keeps its own fit, landscape right fits itself")
-            << canvas << a4 << true << a4_landscape << 490.0 / 595 << 490.0 / 842
-            << QPoint(250, 400) << QPoint(750, 400);
-        QTest::newRow("single page") << canvas << a4 << false << QSizeF() << 490.0 / 595 << 0.0
-                                     << QPoint(250, 400) << QPoint(750, 400);
-        QTest::newRow("height limits the zoom") << QSize(1700, 850) << a4 << true << a4
-                                                << 830.0 / 842 << 830.0 / 842 << QPoint(425, 425)
-                                                << QPoint(1275, 425);
-        QTest::newRow("odd sizes round down") << QSize(1001, 801) << a4 << true << a4
-                                              << 490.0 / 595 << 490.0 / 595 << QPoint(250, 400)
-                                              << QPoint(750, 400);
-        QTest::newRow("unknown left page: right keeps its own fit")
-            << canvas << QSizeF() << true << a4 << 0.0 << 490.0 / 595 << QPoint(250, 400)
+            << canvas << a4_landscape << true << a4 << 490.0 / 842 << 490.0 / 842 << QPoint(250, 400)
             << QPoint(750, 400);
+        QTest::newRow("portrait left keeps its own fit, landscape right fits itself")
+            << canvas << a4 << true << a4_landscape << 490.0 / 595 << 490.0 / 842 << QPoint(250, 400)
+            << QPoint(750, 400);
+        QTest::newRow("single page") << canvas << a4 << false << QSizeF() << 490.0 / 595 << 0.0 << QPoint(250, 400)
+                                     << QPoint(750, 400);
+        QTest::newRow("height limits the zoom") << QSize(1700, 850) << a4 << true << a4 << 830.0 / 842 << 830.0 / 842
+                                                << QPoint(425, 425) << QPoint(1275, 425);
+        QTest::newRow("odd sizes round down") << QSize(1001, 801) << a4 << true << a4 << 490.0 / 595 << 490.0 / 595
+                                              << QPoint(250, 400) << QPoint(750, 400);
+        QTest::newRow("unknown left page: right keeps its own fit")
+            << canvas << QSizeF() << true << a4 << 0.0 << 490.0 / 595 << QPoint(250, 400) << QPoint(750, 400);
     }
     void zooms_and_centres()
     {
@@ -82,8 +79,7 @@ private slots:
     void scroll_region_holds_every_box()
     {
         // Two A4 pages at 490/595 render as 490 x 694 pixels.
-        const std::vector<PlacedImage> spread{{QPoint(250, 400), QSize(490, 694)},
-                                              {QPoint(750, 400), QSize(490, 694)}};
+        const std::vector<PlacedImage> spread{{QPoint(250, 400), QSize(490, 694)}, {QPoint(750, 400), QSize(490, 694)}};
         QCOMPARE(placed_box(spread[0]), QRect(5, 53, 490, 694));
         QCOMPARE(scroll_region(spread), QRect(5, 53, 990, 694));
         // One image: its box alone; an odd size loses its last pixel to "w div 2" on both sides.

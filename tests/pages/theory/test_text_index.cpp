@@ -77,7 +77,8 @@ private slots:
     void finds_a_hyphenated_word()
     {
         const QString path = dir.filePath("hyphen.pdf");
-        QVERIFY(write_text_pdf(path, {{QStringLiteral("Растёт коэффициент диф-"), QStringLiteral("фузии со временем.")}}));
+        QVERIFY(
+            write_text_pdf(path, {{QStringLiteral("Растёт коэффициент диф-"), QStringLiteral("фузии со временем.")}}));
         PdfDocument doc;
         QCOMPARE(doc.open(path), QString());
         TextIndex index(doc);

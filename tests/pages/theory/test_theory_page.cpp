@@ -48,11 +48,10 @@ private slots:
         const QByteArray zero = read_bytes(SKITALIYA_FIXTURE_DIR "/zero_pages.pdf");
         QTest::newRow("missing") << QByteArray() << false << "Файл не найден: ";
         QTest::newRow("directory") << QByteArray() << true << "Вместо файла найдена папка: ";
-        QTest::newRow("not a PDF") << QByteArray("GIF89a....") << false
-                                   << "Файл повреждён или не является PDF: ";
+        QTest::newRow("not a PDF") << QByteArray("GIF89a....") << false << "Файл повреждён или не является PDF: ";
         QTest::newRow("no pages") << zero << false << "PDF файл пуст.";
-        QTest::newRow("password")
-            << read_bytes(SKITALIYA_FIXTURE_DIR "/encrypted.pdf") << false << "PDF файл защищён паролем: ";
+        QTest::newRow("password") << read_bytes(SKITALIYA_FIXTURE_DIR "/encrypted.pdf") << false
+                                  << "PDF файл защищён паролем: ";
     }
     void unusable_documents_leave_an_error_page()
     {
@@ -88,9 +87,8 @@ private slots:
 
     void the_exact_text_for_an_empty_document()
     {
-        ShippedDocument shipped([](const QString& path) {
-            return QFile::copy(SKITALIYA_FIXTURE_DIR "/zero_pages.pdf", path);
-        });
+        ShippedDocument shipped(
+            [](const QString& path) { return QFile::copy(SKITALIYA_FIXTURE_DIR "/zero_pages.pdf", path); });
         TheoryPage page(nullptr, nullptr);
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].text, QString("Не удалось открыть PDF файл:\nPDF файл пуст."));
@@ -123,7 +121,8 @@ private slots:
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         const QRectF label = QRectF(page.error_label()->geometry());
-        QVERIFY2(qAbs(label.center().y() - page.height() / 2.0) <= 1.0, qPrintable(QString::number(label.center().y())));
+        QVERIFY2(qAbs(label.center().y() - page.height() / 2.0) <= 1.0,
+                 qPrintable(QString::number(label.center().y())));
         QVERIFY(qAbs(label.center().x() - page.width() / 2.0) <= 1.0);
         auto* back = page.findChild<QPushButton*>();
         QVERIFY(back->geometry().top() >= page.error_label()->geometry().bottom());
@@ -140,20 +139,21 @@ private slots:
         QTest::addColumn<QString>("next_enabled");
         // Index 0 of each list is the state right after construction.
         QTest::newRow("1 page, nothing to step")
-            << 1 << "np" << QStringList{"Стр. 1 из 1", "Стр. 1 из 1", "Стр. 1 из 1"} << "000" << "000";
+            << 1 << "np" << QStringList{"Стр. 1 из 1", "Стр. 1 из 1", "Стр. 1 из 1"} << "000"
+            << "000";
         QTest::newRow("2 pages: the second alone, then back")
-            << 2 << "nnp" << QStringList{"Стр. 1 - 2 из 2", "Стр. 2 из 2", "Стр. 2 из 2", "Стр. 1 - 2 из 2"}
-            << "0110" << "1001";
+            << 2 << "nnp" << QStringList{"Стр. 1 - 2 из 2", "Стр. 2 из 2", "Стр. 2 из 2", "Стр. 1 - 2 из 2"} << "0110"
+            << "1001";
         QTest::newRow("4 pages: the last alone, back over the odd spread")
-            << 4 << "nnnpp"
-            << QStringList{"Стр. 1 - 2 из 4", "Стр. 3 - 4 из 4", "Стр. 4 из 4", "Стр. 4 из 4",
-                           "Стр. 2 - 3 из 4", "Стр. 1 - 2 из 4"}
-            << "011110" << "110011";
+            << 4 << "nnnpp" << QStringList{"Стр. 1 - 2 из 4", "Стр. 3 - 4 из 4", "Стр. 4 из 4",
+                                           "Стр. 4 из 4",     "Стр. 2 - 3 из 4", "Стр. 1 - 2 из 4"}
+            << "011110"
+            << "110011";
         QTest::newRow("5 pages: odd count ends on a single page")
-            << 5 << "nnnppp"
-            << QStringList{"Стр. 1 - 2 из 5", "Стр. 3 - 4 из 5", "Стр. 5 из 5", "Стр. 5 из 5",
-                           "Стр. 3 - 4 из 5", "Стр. 1 - 2 из 5", "Стр. 1 - 2 из 5"}
-            << "0111100" << "1100111";
+            << 5 << "nnnppp" << QStringList{"Стр. 1 - 2 из 5", "Стр. 3 - 4 из 5", "Стр. 5 из 5",    "Стр. 5 из 5",
+                                            "Стр. 3 - 4 из 5", "Стр. 1 - 2 из 5", "Стр. 1 - 2 из 5"}
+            << "0111100"
+            << "1100111";
     }
     void stepping_through_documents()
     {
@@ -213,10 +213,8 @@ private slots:
         QTest::addColumn<QSize>("left_pixels");
         QTest::addColumn<QSize>("right_pixels");
         // A 1000 x 800 canvas: boxes of 490 x 780 points' worth of pixels.
-        QTest::newRow("landscape, portrait") << QList<bool>{true, false} << QSize(490, 346)
-                                             << QSize(346, 490);
-        QTest::newRow("portrait, landscape") << QList<bool>{false, true} << QSize(490, 693)
-                                             << QSize(490, 346);
+        QTest::newRow("landscape, portrait") << QList<bool>{true, false} << QSize(490, 346) << QSize(346, 490);
+        QTest::newRow("portrait, landscape") << QList<bool>{false, true} << QSize(490, 693) << QSize(490, 346);
     }
     void a_landscape_left_page_sets_the_right_pages_zoom()
     {
@@ -262,8 +260,7 @@ private slots:
 
     void a_broken_page_gets_a_note_and_the_viewer_goes_on()
     {
-        ShippedDocument shipped(
-            [](const QString& path) { return write_bytes(path, pdf_with_missing_second_page()); });
+        ShippedDocument shipped([](const QString& path) { return write_bytes(path, pdf_with_missing_second_page()); });
         TheoryPage page(nullptr, nullptr);
         QVERIFY(messages.isEmpty());
         show_at(page, QSize(900, 700));
@@ -288,8 +285,8 @@ private slots:
         QWidget* area = page.canvas()->viewport();
         const QPoint middle = area->rect().center();
         auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
-            QWheelEvent event(middle, area->mapToGlobal(middle), QPoint(), QPoint(0, delta), Qt::NoButton,
-                              modifiers, Qt::NoScrollPhase, false);
+            QWheelEvent event(middle, area->mapToGlobal(middle), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                              Qt::NoScrollPhase, false);
             QApplication::sendEvent(area, &event);
         };
         auto expect = [&](int percent) {

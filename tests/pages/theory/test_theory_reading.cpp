@@ -161,8 +161,8 @@ private slots:
         QTest::addColumn<QString>("opened_url");
         const QString question = "Открыть ссылку в браузере?\nhttps://example.org/kurs";
         QTest::newRow("web, answered no") << 2 << false << int(MessageKind::QUESTION) << question << QString();
-        QTest::newRow("web, answered yes") << 2 << true << int(MessageKind::QUESTION) << question
-                                           << "https://example.org/kurs";
+        QTest::newRow("web, answered yes")
+            << 2 << true << int(MessageKind::QUESTION) << question << "https://example.org/kurs";
         QTest::newRow("local file") << 3 << true << int(MessageKind::INFORMATION)
                                     << "Эта ссылка ведёт за пределы документа и из программы не открывается:\n"
                                        "file:///etc/passwd"
@@ -213,7 +213,8 @@ private slots:
         drag(QPoint(400, 500), QPoint(300, 380));
         QCOMPARE(page.canvas()->scroll_position(), QPoint(100, 120));
         // From the first contents line, dragged: the view moves, the link is not followed.
-        const QPoint on_link = on_first_image(page, reader_links()[0].area).center().toPoint() - page.canvas()->scroll_position();
+        const QPoint on_link =
+            on_first_image(page, reader_links()[0].area).center().toPoint() - page.canvas()->scroll_position();
         drag(on_link, on_link - QPoint(0, 40));
         QCOMPARE(page.canvas()->scroll_position(), QPoint(100, 160));
         QCOMPARE(page.page_label_text(), QString("Стр. 1 - 2 из 6"));
@@ -288,14 +289,22 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("label");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("a later spread") << spread_canvas << "5" << "Стр. 5 - 6 из 6" << false;
-        QTest::newRow("the right page of a spread") << spread_canvas << "4" << "Стр. 3 - 4 из 6" << false;
-        QTest::newRow("the page shown") << spread_canvas << "2" << "Стр. 1 - 2 из 6" << false;
-        QTest::newRow("at fit width") << narrow_canvas << "4" << "Стр. 4 из 6" << false;
-        QTest::newRow("zero") << spread_canvas << "0" << "Стр. 1 - 2 из 6" << true;
-        QTest::newRow("past the end") << spread_canvas << "7" << "Стр. 1 - 2 из 6" << true;
-        QTest::newRow("not a number") << spread_canvas << "abc" << "Стр. 1 - 2 из 6" << true;
-        QTest::newRow("nothing") << spread_canvas << "" << "Стр. 1 - 2 из 6" << false;
+        QTest::newRow("a later spread") << spread_canvas << "5"
+                                        << "Стр. 5 - 6 из 6" << false;
+        QTest::newRow("the right page of a spread") << spread_canvas << "4"
+                                                    << "Стр. 3 - 4 из 6" << false;
+        QTest::newRow("the page shown") << spread_canvas << "2"
+                                        << "Стр. 1 - 2 из 6" << false;
+        QTest::newRow("at fit width") << narrow_canvas << "4"
+                                      << "Стр. 4 из 6" << false;
+        QTest::newRow("zero") << spread_canvas << "0"
+                              << "Стр. 1 - 2 из 6" << true;
+        QTest::newRow("past the end") << spread_canvas << "7"
+                                      << "Стр. 1 - 2 из 6" << true;
+        QTest::newRow("not a number") << spread_canvas << "abc"
+                                      << "Стр. 1 - 2 из 6" << true;
+        QTest::newRow("nothing") << spread_canvas << ""
+                                 << "Стр. 1 - 2 из 6" << false;
     }
     void page_field_goes_to_a_page()
     {
@@ -366,8 +375,11 @@ private slots:
             const char* status;
             const char* label;
             int marks;  // on the pages drawn
-        } steps[] = {{"1 из 4", "Стр. 1 - 2 из 6", 1}, {"2 из 4", "Стр. 3 - 4 из 6", 2}, {"3 из 4", "Стр. 3 - 4 из 6", 2},
-                     {"4 из 4", "Стр. 5 - 6 из 6", 1}, {"1 из 4", "Стр. 1 - 2 из 6", 1}};
+        } steps[] = {{"1 из 4", "Стр. 1 - 2 из 6", 1},
+                     {"2 из 4", "Стр. 3 - 4 из 6", 2},
+                     {"3 из 4", "Стр. 3 - 4 из 6", 2},
+                     {"4 из 4", "Стр. 5 - 6 из 6", 1},
+                     {"1 из 4", "Стр. 1 - 2 из 6", 1}};
         for (const auto& step : steps) {
             QTest::keyClick(field, Qt::Key_Return);
             QCOMPARE(page.search_status(), QString(step.status));
@@ -467,7 +479,8 @@ private slots:
         QCOMPARE(page.canvas()->logicalDpiX(), 96);
         QCOMPARE(page.zoom_text(), QString("Масштаб: 98 %"));
         // The page is taller than the view: it scrolls down to its foot and a margin below it.
-        QCOMPARE(page.canvas()->verticalScrollBar()->maximum(), page.first_image().height() + 20 - narrow_canvas.height());
+        QCOMPARE(page.canvas()->verticalScrollBar()->maximum(),
+                 page.first_image().height() + 20 - narrow_canvas.height());
         QTest::mouseClick(page.next_button(), Qt::LeftButton);
         QCOMPARE(page.page_label_text(), QString("Стр. 2 из 6"));
         QTest::mouseClick(page.next_button(), Qt::LeftButton);

@@ -41,7 +41,9 @@ const Case& case_of(const QString& name)
     if (it != cases.end()) return it->second;
     auto walk = std::make_unique<Walk>();
     const int d = name.startsWith("1D") ? 1 : name.startsWith("3D") ? 3 : 2;
-    walk->set_mode(d == 1 ? MovementMode::BROWNIAN_1DD : d == 2 ? MovementMode::BROWNIAN_2DD : MovementMode::BROWNIAN_3D);
+    walk->set_mode(d == 1   ? MovementMode::BROWNIAN_1DD
+                   : d == 2 ? MovementMode::BROWNIAN_2DD
+                            : MovementMode::BROWNIAN_3D);
     walk->set_dimension(d);
     walk->set_dt(0.1);
     Rng rng(4520261218);
@@ -91,7 +93,8 @@ double page_fit_sd(const Walk& w)
     double variance = 0.0;
     for (std::size_t j = first; j < records; ++j)
         for (std::size_t k = first; k < records; ++k)
-            variance += (double(j) * dt - tm) * (double(k) * dt - tm) / (sxx * sxx) * var_r2(double(std::min(j, k) + 1));
+            variance +=
+                (double(j) * dt - tm) * (double(k) * dt - tm) / (sxx * sxx) * var_r2(double(std::min(j, k) + 1));
     return std::sqrt(variance);
 }
 
@@ -143,7 +146,8 @@ std::vector<Row> table()
             const auto [slope, naive] = page_fit(w);
             const double D = slope / 2.0, half = naive / 2.0, sd = page_fit_sd(w) / 2.0;
             lines.push_back({"«D ≈» страницы \\(МНК по r²\\(t\\)\\): N", {D}});
-            lines.push_back({"   наивный N % МНК \\(как в электронной таблице\\): \\[N; N\\]", {95, D - half, D + half}});
+            lines.push_back(
+                {"   наивный N % МНК \\(как в электронной таблице\\): \\[N; N\\]", {95, D - half, D + half}});
             lines.push_back({"   реальный разброс этой оценки \\(из закона\\): σ = N, N % ≈ ± N", {sd, 95, 1.96 * sd}});
             lines.push_back({"   наивная полуширина занижена в N раз", {1.96 * sd / half}});
         } else {
@@ -167,8 +171,8 @@ std::vector<Row> table()
             c_k /= double(steps.size() - k);
             green_kubo += (k == 0 ? 0.5 : 1.0) * c_k;
         }
-        lines.push_back({"Грин–Кубо Δt·\\(C\\(N\\)/N \\+ Σ C\\(k\\), k ≤ N\\): N",
-                         {0, 2, double(lags), dt * green_kubo}});
+        lines.push_back(
+            {"Грин–Кубо Δt·\\(C\\(N\\)/N \\+ Σ C\\(k\\), k ≤ N\\): N", {0, 2, double(lags), dt * green_kubo}});
         lines.push_back({"Точное ⟨v²⟩·Δt ÷ N: N", {2, v2_of(w) * dt / 2.0}});
         if (name.contains("dt changed"))
             lines.push_back({"⚠ dt менялся во время прогулки: точные значения — для нынешнего dt\\.", {}});
@@ -214,7 +218,8 @@ private slots:
         QTest::addColumn<int>("line");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QList<double>>("expected");
-        for (const Row& row : rows()) QTest::newRow(row.name.toUtf8()) << row.walk << row.line << row.pattern << row.expected;
+        for (const Row& row : rows())
+            QTest::newRow(row.name.toUtf8()) << row.walk << row.line << row.pattern << row.expected;
     }
     void every_number_of_every_line()
     {

@@ -41,7 +41,8 @@ std::vector<double> simulate(std::mt19937_64& rng, int d, std::size_t steps, dou
             }
         } while (!(norm > 0.0));
         const double length = speed(rng) * dt / std::sqrt(norm);
-        for (int c = 0; c < d; ++c) flat[i * std::size_t(d) + std::size_t(c)] = pos[std::size_t(c)] += g[std::size_t(c)] * length;
+        for (int c = 0; c < d; ++c)
+            flat[i * std::size_t(d) + std::size_t(c)] = pos[std::size_t(c)] += g[std::size_t(c)] * length;
     }
     return flat;
 }
@@ -121,7 +122,8 @@ void TestTrajectoryAnalysis::lags()
     for (std::size_t j = 1; j < lags.size(); ++j) {
         QVERIFY(lags[j] > lags[j - 1]);
         // Never sparser than 10 per decade, up to the rounding to whole steps.
-        QVERIFY2(double(lags[j]) <= (double(lags[j - 1]) + 0.5) * std::pow(10.0, 0.1) + 0.5, qPrintable(QString("%1 after %2").arg(lags[j]).arg(lags[j - 1])));
+        QVERIFY2(double(lags[j]) <= (double(lags[j - 1]) + 0.5) * std::pow(10.0, 0.1) + 0.5,
+                 qPrintable(QString("%1 after %2").arg(lags[j]).arg(lags[j - 1])));
     }
 }
 
@@ -149,7 +151,8 @@ void TestTrajectoryAnalysis::msd_matches_brute_force()
     for (std::size_t j = 0; j < lags.size(); ++j) {
         const double expected = brute_msd(flat, dimension, lags[j]);
         QVERIFY2(std::fabs(one[j] - expected) <= 1e-12 * expected,
-                 qPrintable(QString("lag %1: %2 vs %3").arg(lags[j]).arg(one[j], 0, 'g', 17).arg(expected, 0, 'g', 17)));
+                 qPrintable(
+                     QString("lag %1: %2 vs %3").arg(lags[j]).arg(one[j], 0, 'g', 17).arg(expected, 0, 'g', 17)));
         QCOMPARE(std::memcmp(&one[j], &two[j], sizeof(double)), 0);  // the same bits on two threads
     }
 }
@@ -182,7 +185,8 @@ void TestTrajectoryAnalysis::msd_spectral_matches_brute_force()
     for (std::size_t j = 0; j < lags.size(); ++j) {
         const double expected = brute_msd(flat, dimension, lags[j]);
         QVERIFY2(std::fabs(one[j] - expected) <= 1e-9 * expected,
-                 qPrintable(QString("lag %1: %2 vs %3").arg(lags[j]).arg(one[j], 0, 'g', 17).arg(expected, 0, 'g', 17)));
+                 qPrintable(
+                     QString("lag %1: %2 vs %3").arg(lags[j]).arg(one[j], 0, 'g', 17).arg(expected, 0, 'g', 17)));
         QCOMPARE(std::memcmp(&one[j], &two[j], sizeof(double)), 0);
     }
     // Lag 0 and lags beyond the walk have no windows.
@@ -214,7 +218,8 @@ void TestTrajectoryAnalysis::msd_spectral_of_a_long_drifting_walk()
             for (int c = 0; c < d; ++c) sum += (at(i + lags[j], c) - at(i, c)) * (at(i + lags[j], c) - at(i, c));
         const double expected = double(sum / (long double)(steps + 1 - lags[j]));
         QVERIFY2(std::fabs(msd[j] - expected) <= 1e-9 * expected,
-                 qPrintable(QString("lag %1: %2 vs %3").arg(lags[j]).arg(msd[j], 0, 'g', 17).arg(expected, 0, 'g', 17)));
+                 qPrintable(
+                     QString("lag %1: %2 vs %3").arg(lags[j]).arg(msd[j], 0, 'g', 17).arg(expected, 0, 'g', 17)));
     }
 }
 
@@ -355,9 +360,9 @@ void TestTrajectoryAnalysis::page_fit_spread_against_monte_carlo()
 void TestTrajectoryAnalysis::fourth_moments_data()
 {
     QTest::addColumn<MovementMode>("mode");
-    for (MovementMode mode : {MovementMode::BROWNIAN_1D, MovementMode::BROWNIAN_1DD, MovementMode::BROWNIAN_2D,
-                              MovementMode::BROWNIAN_2DD, MovementMode::BROWNIAN_3D, MovementMode::BROWNIAN_8D,
-                              MovementMode::CHEETAH, MovementMode::MOUSE})
+    for (MovementMode mode :
+         {MovementMode::BROWNIAN_1D, MovementMode::BROWNIAN_1DD, MovementMode::BROWNIAN_2D, MovementMode::BROWNIAN_2DD,
+          MovementMode::BROWNIAN_3D, MovementMode::BROWNIAN_8D, MovementMode::CHEETAH, MovementMode::MOUSE})
         QTest::newRow(std::string(display_name(mode)).c_str()) << mode;
 }
 
@@ -376,7 +381,8 @@ void TestTrajectoryAnalysis::fourth_moments()
     }
     const double mean = sum / n, se = std::sqrt((square / n - mean * mean) / (n - 1));
     const double exact = speed_fourth_moment(mode, 1.0, {});
-    QVERIFY2(std::fabs(mean - exact) < 5.0 * se + 2e-3 * exact, qPrintable(QString("%1 vs %2 ± %3").arg(mean).arg(exact).arg(se)));
+    QVERIFY2(std::fabs(mean - exact) < 5.0 * se + 2e-3 * exact,
+             qPrintable(QString("%1 vs %2 ± %3").arg(mean).arg(exact).arg(se)));
 }
 
 void TestTrajectoryAnalysis::ergodicity_breaking_closed_forms()
@@ -426,7 +432,8 @@ void TestTrajectoryAnalysis::ergodicity_breaking_against_gaussian_walks()
         for (std::size_t j = 0; j < lags.size(); ++j) values[j].push_back(msd[j]);
     }
     for (std::size_t j = 0; j < lags.size(); ++j) {
-        const double measured = *ergodicity_breaking(values[j]), exact = brownian_ergodicity_breaking(lags[j], steps, d);
+        const double measured = *ergodicity_breaking(values[j]),
+                     exact = brownian_ergodicity_breaking(lags[j], steps, d);
         QVERIFY2(std::fabs(measured / exact - 1.0) < 4.0 * 1.5 * std::sqrt(2.0 / walks),
                  qPrintable(QString("τ %1: %2 vs %3").arg(lags[j]).arg(measured).arg(exact)));
     }
@@ -454,7 +461,8 @@ void TestTrajectoryAnalysis::ergodicity_breaking_error_of_twenty_walkers()
     double variance = 0.0;
     for (double e : estimates) variance += (e - mean) * (e - mean) / (groups - 1);
     const double spread = std::sqrt(variance);
-    QVERIFY2(std::fabs(spread / stated - 1.0) < 0.2, qPrintable(QString("spread %1, stated %2").arg(spread).arg(stated)));
+    QVERIFY2(std::fabs(spread / stated - 1.0) < 0.2,
+             qPrintable(QString("spread %1, stated %2").arg(spread).arg(stated)));
     QVERIFY(!ergodicity_breaking_standard_error(0.1, 1));
 }
 

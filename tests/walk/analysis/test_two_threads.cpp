@@ -69,15 +69,16 @@ void TestTwoThreads::second_half_runs_on_another_thread()
     QFETCH(bool, two_threads);
     std::thread::id first_id, second_id;
     std::atomic<bool> first_done{false}, first_ran_first{false};
-    run_halves(two_threads,
-               [&] {
-                   first_id = std::this_thread::get_id();
-                   first_done = true;
-               },
-               [&] {
-                   second_id = std::this_thread::get_id();
-                   first_ran_first = first_done.load();
-               });
+    run_halves(
+        two_threads,
+        [&] {
+            first_id = std::this_thread::get_id();
+            first_done = true;
+        },
+        [&] {
+            second_id = std::this_thread::get_id();
+            first_ran_first = first_done.load();
+        });
     QCOMPARE(first_id, std::this_thread::get_id());
     QCOMPARE(second_id != first_id, two_threads);
     // On one thread the halves keep their order: first, then second.
@@ -89,11 +90,12 @@ void TestTwoThreads::throwing_first_half_joins_the_second()
     std::atomic<bool> second_finished{false};
     bool thrown = false;
     try {
-        run_halves(true, [] { throw std::runtime_error("first half"); },
-                   [&] {
-                       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                       second_finished = true;
-                   });
+        run_halves(
+            true, [] { throw std::runtime_error("first half"); },
+            [&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                second_finished = true;
+            });
     } catch (const std::runtime_error&) {
         thrown = true;
     }

@@ -46,7 +46,8 @@ struct Stepper {
             for (double& x : step) x /= std::sqrt(double(d));
             return;
         }
-        const double speed = law == StepLaw::EXPONENTIAL_SPEED ? exponential(rng) / std::sqrt(2.0) : gamma(rng) / std::sqrt(6.0);
+        const double speed =
+            law == StepLaw::EXPONENTIAL_SPEED ? exponential(rng) / std::sqrt(2.0) : gamma(rng) / std::sqrt(6.0);
         for (double& x : step) x *= speed / std::sqrt(norm);
     }
 };
@@ -95,7 +96,8 @@ void TestConditionTheory::walls_sums_agree_and_limits()
 {
     for (int d : {1, 2, 3, 8})
         for (double tau : {0.01, 0.03, 0.1, 0.3, 1.0}) {
-            const double images = walls_msd_images(d, 2.0, 0.5, tau * 8.0), series = walls_msd_series(d, 2.0, 0.5, tau * 8.0);
+            const double images = walls_msd_images(d, 2.0, 0.5, tau * 8.0),
+                         series = walls_msd_series(d, 2.0, 0.5, tau * 8.0);
             QVERIFY2(std::abs(images - series) < 1e-13 * series, qPrintable(QString("d=%1 τ=%2").arg(d).arg(tau)));
             QCOMPARE(walls_msd(d, 2.0, 0.5, tau * 8.0), tau < 0.1 ? images : series);
         }
@@ -156,7 +158,8 @@ void TestConditionTheory::walls_against_walks()
     }
     double worst = 0.0;
     for (int k = 0; k < steps; ++k)
-        worst = std::max(worst, std::abs(sum[std::size_t(k)] / walkers - walls_msd(d, L, D, k + 1.0)) / walls_plateau(d, L));
+        worst = std::max(worst,
+                         std::abs(sum[std::size_t(k)] / walkers - walls_msd(d, L, D, k + 1.0)) / walls_plateau(d, L));
     qInfo("largest departure %.4f of the plateau (%d walkers, %d steps)", worst, walkers, steps);
     QVERIFY2(worst < tolerance, qPrintable(QString::number(worst)));
 }
@@ -227,7 +230,8 @@ void TestConditionTheory::sphere_identities()
     const double handover = scale / 240.0;
     QVERIFY(std::abs(sphere_restricted_mean(d, R, D, handover * 1.0001) - handover * 1.0001) < 1e-12 * scale);
     const double j1 = sphere_bessel_zeros(d, 1)[0];
-    const double slope = std::log(sphere_survival(d, R, D, 3.0 * scale) / sphere_survival(d, R, D, 2.0 * scale)) / scale;
+    const double slope =
+        std::log(sphere_survival(d, R, D, 3.0 * scale) / sphere_survival(d, R, D, 2.0 * scale)) / scale;
     QVERIFY(std::abs(slope + j1 * j1 * D / (R * R)) < 1e-9);
 }
 
@@ -293,7 +297,8 @@ void TestConditionTheory::persistence_against_double_sum()
             for (long long k = 1; k < n; ++k) sum += (long double)(n - k) * std::pow((long double)p, (long double)k);
             const double exact = double((long double)n * v2 * dt * dt + 2.0L * v1 * v1 * dt * dt * sum);
             const double got = persistent_msd(v1, v2, dt, p, n);
-            QVERIFY2(std::abs(got - exact) <= 1e-12 * exact, qPrintable(QString("p=%1 n=%2: %3 vs %4").arg(p).arg(n).arg(got).arg(exact)));
+            QVERIFY2(std::abs(got - exact) <= 1e-12 * exact,
+                     qPrintable(QString("p=%1 n=%2: %3 vs %4").arg(p).arg(n).arg(got).arg(exact)));
         }
     QCOMPARE(persistent_msd(v1, v2, dt, 0.0, 40), 40 * v2 * dt * dt);
     const double big = 1e12;
@@ -341,9 +346,10 @@ void TestConditionTheory::renewal_converges_and_meets_asymptotes()
              qPrintable(QString::number(m / trap_mean_steps_two_terms(gamma, tau0, t) - 1.0)));
     if (gamma > 2.0) QVERIFY(std::abs(m / trap_mean_steps_asymptote(gamma, tau0, t) - 1.0) < 0.1);
     // The free functions keep a table of their own and agree with this one.
-    QVERIFY(std::abs(trap_mean_steps(gamma, tau0, 300.0 * tau0) - table.mean_steps(300.0 * tau0)) < 1e-7 * table.mean_steps(300.0 * tau0));
-    QVERIFY(std::abs(trap_mean_steps_aged(gamma, tau0, 100.0 * tau0, 50.0 * tau0)
-                     - (table.mean_steps(150.0 * tau0) - table.mean_steps(100.0 * tau0))) < 1e-6);
+    QVERIFY(std::abs(trap_mean_steps(gamma, tau0, 300.0 * tau0) - table.mean_steps(300.0 * tau0)) <
+            1e-7 * table.mean_steps(300.0 * tau0));
+    QVERIFY(std::abs(trap_mean_steps_aged(gamma, tau0, 100.0 * tau0, 50.0 * tau0) -
+                     (table.mean_steps(150.0 * tau0) - table.mean_steps(100.0 * tau0))) < 1e-6);
 }
 
 // Renewal processes of Pareto waits simulated here (τ = tau0 U^(-1/γ)): the mean count by t and
@@ -373,7 +379,9 @@ void TestConditionTheory::renewal_against_monte_carlo()
         }
         for (std::size_t i = 0; i < times.size(); ++i) {
             const double t = times[i] * tau0;
-            const auto by = [&](double s) { return double(std::upper_bound(renewals.begin(), renewals.end(), s) - renewals.begin()); };
+            const auto by = [&](double s) {
+                return double(std::upper_bound(renewals.begin(), renewals.end(), s) - renewals.begin());
+            };
             const double plain = by(t), aged = by(t_a + t) - by(t_a);
             sum[i] += plain;
             sum2[i] += plain * plain;
@@ -385,8 +393,12 @@ void TestConditionTheory::renewal_against_monte_carlo()
         const double t = times[i % times.size()] * tau0;
         const double exact = i < times.size() ? table.mean_steps(t) : table.mean_steps_aged(t_a, t);
         const double mean = sum[i] / walkers, error = std::sqrt((sum2[i] / walkers - mean * mean) / walkers);
-        QVERIFY2(std::abs(mean - exact) < 4.5 * error + 1e-12,
-                 qPrintable(QString("t=%1 %2: %3 ± %4 vs %5").arg(t).arg(i < times.size() ? "" : "aged").arg(mean).arg(error).arg(exact)));
+        QVERIFY2(std::abs(mean - exact) < 4.5 * error + 1e-12, qPrintable(QString("t=%1 %2: %3 ± %4 vs %5")
+                                                                              .arg(t)
+                                                                              .arg(i < times.size() ? "" : "aged")
+                                                                              .arg(mean)
+                                                                              .arg(error)
+                                                                              .arg(exact)));
     }
 }
 
@@ -460,9 +472,10 @@ void TestConditionTheory::finite_inside_ranges()
 {
     for (int d : {1, 2, 3, 8})
         for (double t = 1e-6; t < 1e6; t *= 3.7) {
-            for (double v : {walls_msd(d, 0.5, 2.0, t), sphere_survival(d, 0.5, 2.0, t), sphere_first_passage_density(d, 0.5, 2.0, t),
-                             sphere_restricted_mean(d, 0.5, 2.0, t), trap_mean_steps_asymptote(0.5, 0.1, t),
-                             trap_mean_steps_asymptote(1.0, 0.1, t), trap_mean_steps_two_terms(1.7, 0.1, t)})
+            for (double v : {walls_msd(d, 0.5, 2.0, t), sphere_survival(d, 0.5, 2.0, t),
+                             sphere_first_passage_density(d, 0.5, 2.0, t), sphere_restricted_mean(d, 0.5, 2.0, t),
+                             trap_mean_steps_asymptote(0.5, 0.1, t), trap_mean_steps_asymptote(1.0, 0.1, t),
+                             trap_mean_steps_two_terms(1.7, 0.1, t)})
                 QVERIFY2(std::isfinite(v) && v >= 0.0, qPrintable(QString("d=%1 t=%2").arg(d).arg(t)));
         }
     for (double g : {0.1, 1.0, 3.0}) {
@@ -470,7 +483,8 @@ void TestConditionTheory::finite_inside_ranges()
         for (double t = 0.0; t <= 0.5 * 1e7; t = t * 2.0 + 0.01) QVERIFY(std::isfinite(table.mean_steps(t)));
     }
     for (int d : {1, 2, 3, 8})
-        for (double mu : {1.05, 1.5, 1.99, 2.0, 2.5, 3.0}) QVERIFY(std::isfinite(levy_median_distance(d, mu, 0.3, 1e4)));
+        for (double mu : {1.05, 1.5, 1.99, 2.0, 2.5, 3.0})
+            QVERIFY(std::isfinite(levy_median_distance(d, mu, 0.3, 1e4)));
     QCOMPARE(peclet_number(-2.0, 3.0, 0.5), 12.0);
 }
 

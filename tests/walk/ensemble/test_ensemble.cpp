@@ -104,16 +104,17 @@ EnsembleStatistics run(MovementMode mode, const std::vector<SpeedPoint>& points,
 // every step in long double, the first coordinate at a few steps, and the first kept paths.
 struct Recomputed {
     std::vector<long double> r2, r4, x1, x2, x3, x4;  // per step
-    std::vector<long double> abs_x1, abs_x3;           // Σ |x|, Σ |x|³: the scale of the signed sums
-    std::vector<std::vector<double>> x_at;             // per chosen step: every walker's x
-    std::vector<std::vector<double>> paths;            // walker by walker: every coordinate per step
+    std::vector<long double> abs_x1, abs_x3;          // Σ |x|, Σ |x|³: the scale of the signed sums
+    std::vector<std::vector<double>> x_at;            // per chosen step: every walker's x
+    std::vector<std::vector<double>> paths;           // walker by walker: every coordinate per step
 };
 
 Recomputed recompute(MovementMode mode, int dimension, std::uint64_t walkers, int steps, std::uint64_t seed,
                      const std::vector<int>& chosen_steps)
 {
     Recomputed r;
-    for (auto* v : {&r.r2, &r.r4, &r.x1, &r.x2, &r.x3, &r.x4, &r.abs_x1, &r.abs_x3}) v->assign(std::size_t(steps), 0.0L);
+    for (auto* v : {&r.r2, &r.r4, &r.x1, &r.x2, &r.x3, &r.x4, &r.abs_x1, &r.abs_x3})
+        v->assign(std::size_t(steps), 0.0L);
     r.x_at.resize(chosen_steps.size());
     const CustomDistribution none;
     for (std::uint64_t w = 0; w < walkers; ++w) {
@@ -224,7 +225,10 @@ private slots:
         }
         const double mean = sum / double(n);
         if (std::fabs(mean - exact) > tolerance)
-            QFAIL(qPrintable(QStringLiteral("exact %1, sample mean %2 over %3 draws").arg(exact, 0, 'g', 10).arg(mean, 0, 'g', 10).arg(n)));
+            QFAIL(qPrintable(QStringLiteral("exact %1, sample mean %2 over %3 draws")
+                                 .arg(exact, 0, 'g', 10)
+                                 .arg(mean, 0, 'g', 10)
+                                 .arg(n)));
     }
 
     void known_second_moments()
@@ -249,7 +253,8 @@ private slots:
     {
         QTest::addColumn<MovementMode>("mode");
         for (MovementMode mode : all_movement_modes())
-            if (traits(mode).speed_source == SpeedSource::OWN_SAMPLER) QTest::newRow(std::string(display_name(mode)).c_str()) << mode;
+            if (traits(mode).speed_source == SpeedSource::OWN_SAMPLER)
+                QTest::newRow(std::string(display_name(mode)).c_str()) << mode;
     }
     // A step that is a normal vector in d dimensions has |step|² / σ² chi-square with d degrees of
     // freedom, so ⟨v⁴⟩ / ⟨v²⟩² = 1 + 2 / d; every other law lies at least 10 % away (the cheetah's
@@ -379,10 +384,10 @@ private slots:
         QTest::newRow("drawn from zero") << MovementMode::CUSTOM << drawn_from_zero << 1 << quint64(0);
         QTest::newRow("drawn with a gap in 3D") << MovementMode::CUSTOM << drawn_gap << 3 << quint64(0);
         QTest::newRow("nothing drawn in 8D") << MovementMode::CUSTOM << std::vector<SpeedPoint>{} << 8 << quint64(0);
-        QTest::newRow("walkers across 2^32") << MovementMode::BROWNIAN_2D << std::vector<SpeedPoint>{} << 2
-                                             << quint64((1ull << 32) - 150);
-        QTest::newRow("a guessing mode: speed 1") << MovementMode::GUESSING_EASY << std::vector<SpeedPoint>{} << 2
-                                                  << quint64(0);
+        QTest::newRow("walkers across 2^32")
+            << MovementMode::BROWNIAN_2D << std::vector<SpeedPoint>{} << 2 << quint64((1ull << 32) - 150);
+        QTest::newRow("a guessing mode: speed 1")
+            << MovementMode::GUESSING_EASY << std::vector<SpeedPoint>{} << 2 << quint64(0);
     }
     // Both paths take the same draws and the same operations, the vector path with Highway's
     // logarithm (at most 4 ulp off) and the scalar one with the C library's, each displacement
@@ -414,10 +419,12 @@ private slots:
         for (int k = 0; k < s.steps; ++k) {
             const StepSums &a = vec.sums(k), &b = sca.sums(k);
             QVERIFY2(b.r2 > 0.0 || mode == MovementMode::GUESSING_EASY, qPrintable(QString::number(k)));
-            QVERIFY2(close(a.r2, b.r2, b.r2) && close(a.r4, b.r4, b.r4) && close(a.x2, b.x2, b.x2)
-                         && close(a.x4, b.x4, b.x4) && close(a.x1, b.x1, std::sqrt(n * b.x2))
-                         && close(a.x3, b.x3, std::sqrt(n * b.x2 * b.x4)),
-                     qPrintable(QStringLiteral("step %1: r² sums %2 and %3").arg(k).arg(a.r2, 0, 'g', 17).arg(b.r2, 0, 'g', 17)));
+            QVERIFY2(
+                close(a.r2, b.r2, b.r2) && close(a.r4, b.r4, b.r4) && close(a.x2, b.x2, b.x2) &&
+                    close(a.x4, b.x4, b.x4) && close(a.x1, b.x1, std::sqrt(n * b.x2)) &&
+                    close(a.x3, b.x3, std::sqrt(n * b.x2 * b.x4)),
+                qPrintable(
+                    QStringLiteral("step %1: r² sums %2 and %3").arg(k).arg(a.r2, 0, 'g', 17).arg(b.r2, 0, 'g', 17)));
             for (int i = 0; i < EnsembleStatistics::histogram_bins; ++i)
                 moved += std::llabs((long long)(vec.histogram(k)[i]) - (long long)(sca.histogram(k)[i]));
         }
@@ -452,7 +459,11 @@ private slots:
             const double mean = stats.mean_r2(k), se = stats.standard_error_r2(k), exact = stats.expected_r2(k);
             QVERIFY(se > 0.0);
             if (std::fabs(mean - exact) > 4.0 * se)
-                QFAIL(qPrintable(QStringLiteral("step %1: mean %2, exact %3, standard error %4").arg(k).arg(mean).arg(exact).arg(se)));
+                QFAIL(qPrintable(QStringLiteral("step %1: mean %2, exact %3, standard error %4")
+                                     .arg(k)
+                                     .arg(mean)
+                                     .arg(exact)
+                                     .arg(se)));
         }
         const auto slope = stats.slope();
         QVERIFY(slope);
@@ -496,8 +507,14 @@ private slots:
 
     void student_quantiles()
     {
-        for (auto [degrees, table] : {std::pair{1.0, 12.7062}, {2.0, 4.3027}, {3.0, 3.1824}, {5.0, 2.5706},
-                                      {10.0, 2.2281}, {30.0, 2.0423}, {199.0, 1.9720}, {1e6, 1.9600}})
+        for (auto [degrees, table] : {std::pair{1.0, 12.7062},
+                                      {2.0, 4.3027},
+                                      {3.0, 3.1824},
+                                      {5.0, 2.5706},
+                                      {10.0, 2.2281},
+                                      {30.0, 2.0423},
+                                      {199.0, 1.9720},
+                                      {1e6, 1.9600}})
             QVERIFY2(std::fabs(student_t_95(degrees) - table) < 1.5e-3,
                      qPrintable(QStringLiteral("%1: %2").arg(degrees).arg(student_t_95(degrees))));
     }
@@ -575,7 +592,8 @@ private slots:
         QCOMPARE(merged.slope()->slope, 156.0);
         QCOMPARE(merged.slope()->standard_error, at_once.slope()->standard_error);
         // 1, 2, 3 and 4 in bins 30, 35, 40 and 45 of step 0 (bins of 0.2 from -5); 10 outside.
-        QCOMPARE(merged.histogram(0)[30] + merged.histogram(0)[35] + merged.histogram(0)[40] + merged.histogram(0)[45], 4u);
+        QCOMPARE(merged.histogram(0)[30] + merged.histogram(0)[35] + merged.histogram(0)[40] + merged.histogram(0)[45],
+                 4u);
     }
 
     void log_log_exponent_of_a_power_law_data()
@@ -632,14 +650,22 @@ private slots:
                              close(s.x1, r.x1[i], r.abs_x1[i]) && close(s.x2, r.x2[i], r.x2[i]) &&
                              close(s.x3, r.x3[i], r.abs_x3[i]) && close(s.x4, r.x4[i], r.x4[i]);
             if (!all)
-                QFAIL(qPrintable(QStringLiteral("step %1: Σr² %2 / %3, Σr⁴ %4 / %5, Σx %6 / %7, Σx² %8 / %9, Σx³ %10 / %11, Σx⁴ %12 / %13")
-                                     .arg(k)
-                                     .arg(s.r2, 0, 'g', 17).arg(double(r.r2[i]), 0, 'g', 17)
-                                     .arg(s.r4, 0, 'g', 17).arg(double(r.r4[i]), 0, 'g', 17)
-                                     .arg(s.x1, 0, 'g', 17).arg(double(r.x1[i]), 0, 'g', 17)
-                                     .arg(s.x2, 0, 'g', 17).arg(double(r.x2[i]), 0, 'g', 17)
-                                     .arg(s.x3, 0, 'g', 17).arg(double(r.x3[i]), 0, 'g', 17)
-                                     .arg(s.x4, 0, 'g', 17).arg(double(r.x4[i]), 0, 'g', 17)));
+                QFAIL(qPrintable(
+                    QStringLiteral(
+                        "step %1: Σr² %2 / %3, Σr⁴ %4 / %5, Σx %6 / %7, Σx² %8 / %9, Σx³ %10 / %11, Σx⁴ %12 / %13")
+                        .arg(k)
+                        .arg(s.r2, 0, 'g', 17)
+                        .arg(double(r.r2[i]), 0, 'g', 17)
+                        .arg(s.r4, 0, 'g', 17)
+                        .arg(double(r.r4[i]), 0, 'g', 17)
+                        .arg(s.x1, 0, 'g', 17)
+                        .arg(double(r.x1[i]), 0, 'g', 17)
+                        .arg(s.x2, 0, 'g', 17)
+                        .arg(double(r.x2[i]), 0, 'g', 17)
+                        .arg(s.x3, 0, 'g', 17)
+                        .arg(double(r.x3[i]), 0, 'g', 17)
+                        .arg(s.x4, 0, 'g', 17)
+                        .arg(double(r.x4[i]), 0, 'g', 17)));
         }
         for (std::size_t c = 0; c < chosen.size(); ++c) {
             const double reference = sample_excess_kurtosis(r.x_at[c]);
@@ -647,7 +673,9 @@ private slots:
             QVERIFY(kurtosis);
             QVERIFY2(std::fabs(*kurtosis - reference) < 1e-9,
                      qPrintable(QStringLiteral("step %1: kurtosis %2, of the walkers themselves %3")
-                                    .arg(chosen[c]).arg(*kurtosis, 0, 'g', 17).arg(reference, 0, 'g', 17)));
+                                    .arg(chosen[c])
+                                    .arg(*kurtosis, 0, 'g', 17)
+                                    .arg(reference, 0, 'g', 17)));
         }
         // The run's vector path takes Highway's logarithm: the paths agree to rounding.
         QCOMPARE(stats.paths().size(), r.paths.size());
@@ -657,7 +685,8 @@ private slots:
             double scale = 0.0;
             for (double x : b) scale = std::max(scale, std::fabs(x));
             for (std::size_t i = 0; i < a.size(); ++i)
-                QVERIFY2(close(a[i], b[i], scale), qPrintable(QStringLiteral("path of walker %1, entry %2").arg(w).arg(i)));
+                QVERIFY2(close(a[i], b[i], scale),
+                         qPrintable(QStringLiteral("path of walker %1, entry %2").arg(w).arg(i)));
         }
     }
 
@@ -681,7 +710,9 @@ private slots:
             const double span = stats.histogram_width(k) * EnsembleStatistics::histogram_bins;
             const double reach = span / 2.0 / sd;
             QVERIFY2(std::fabs(reach / EnsembleStatistics::histogram_reach - 1.0) < 0.1,
-                     qPrintable(QStringLiteral("step %1: the histogram reaches %2 standard deviations of x").arg(k).arg(reach)));
+                     qPrintable(QStringLiteral("step %1: the histogram reaches %2 standard deviations of x")
+                                    .arg(k)
+                                    .arg(reach)));
         }
     }
 
@@ -698,9 +729,11 @@ private slots:
         QTest::newRow("3D") << MovementMode::BROWNIAN_3D << 3 << std::vector<SpeedPoint>{} << KernelPath::VECTOR;
         QTest::newRow("8D") << MovementMode::BROWNIAN_8D << 8 << std::vector<SpeedPoint>{} << KernelPath::VECTOR;
         // Lanes that leave the vectors for the scalar rejection loop, and the drawn law's search.
-        QTest::newRow("crawling fly") << MovementMode::CRAWLING_FLY << 2 << std::vector<SpeedPoint>{} << KernelPath::VECTOR;
+        QTest::newRow("crawling fly") << MovementMode::CRAWLING_FLY << 2 << std::vector<SpeedPoint>{}
+                                      << KernelPath::VECTOR;
         QTest::newRow("drawn hump") << MovementMode::CUSTOM << 2 << drawn_hump << KernelPath::VECTOR;
-        QTest::newRow("2D, scalar path") << MovementMode::BROWNIAN_2D << 2 << std::vector<SpeedPoint>{} << KernelPath::SCALAR;
+        QTest::newRow("2D, scalar path") << MovementMode::BROWNIAN_2D << 2 << std::vector<SpeedPoint>{}
+                                         << KernelPath::SCALAR;
     }
     void same_seed_same_result()
     {
@@ -803,8 +836,11 @@ private slots:
                     for (int c = 0; c < d; ++c) sum += (at(i + lag, c) - at(i, c)) * (at(i + lag, c) - at(i, c));
                 const double expected = sum / double(41 - lag);
                 QVERIFY2(std::fabs(kept.walker_msd[w][j] - expected) <= 1e-12 * expected,
-                         qPrintable(QStringLiteral("walker %1, lag %2: %3 vs %4").arg(w).arg(lag)
-                                        .arg(kept.walker_msd[w][j], 0, 'g', 17).arg(expected, 0, 'g', 17)));
+                         qPrintable(QStringLiteral("walker %1, lag %2: %3 vs %4")
+                                        .arg(w)
+                                        .arg(lag)
+                                        .arg(kept.walker_msd[w][j], 0, 'g', 17)
+                                        .arg(expected, 0, 'g', 17)));
             }
 
         std::string text;
@@ -854,16 +890,17 @@ private slots:
         s.seed = 18446744073709551615ull;
         s.custom = CustomDistribution({{0.1, 0.2}, {1.0 / 3.0, 0.7}, {9.5, 0.0}});
         const QString text = QString::fromStdString(ensemble_settings_text(s));
-        for (const QString& part : {QStringLiteral("; d = 2;"), QStringLiteral("; dt = 0.3 с;"), QStringLiteral("; sigma = 1;"),
-                                    QStringLiteral("частиц: 10000;"), QStringLiteral("шагов: 1000;"),
-                                    QStringLiteral("зерно: 18446744073709551615")})
+        for (const QString& part : {QStringLiteral("; d = 2;"), QStringLiteral("; dt = 0.3 с;"),
+                                    QStringLiteral("; sigma = 1;"), QStringLiteral("частиц: 10000;"),
+                                    QStringLiteral("шагов: 1000;"), QStringLiteral("зерно: 18446744073709551615")})
             QVERIFY2(text.contains(part), qPrintable(text));
         QVERIFY(text.startsWith(QString::fromStdString(std::string(display_name(MovementMode::CUSTOM)))));
         const QStringList points = text.section(QStringLiteral("(скорость:высота): "), 1).split(' ');
         QCOMPARE(points.size(), 3);
         QCOMPARE(points[1].section(':', 0, 0).toDouble(), 1.0 / 3.0);
         QCOMPARE(points[1].section(':', 1).toDouble(), 0.7);
-        QVERIFY(!QString::fromStdString(ensemble_settings_text(EnsembleSettings{})).contains(QStringLiteral("скорость")));
+        QVERIFY(
+            !QString::fromStdString(ensemble_settings_text(EnsembleSettings{})).contains(QStringLiteral("скорость")));
     }
 };
 

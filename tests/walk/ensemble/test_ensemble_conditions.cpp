@@ -38,8 +38,9 @@ EnsembleSettings settings(const EnsembleConditions& c, int dimension, std::uint6
                           std::uint64_t seed, KernelPath path = KernelPath::VECTOR, int threads = 2)
 {
     EnsembleSettings s;
-    s.mode = dimension == 1 ? MovementMode::BROWNIAN_1D : dimension == 3 ? MovementMode::BROWNIAN_3D
-                                                                          : MovementMode::BROWNIAN_2D;
+    s.mode = dimension == 1   ? MovementMode::BROWNIAN_1D
+             : dimension == 3 ? MovementMode::BROWNIAN_3D
+                              : MovementMode::BROWNIAN_2D;
     s.dimension = dimension;
     s.dt = dt;
     s.walkers = walkers;
@@ -51,12 +52,43 @@ EnsembleSettings settings(const EnsembleConditions& c, int dimension, std::uint6
     return s;
 }
 
-EnsembleConditions walls(double l) { EnsembleConditions c; c.wall = l; return c; }
-EnsembleConditions sphere(double r) { EnsembleConditions c; c.absorbing_radius = r; return c; }
-EnsembleConditions drift(double u) { EnsembleConditions c; c.drift = u; return c; }
-EnsembleConditions persistence(double p) { EnsembleConditions c; c.persistence = p; return c; }
-EnsembleConditions traps(double g, double ageing = 0.0) { EnsembleConditions c; c.trap_exponent = g; c.ageing_time = ageing; return c; }
-EnsembleConditions levy(double mu) { EnsembleConditions c; c.levy_exponent = mu; return c; }
+EnsembleConditions walls(double l)
+{
+    EnsembleConditions c;
+    c.wall = l;
+    return c;
+}
+EnsembleConditions sphere(double r)
+{
+    EnsembleConditions c;
+    c.absorbing_radius = r;
+    return c;
+}
+EnsembleConditions drift(double u)
+{
+    EnsembleConditions c;
+    c.drift = u;
+    return c;
+}
+EnsembleConditions persistence(double p)
+{
+    EnsembleConditions c;
+    c.persistence = p;
+    return c;
+}
+EnsembleConditions traps(double g, double ageing = 0.0)
+{
+    EnsembleConditions c;
+    c.trap_exponent = g;
+    c.ageing_time = ageing;
+    return c;
+}
+EnsembleConditions levy(double mu)
+{
+    EnsembleConditions c;
+    c.levy_exponent = mu;
+    return c;
+}
 
 void add_every_condition()
 {
@@ -65,9 +97,17 @@ void add_every_condition()
     QTest::newRow("sphere") << sphere(6.0);
     QTest::newRow("drift") << drift(1.0);
     QTest::newRow("persistence") << persistence(0.9);
-    QTest::newRow("drift and persistence") << [] { EnsembleConditions c = drift(-2.0); c.persistence = 0.5; return c; }();
+    QTest::newRow("drift and persistence") << [] {
+        EnsembleConditions c = drift(-2.0);
+        c.persistence = 0.5;
+        return c;
+    }();
     QTest::newRow("traps 0.5") << traps(0.5);
-    QTest::newRow("traps 1.5 with walls") << [] { EnsembleConditions c = traps(1.5); c.wall = 4.0; return c; }();
+    QTest::newRow("traps 1.5 with walls") << [] {
+        EnsembleConditions c = traps(1.5);
+        c.wall = 4.0;
+        return c;
+    }();
     QTest::newRow("traps 0.5 aged") << traps(0.5, 100.0);
     QTest::newRow("levy 1.5") << levy(1.5);
     QTest::newRow("levy 2.5") << levy(2.5);
@@ -177,20 +217,26 @@ private slots:
         QTest::addColumn<QList<double>>("values");
         QTest::addColumn<quint64>("histogram_hash");
         QTest::newRow("2D vector") << MovementMode::BROWNIAN_2D << 2 << KernelPath::VECTOR
-            << QList<double>{0x1.173300e905e97p+4, 0x1.d58deb631a727p+11, -0x1.d1fc92a4076bcp+5, 0x1.87975c5ba1068p+7, -0x1.4a9a6eaae9d59p+2, -0x1.87eb1990b697bp+3}
-            << quint64(52057139951999424ull);
+                                   << QList<double>{0x1.173300e905e97p+4, 0x1.d58deb631a727p+11, -0x1.d1fc92a4076bcp+5,
+                                                    0x1.87975c5ba1068p+7, -0x1.4a9a6eaae9d59p+2, -0x1.87eb1990b697bp+3}
+                                   << quint64(52057139951999424ull);
         QTest::newRow("1D scalar") << MovementMode::BROWNIAN_1D << 1 << KernelPath::SCALAR
-            << QList<double>{0x1.6cb37731e2e14p+2, 0x1.0d1238087fe9p+10, 0x1.6de37eeb2c7b4p+3, 0x1.b89d15143badap+5, -0x1.53cc44822aed9p+0, -0x1.4p+3}
-            << quint64(12097131250150594073ull);
+                                   << QList<double>{0x1.6cb37731e2e14p+2, 0x1.0d1238087fe9p+10,  0x1.6de37eeb2c7b4p+3,
+                                                    0x1.b89d15143badap+5, -0x1.53cc44822aed9p+0, -0x1.4p+3}
+                                   << quint64(12097131250150594073ull);
         QTest::newRow("3D vector") << MovementMode::BROWNIAN_3D << 3 << KernelPath::VECTOR
-            << QList<double>{0x1.27a5bc506bfc3p+3, 0x1.d7e0c9da1001ep+10, -0x1.4f0a9a9cbbea2p+5, 0x1.84f53f9b167b4p+6, -0x1.417bf758c5d34p+1, -0x1.c48c6001f0abfp+2}
-            << quint64(8314374410833904836ull);
+                                   << QList<double>{0x1.27a5bc506bfc3p+3, 0x1.d7e0c9da1001ep+10, -0x1.4f0a9a9cbbea2p+5,
+                                                    0x1.84f53f9b167b4p+6, -0x1.417bf758c5d34p+1, -0x1.c48c6001f0abfp+2}
+                                   << quint64(8314374410833904836ull);
         QTest::newRow("mouse scalar") << MovementMode::MOUSE << 2 << KernelPath::SCALAR
-            << QList<double>{0x1.b8a121504019dp-1, 0x1.650e93dc197bcp+7, -0x1.1099e39bbb259p+4, 0x1.268c22d497379p+3, -0x1.27cd63cce813bp+0, -0x1.632fb66a4d031p+1}
-            << quint64(4338241894041647069ull);
+                                      << QList<double>{0x1.b8a121504019dp-1,  0x1.650e93dc197bcp+7,
+                                                       -0x1.1099e39bbb259p+4, 0x1.268c22d497379p+3,
+                                                       -0x1.27cd63cce813bp+0, -0x1.632fb66a4d031p+1}
+                                      << quint64(4338241894041647069ull);
         QTest::newRow("8D vector") << MovementMode::BROWNIAN_8D << 8 << KernelPath::VECTOR
-            << QList<double>{0x1.9473976ed6da6p+4, 0x1.25b0285474395p+12, -0x1.44decce01decep+5, 0x1.d866b8db84c62p+7, -0x1.2c893c5df9228p+1, -0x1.c48c6001f0abfp+2}
-            << quint64(17936677614203543594ull);
+                                   << QList<double>{0x1.9473976ed6da6p+4, 0x1.25b0285474395p+12, -0x1.44decce01decep+5,
+                                                    0x1.d866b8db84c62p+7, -0x1.2c893c5df9228p+1, -0x1.c48c6001f0abfp+2}
+                                   << quint64(17936677614203543594ull);
     }
     void default_is_unchanged()
     {
@@ -214,8 +260,12 @@ private slots:
         quint64 hash = 0;
         for (int k = 0; k < 200; ++k)
             for (int i = 0; i < EnsembleStatistics::histogram_bins; ++i) hash = hash * 1000003ull + st.histogram(k)[i];
-        const QList<double> got{st.sums(0).r2,    st.sums(199).r2, st.sums(199).x1,
-                                st.slope_sum(),   st.paths()[19][std::size_t(199 * dimension)], st.histogram_left(199)};
+        const QList<double> got{st.sums(0).r2,
+                                st.sums(199).r2,
+                                st.sums(199).x1,
+                                st.slope_sum(),
+                                st.paths()[19][std::size_t(199 * dimension)],
+                                st.histogram_left(199)};
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
         const double tolerance = 1e-12;
 #else
@@ -240,9 +290,11 @@ private slots:
         QFETCH(EnsembleConditions, conditions);
         const EnsembleStatistics one = run_ensemble(settings(conditions, 2, 700, 300, 99, KernelPath::VECTOR, 1));
         for (int threads : {2, 3}) {
-            const EnsembleStatistics many = run_ensemble(settings(conditions, 2, 700, 300, 99, KernelPath::VECTOR, threads));
+            const EnsembleStatistics many =
+                run_ensemble(settings(conditions, 2, 700, 300, 99, KernelPath::VECTOR, threads));
             QVERIFY(std::memcmp(&one.sums(0), &many.sums(0), sizeof(StepSums) * 300) == 0);
-            QVERIFY(std::memcmp(one.histogram(0), many.histogram(0), sizeof(std::uint32_t) * 300 * EnsembleStatistics::histogram_bins) == 0);
+            QVERIFY(std::memcmp(one.histogram(0), many.histogram(0),
+                                sizeof(std::uint32_t) * 300 * EnsembleStatistics::histogram_bins) == 0);
             QCOMPARE(many.slope_sum(), one.slope_sum());
             QCOMPARE(many.paths(), one.paths());
             for (int k = 0; k < 300; ++k) QCOMPARE(many.absorbed(k), one.absorbed(k));
@@ -258,18 +310,21 @@ private slots:
             const auto close = [](double a, double b, double scale) { return std::fabs(a - b) <= 1e-10 * scale; };
             for (int k = 0; k < 200; ++k) {
                 const StepSums &a = vec.sums(k), &b = sca.sums(k);
-                QVERIFY2(close(a.r2, b.r2, b.r2) && close(a.r4, b.r4, b.r4) && close(a.x1, b.x1, std::sqrt(300.0 * b.x2))
-                             && close(a.x2, b.x2, b.x2),
-                         qPrintable(QStringLiteral("%1D step %2: %3 and %4").arg(dimension).arg(k).arg(a.r2).arg(b.r2)));
+                QVERIFY2(close(a.r2, b.r2, b.r2) && close(a.r4, b.r4, b.r4) &&
+                             close(a.x1, b.x1, std::sqrt(300.0 * b.x2)) && close(a.x2, b.x2, b.x2),
+                         qPrintable(
+                             QStringLiteral("%1D step %2: %3 and %4").arg(dimension).arg(k).arg(a.r2).arg(b.r2)));
                 QCOMPARE(vec.absorbed(k), sca.absorbed(k));
             }
             for (int k : sca.quantile_records())
-                QVERIFY(std::fabs(std::log(*vec.median_distance(k) / *sca.median_distance(k))) <= 1.01 * std::log1p(sca.distance_resolution()));
+                QVERIFY(std::fabs(std::log(*vec.median_distance(k) / *sca.median_distance(k))) <=
+                        1.01 * std::log1p(sca.distance_resolution()));
             for (std::size_t w = 0; w < vec.paths().size(); ++w) {
                 QCOMPARE(vec.paths()[w].size(), std::size_t(200 * dimension));
                 double scale = 0.0;
                 for (double x : sca.paths()[w]) scale = std::max(scale, std::fabs(x));
-                for (std::size_t i = 0; i < vec.paths()[w].size(); ++i) QVERIFY(close(vec.paths()[w][i], sca.paths()[w][i], scale + 1.0));
+                for (std::size_t i = 0; i < vec.paths()[w].size(); ++i)
+                    QVERIFY(close(vec.paths()[w][i], sca.paths()[w][i], scale + 1.0));
             }
         }
     }
@@ -303,7 +358,8 @@ private slots:
             QCOMPARE(counted, n);
         }
         const Simulated sim = simulate(c, n, steps, 5);
-        for (int k : {0, 10, 50, steps - 1}) QVERIFY2(r2_deviation(model, sim, double(n), k) < 4.5, qPrintable(QString::number(k)));
+        for (int k : {0, 10, 50, steps - 1})
+            QVERIFY2(r2_deviation(model, sim, double(n), k) < 4.5, qPrintable(QString::number(k)));
         const double uniform_box = 2.0 * wall * wall / 3.0;
         QVERIFY(std::fabs(model.mean_r2(steps - 1) - uniform_box) < 4.5 * model.standard_error_r2(steps - 1));
     }
@@ -328,14 +384,16 @@ private slots:
             if (k % 50 != 49) continue;
             const double a = 1.0 - model_absorbed / double(n), b = 1.0 - sim_absorbed / double(n);
             const double se = std::sqrt(a * (1.0 - a) / double(n) + b * (1.0 - b) / double(n));
-            QVERIFY2(std::fabs(a - b) < 4.5 * se + 1e-12, qPrintable(QStringLiteral("record %1: %2 and %3").arg(k).arg(a).arg(b)));
+            QVERIFY2(std::fabs(a - b) < 4.5 * se + 1e-12,
+                     qPrintable(QStringLiteral("record %1: %2 and %3").arg(k).arg(a).arg(b)));
         }
         QCOMPARE(model.absorbed_total(), std::uint64_t(model_absorbed));
         QVERIFY(model.absorbed_total() > n / 2);
         const double radius2 = 25.0 * rms_step * rms_step;
         for (const auto& p : model.paths()) {
             for (int k = 0; k + 1 < steps; ++k) {
-                const double r2 = p[std::size_t(2 * k)] * p[std::size_t(2 * k)] + p[std::size_t(2 * k + 1)] * p[std::size_t(2 * k + 1)];
+                const double r2 = p[std::size_t(2 * k)] * p[std::size_t(2 * k)] +
+                                  p[std::size_t(2 * k + 1)] * p[std::size_t(2 * k + 1)];
                 if (r2 < radius2) continue;
                 QCOMPARE(p[std::size_t(2 * steps - 2)], p[std::size_t(2 * k)]);
                 break;
@@ -360,8 +418,10 @@ private slots:
         for (std::size_t w = 0; w < model.paths().size(); ++w)
             for (int k = 0; k < steps; ++k) {
                 const double shift = u * rms_step * dt * (k + 1);
-                QVERIFY(std::fabs(model.paths()[w][std::size_t(2 * k)] - free.paths()[w][std::size_t(2 * k)] - shift) < 1e-9);
-                QVERIFY(std::fabs(model.paths()[w][std::size_t(2 * k + 1)] - free.paths()[w][std::size_t(2 * k + 1)]) < 1e-9);
+                QVERIFY(std::fabs(model.paths()[w][std::size_t(2 * k)] - free.paths()[w][std::size_t(2 * k)] - shift) <
+                        1e-9);
+                QVERIFY(std::fabs(model.paths()[w][std::size_t(2 * k + 1)] - free.paths()[w][std::size_t(2 * k + 1)]) <
+                        1e-9);
             }
         for (int k : {0, 20, steps - 1}) {
             const StepSums& s = model.sums(k);
@@ -374,7 +434,9 @@ private slots:
             QVERIFY2(std::fabs(var - expected_var) < 4.5 * std::sqrt((m4 - var * var) / nn),
                      qPrintable(QStringLiteral("record %1: %2 against %3").arg(k).arg(var).arg(expected_var)));
             // The histogram is centred on the drifted mean.
-            QVERIFY(std::fabs(model.histogram_left(k) + EnsembleStatistics::histogram_bins / 2.0 * model.histogram_width(k) - expected_mean) < 1e-12);
+            QVERIFY(std::fabs(model.histogram_left(k) +
+                              EnsembleStatistics::histogram_bins / 2.0 * model.histogram_width(k) - expected_mean) <
+                    1e-12);
         }
     }
 
@@ -457,7 +519,8 @@ private slots:
                          qPrintable(QStringLiteral("record %1: %2 against %3").arg(k).arg(a).arg(exact)));
             }
             const double se = std::sqrt(a * (1.0 - a) / double(n) + b * (1.0 - b) / double(n));
-            QVERIFY2(std::fabs(a - b) < 4.5 * se + 1e-12, qPrintable(QStringLiteral("record %1: %2 and %3").arg(k).arg(a).arg(b)));
+            QVERIFY2(std::fabs(a - b) < 4.5 * se + 1e-12,
+                     qPrintable(QStringLiteral("record %1: %2 and %3").arg(k).arg(a).arg(b)));
             if (k > 0) QVERIFY2(r2_deviation(all, sim, double(n), k) < 4.5, qPrintable(QString::number(k)));
         }
     }
@@ -515,10 +578,13 @@ private slots:
             const double median = *model.median_distance(chosen[i]);
             const double low = quantile(sim.distances[i], 0.5 - spread) / widen;
             const double high = quantile(sim.distances[i], 0.5 + spread) * widen;
-            QVERIFY2(median >= low && median <= high,
-                     qPrintable(QStringLiteral("record %1: %2 outside [%3, %4]").arg(chosen[i]).arg(median).arg(low).arg(high)));
+            QVERIFY2(
+                median >= low && median <= high,
+                qPrintable(
+                    QStringLiteral("record %1: %2 outside [%3, %4]").arg(chosen[i]).arg(median).arg(low).arg(high)));
         }
-        QVERIFY(!model.median_distance(records.back() - 1).has_value() || std::count(records.begin(), records.end(), records.back() - 1));
+        QVERIFY(!model.median_distance(records.back() - 1).has_value() ||
+                std::count(records.begin(), records.end(), records.back() - 1));
     }
 
     // Stopping a conditioned run (traps in a box) mid-way keeps whole blocks and ends every worker.
@@ -543,9 +609,9 @@ private slots:
     void speed_first_moment_data()
     {
         QTest::addColumn<MovementMode>("mode");
-        for (MovementMode m : {MovementMode::BROWNIAN_1D, MovementMode::BROWNIAN_1DD, MovementMode::BROWNIAN_2D,
-                               MovementMode::BROWNIAN_2DD, MovementMode::BROWNIAN_3D, MovementMode::BROWNIAN_8D,
-                               MovementMode::MOUSE})
+        for (MovementMode m :
+             {MovementMode::BROWNIAN_1D, MovementMode::BROWNIAN_1DD, MovementMode::BROWNIAN_2D,
+              MovementMode::BROWNIAN_2DD, MovementMode::BROWNIAN_3D, MovementMode::BROWNIAN_8D, MovementMode::MOUSE})
             QTest::newRow(std::string(display_name(m)).c_str()) << m;
     }
     void speed_first_moment()

@@ -91,13 +91,16 @@ private slots:
         QTest::newRow("flights at 1") << make(&C::levy_exponent, 1.0) << "полётов Леви";
         QTest::newRow("flights at 2") << make(&C::levy_exponent, 2.0) << "μ = 2";
         QTest::newRow("drift not finite") << make(&C::drift, std::nan("")) << "Скорость сноса";
-        QTest::newRow("two changes of steps") << make(&C::persistence, 0.5, &C::levy_exponent, 1.5) << "выберите одно из трёх";
+        QTest::newRow("two changes of steps")
+            << make(&C::persistence, 0.5, &C::levy_exponent, 1.5) << "выберите одно из трёх";
         QTest::newRow("box and sphere") << make(&C::wall, 10, &C::absorbing_radius, 5) << "Стенки и поглощающая сфера";
         QTest::newRow("drift in a box") << make(&C::drift, 1, &C::wall, 10) << "Снос сочетается только";
         QTest::newRow("drift with traps") << make(&C::drift, 1, &C::trap_exponent, 0.5) << "Снос сочетается только";
-        QTest::newRow("sphere with persistence") << make(&C::absorbing_radius, 5, &C::persistence, 0.5) << "Поглощающая сфера";
+        QTest::newRow("sphere with persistence")
+            << make(&C::absorbing_radius, 5, &C::persistence, 0.5) << "Поглощающая сфера";
         QTest::newRow("ageing alone") << make(&C::ageing_time, 10) << "только с ловушками";
-        QTest::newRow("ageing of fast traps") << make(&C::trap_exponent, 1.5, &C::ageing_time, 10) << "только при γ < 1";
+        QTest::newRow("ageing of fast traps")
+            << make(&C::trap_exponent, 1.5, &C::ageing_time, 10) << "только при γ < 1";
         QTest::newRow("ageing too long") << make(&C::trap_exponent, 0.5, &C::ageing_time, 2000) << "от 0 до 1000 с";
     }
     void combinations()
@@ -151,7 +154,8 @@ private slots:
         EnsembleStatistics statistics = run_ensemble(settings);
         const int k = settings.steps - 1;
         const double mean = statistics.sums(k).x1 / double(statistics.walkers());
-        const auto displacement = rows_of(csv_text([&](CsvWriter& csv) { write_displacement_table(statistics, k, csv, true); }));
+        const auto displacement =
+            rows_of(csv_text([&](CsvWriter& csv) { write_displacement_table(statistics, k, csv, true); }));
         QCOMPARE(int(displacement.size()), EnsembleStatistics::histogram_bins);
         std::size_t peak = 0;
         for (std::size_t i = 0; i < displacement.size(); ++i)
@@ -201,7 +205,9 @@ private slots:
         QFETCH(double, tolerance);
         EnsembleSettings settings;
         // Gaussian steps, for which the sphere's overshoot correction is exact.
-        settings.mode = dimension == 1 ? MovementMode::BROWNIAN_1DD : dimension == 2 ? MovementMode::BROWNIAN_2DD : MovementMode::BROWNIAN_3D;
+        settings.mode = dimension == 1   ? MovementMode::BROWNIAN_1DD
+                        : dimension == 2 ? MovementMode::BROWNIAN_2DD
+                                         : MovementMode::BROWNIAN_3D;
         settings.dimension = dimension;
         settings.walkers = 4000;
         settings.steps = steps;

@@ -121,8 +121,8 @@ private slots:
             QCOMPARE(averages.ensemble[j], statistics.mean_r2(int(kept.lags[j]) - 1));
         }
         if (!conditions.any())
-            QCOMPARE(averages.exact.back(), speed_second_moment(s.mode, s.sigma, s.custom) * s.dt * s.dt *
-                                                double(kept.lags.back()));
+            QCOMPARE(averages.exact.back(),
+                     speed_second_moment(s.mode, s.sigma, s.custom) * s.dt * s.dt * double(kept.lags.back()));
         const TimeAverageSeries hidden_averages = ensemble_time_average_series(statistics, theory, kept.lags, false);
         QVERIFY(!hidden_averages.exact_shown && hidden_averages.exact.empty());
     }

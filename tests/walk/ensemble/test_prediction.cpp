@@ -30,8 +30,13 @@ private slots:
     void a_signed_number_where_negatives_are_allowed()
     {
         QCOMPARE(parse_prediction("-1,5", true), std::optional<double>(-1.5));
-        QCOMPARE(parse_prediction("\u2212" "2", true), std::optional<double>(-2.0));
-        QVERIFY(!parse_prediction("\u2212" "2"));
+        QCOMPARE(parse_prediction("\u2212"
+                                  "2",
+                                  true),
+                 std::optional<double>(-2.0));
+        QVERIFY(
+            !parse_prediction("\u2212"
+                              "2"));
         QVERIFY(!parse_prediction("--2", true));
     }
     void reads()

@@ -180,10 +180,10 @@ Numbers headline_numbers(const QString& name, const Case& c)
 const QString N = QStringLiteral("([-+]?[0-9]+(?:\\.[0-9]+)?)");
 
 struct Row {
-    QString name;    // the case, and the line's place in its box
-    QString box;     // the case's name: settings and view
-    int line = 0;    // 0-based line of the box
-    QString pattern; // the whole line, `N` where a number stands
+    QString name;     // the case, and the line's place in its box
+    QString box;      // the case's name: settings and view
+    int line = 0;     // 0-based line of the box
+    QString pattern;  // the whole line, `N` where a number stands
     QList<double> expected;
 };
 
@@ -206,16 +206,18 @@ std::vector<Row> table()
                             QString(lines[i].first).replace("N", N), lines[i].second});
     };
     // `conditions` reads the condition's value as its one number.
-    const auto conditions_box = [&](const QString& name, const QString& conditions, double value, const QString& headline,
-                                    bool interval, const std::vector<std::pair<QString, QList<double>>>& extra) {
+    const auto conditions_box = [&](const QString& name, const QString& conditions, double value,
+                                    const QString& headline, bool interval,
+                                    const std::vector<std::pair<QString, QList<double>>>& extra) {
         const Case& c = run_of(name);
         const Numbers x = headline_numbers(name, c);
         const double walkers = double(c.statistics.walkers());
         std::vector<std::pair<QString, QList<double>>> lines;
         lines.push_back({"Условия: " + conditions, {value}});
         const QString measured = interval ? "N, N %: \\[N; N\\]" : "N";
-        QList<double> measured_values = interval ? QList<double>{x.measured, 95, x.measured - x.half, x.measured + x.half}
-                                                 : QList<double>{x.measured};
+        QList<double> measured_values = interval
+                                            ? QList<double>{x.measured, 95, x.measured - x.half, x.measured + x.half}
+                                            : QList<double>{x.measured};
         if (name.endsWith("hidden")) {
             box(name, {{"Условия: " + conditions, {value}},
                        {"Ваш прогноз: " + headline + " = N", {1.25 * x.exact}},

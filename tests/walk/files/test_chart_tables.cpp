@@ -84,7 +84,8 @@ void TestChartTables::trajectory_data()
     QTest::newRow("2D") << MovementMode::MOUSE << QStringLiteral("step,t [с],x [ед.],y [ед.]");
     QTest::newRow("3D") << MovementMode::BROWNIAN_3D << QStringLiteral("step,t [с],x [ед.],y [ед.],z [ед.]");
     QTest::newRow("8D") << MovementMode::BROWNIAN_8D
-                        << QStringLiteral("step,t [с],x0 [ед.],x1 [ед.],x2 [ед.],x3 [ед.],x4 [ед.],x5 [ед.],x6 [ед.],x7 [ед.]");
+                        << QStringLiteral(
+                               "step,t [с],x0 [ед.],x1 [ед.],x2 [ед.],x3 [ед.],x4 [ед.],x5 [ед.],x6 [ед.],x7 [ед.]");
 }
 
 void TestChartTables::trajectory()
@@ -135,7 +136,8 @@ void TestChartTables::msd_without_and_with_fit()
     const double slope = sts / stt, intercept = ms - slope * mt;
     for (std::size_t i = 0; i < 60; ++i) {
         const auto& row = rows[i + 1];
-        QCOMPARE(row[0], QString::number(i / 10.0, 'f', 1).remove(QRegularExpression(QStringLiteral("\\.0$"))).toStdString());
+        QCOMPARE(row[0],
+                 QString::number(i / 10.0, 'f', 1).remove(QRegularExpression(QStringLiteral("\\.0$"))).toStdString());
         QVERIFY(std::fabs(number(row[0]) - walk.msd_times()[i]) < 1e-12);
         QCOMPARE(number(row[1]), walk.msd_values()[i]);
         if (i < 20) {
@@ -215,9 +217,8 @@ void TestChartTables::heights_and_curve_columns()
     BinTable table{{0.0, 0.5}, {0.5, 1.0}, {3, 1}, {1.5, 0.5}, {}, {}, {}};  // no curve, no units
     const Walk unused;
     const auto write = [&table](const Walk&, CsvWriter& csv) { write_bin_table(table, csv); };
-    QCOMPARE(table_of(unused, write), (Table{{"left", "right", "count", "height"},
-                                             {"0", "0.5", "3", "1.5"},
-                                             {"0.5", "1", "1", "0.5"}}));
+    QCOMPARE(table_of(unused, write),
+             (Table{{"left", "right", "count", "height"}, {"0", "0.5", "3", "1.5"}, {"0.5", "1", "1", "0.5"}}));
     table.curve = {1.25, 0.1};
     table.edge_unit = speed_unit;
     table.density_unit = speed_density_unit;

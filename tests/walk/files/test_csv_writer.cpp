@@ -80,9 +80,14 @@ void TestCsvWriter::text_of_a_small_table()
 
 void TestCsvWriter::every_double_reads_back_exactly()
 {
-    std::vector<double> values{1.0 / 3.0, 0.1 + 0.2, std::numeric_limits<double>::max(),
-                               std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min(),
-                               -123456789.123456789, 5e-324, 2.0 / 3.0 * 1e-300};
+    std::vector<double> values{1.0 / 3.0,
+                               0.1 + 0.2,
+                               std::numeric_limits<double>::max(),
+                               std::numeric_limits<double>::denorm_min(),
+                               std::numeric_limits<double>::min(),
+                               -123456789.123456789,
+                               5e-324,
+                               2.0 / 3.0 * 1e-300};
     Rng rng(11);
     for (int i = 0; i < 100000; ++i) {
         std::uint64_t bits = rng();

@@ -27,8 +27,7 @@ std::string expected_text(const Walk& walk, const char* mode_name, const char* d
     for (std::size_t i = 0; i < walk.record_count(); ++i) {
         const auto p = walk.trajectory(i);
         char line[128];
-        std::snprintf(line, sizeof line, "%.6f\t%.6f\t%.6f\n", double(i) * walk.dt(), p[0],
-                      p.size() > 1 ? p[1] : 0.0);
+        std::snprintf(line, sizeof line, "%.6f\t%.6f\t%.6f\n", double(i) * walk.dt(), p[0], p.size() > 1 ? p[1] : 0.0);
         out += line;
     }
     return out;
@@ -55,8 +54,8 @@ private slots:
         QTest::addColumn<QString>("also");
         QTest::newRow("plane") << MovementMode::BROWNIAN_2D << 2 << 0.1 << "0.1" << quint64(20240611) << 3 << "";
         // Steps of about 1e-9: the particle soon stands left of or below the origin.
-        QTest::newRow("tiny dt, negative zeros") << MovementMode::BROWNIAN_2D << 2 << 1e-9 << "0.000000001"
-                                                 << quint64(7) << 1000 << "\t-0.000000";
+        QTest::newRow("tiny dt, negative zeros")
+            << MovementMode::BROWNIAN_2D << 2 << 1e-9 << "0.000000001" << quint64(7) << 1000 << "\t-0.000000";
         QTest::newRow("one coordinate") << MovementMode::BROWNIAN_1D << 1 << 0.1 << "0.1" << quint64(3) << 1
                                         << "\t0.000000\n";
     }
@@ -77,7 +76,8 @@ private slots:
         for (int i = 0; i < steps; ++i) walk.step(rng);
         const std::string file = history_file_text(walk);
         QCOMPARE(QString::fromStdString(file),
-                 QString::fromStdString(expected_text(walk, std::string(display_name(mode)).c_str(), dt_text.toUtf8().constData())));
+                 QString::fromStdString(
+                     expected_text(walk, std::string(display_name(mode)).c_str(), dt_text.toUtf8().constData())));
         QVERIFY(file.find(also.toStdString()) != std::string::npos);
         // The header names the mode in force when the text is made.
         walk.set_mode(MovementMode::GUESSING_EASY);

@@ -30,7 +30,10 @@ QByteArray good_text()
 
 QByteArray with(const QByteArray& from, const QByteArray& to) { return QByteArray(good_text()).replace(from, to); }
 
-LessonRead parse(const QByteArray& text) { return parse_lesson(std::string_view(text.constData(), std::size_t(text.size()))); }
+LessonRead parse(const QByteArray& text)
+{
+    return parse_lesson(std::string_view(text.constData(), std::size_t(text.size())));
+}
 
 QString error_of(const LessonRead& read) { return QString::fromStdString(read.error); }
 
@@ -108,29 +111,42 @@ private slots:
         QTest::newRow("a list, not an object") << QByteArray("[1, 2]") << "ожидается объект";
         QTest::newRow("another program's JSON") << with("skitaliya-lesson", "chart-settings") << "поле «format»";
         QTest::newRow("newer version") << with("\"version\": 1", "\"version\": 3") << "поле «version»: версия 3 новее";
-        QTest::newRow("version as text") << with("\"version\": 1", "\"version\": \"1\"") << "поле «version»: ожидается число";
-        QTest::newRow("no title") << with("\"title\": \"Коэффициент диффузии\",", "") << "поле «title»: поле обязательно";
+        QTest::newRow("version as text") << with("\"version\": 1", "\"version\": \"1\"")
+                                         << "поле «version»: ожидается число";
+        QTest::newRow("no title") << with("\"title\": \"Коэффициент диффузии\",", "")
+                                  << "поле «title»: поле обязательно";
         QTest::newRow("blank title") << with("Коэффициент диффузии", "  ") << "поле «title»";
-        QTest::newRow("unknown mode") << with("\"mode\": \"", "\"mode\": \"Кенгуру ") << "поле «mode»: неизвестный режим";
-        QTest::newRow("dt as text") << with("\"dt\": 0.1", "\"dt\": \"0,1\"") << "поле «dt»: ожидается число, а в файле строка";
-        QTest::newRow("dt too large") << with("\"dt\": 0.1", "\"dt\": 7") << "поле «dt»: 7 вне допустимых значений от 0.01 до 1.00";
-        QTest::newRow("speed zero") << with("\"animation_speed\": 2", "\"animation_speed\": 0") << "поле «animation_speed»";
+        QTest::newRow("unknown mode") << with("\"mode\": \"", "\"mode\": \"Кенгуру ")
+                                      << "поле «mode»: неизвестный режим";
+        QTest::newRow("dt as text") << with("\"dt\": 0.1", "\"dt\": \"0,1\"")
+                                    << "поле «dt»: ожидается число, а в файле строка";
+        QTest::newRow("dt too large") << with("\"dt\": 0.1", "\"dt\": 7")
+                                      << "поле «dt»: 7 вне допустимых значений от 0.01 до 1.00";
+        QTest::newRow("speed zero") << with("\"animation_speed\": 2", "\"animation_speed\": 0")
+                                    << "поле «animation_speed»";
         QTest::newRow("fractional bins") << with("\"bins\": 30", "\"bins\": 30.5") << "поле «bins»: ожидается целое";
         QTest::newRow("too many walkers") << with("\"walkers\": 10000", "\"walkers\": 1000000") << "поле «walkers»";
         QTest::newRow("one step") << with("\"steps\": 1000", "\"steps\": 1") << "поле «steps»";
         QTest::newRow("negative seed") << with("\"18446744073709551615\"", "\"-5\"") << "поле «seed»";
-        QTest::newRow("seed past 64 bits") << with("\"18446744073709551615\"", "\"18446744073709551616\"") << "поле «seed»";
+        QTest::newRow("seed past 64 bits")
+            << with("\"18446744073709551615\"", "\"18446744073709551616\"") << "поле «seed»";
         QTest::newRow("seed as a large number") << with("\"18446744073709551615\"", "1e19") << "поле «seed»";
-        QTest::newRow("switch as text") << with("\"predict_first\": true", "\"predict_first\": \"да\"") << "поле «predict_first»";
+        QTest::newRow("switch as text") << with("\"predict_first\": true", "\"predict_first\": \"да\"")
+                                        << "поле «predict_first»";
         QTest::newRow("locked not a list") << with("[\"mode\", \"seed\"]", "\"mode\"") << "поле «locked»";
-        QTest::newRow("locked unknown") << with("[\"mode\", \"seed\"]", "[\"mode\", \"colour\"]") << "нет такого поля «colour»";
+        QTest::newRow("locked unknown") << with("[\"mode\", \"seed\"]", "[\"mode\", \"colour\"]")
+                                        << "нет такого поля «colour»";
         QTest::newRow("typo in a key") << with("\"bins\"", "\"bin\"") << "поле «bin»: неизвестное поле";
-        const auto conditions = [](const char* object) { return with("\"predict_first\": true", QByteArray("\"predict_first\": true, \"conditions\": ") + object); };
+        const auto conditions = [](const char* object) {
+            return with("\"predict_first\": true", QByteArray("\"predict_first\": true, \"conditions\": ") + object);
+        };
         QTest::newRow("conditions not an object") << conditions("10") << "поле «conditions»: ожидается объект";
-        QTest::newRow("unknown condition") << conditions("{\"gravity\": 1}") << "поле «conditions.gravity»: неизвестное условие";
+        QTest::newRow("unknown condition")
+            << conditions("{\"gravity\": 1}") << "поле «conditions.gravity»: неизвестное условие";
         QTest::newRow("condition as text") << conditions("{\"wall\": \"10\"}") << "ожидается число";
         QTest::newRow("wall out of range") << conditions("{\"wall\": 0.1}") << "поле «conditions»: Полуширина ящика";
-        QTest::newRow("refused combination") << conditions("{\"wall\": 10, \"absorbing_radius\": 5}") << "поле «conditions»: Стенки и поглощающая сфера";
+        QTest::newRow("refused combination")
+            << conditions("{\"wall\": 10, \"absorbing_radius\": 5}") << "поле «conditions»: Стенки и поглощающая сфера";
     }
     void damaged_files_are_refused()
     {

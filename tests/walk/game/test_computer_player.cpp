@@ -138,7 +138,10 @@ void TestComputerPlayer::lines()
     const std::vector<double> speeds{0.7, speed_floor};
     computer.follow(std::span(speeds).first(1));
     text = computer_lines(computer);
-    QCOMPARE(QString::fromStdString(text.answer), QStringLiteral("🤖 Компьютер: Броуновская частица с сухим трением 2D — 70%"));
+    QCOMPARE(
+        QString::fromStdString(text.answer),
+        QStringLiteral(
+            "🤖 Компьютер: Броуновская частица с сухим трением 2D — 70%"));
     QCOMPARE(QString::fromStdString(text.confidence), QStringLiteral("Уверенность 95% не достигнута"));
 
     computer.follow(speeds);

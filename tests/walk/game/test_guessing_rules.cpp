@@ -57,11 +57,13 @@ private slots:
         const bool guesses[] = {true, false, true};
         for (bool right : guesses) {
             game.start(walk, rng);
-            const auto secret_at = std::find(game.guess_options.begin(), game.guess_options.end(), *walk.current_secret_mode);
+            const auto secret_at =
+                std::find(game.guess_options.begin(), game.guess_options.end(), *walk.current_secret_mode);
             const int index = int(secret_at - game.guess_options.begin());
             QVERIFY(!game.judge(walk, -1));
             QVERIFY(!game.judge(walk, int(guess_option_count)));
-            QCOMPARE(game.judge(walk, right ? index : (index + 1) % int(guess_option_count)), std::optional<bool>(right));
+            QCOMPARE(game.judge(walk, right ? index : (index + 1) % int(guess_option_count)),
+                     std::optional<bool>(right));
         }
         QCOMPARE(game.games_played, 3);
         QCOMPARE(game.score, 2);

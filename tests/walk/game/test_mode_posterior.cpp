@@ -23,7 +23,8 @@ double sum(const std::vector<double>& p) { return std::accumulate(p.begin(), p.e
 void verify_distribution(const ModePosterior& posterior)
 {
     for (double p : posterior.probabilities()) QVERIFY2(p >= 0.0 && p <= 1.0, qPrintable(QString::number(p)));
-    QVERIFY2(std::fabs(sum(posterior.probabilities()) - 1.0) < 1e-12, qPrintable(QString::number(sum(posterior.probabilities()))));
+    QVERIFY2(std::fabs(sum(posterior.probabilities()) - 1.0) < 1e-12,
+             qPrintable(QString::number(sum(posterior.probabilities()))));
 }
 
 }  // namespace
@@ -116,8 +117,9 @@ void TestModePosterior::confidence_run_matches_the_history()
     int confident_steps = 0, reached_late = 0;
     for (int game = 0; game < 300; ++game) {
         // Close pairs make the leader waver: the two Brownian laws, and the mouse with the fly.
-        const std::vector<MovementMode> options = game % 2 ? std::vector{M::BROWNIAN_2D, M::BROWNIAN_2DD}
-                                                           : std::vector{M::MOUSE, M::FLY, thirds[std::size_t(game / 2) % 4]};
+        const std::vector<MovementMode> options =
+            game % 2 ? std::vector{M::BROWNIAN_2D, M::BROWNIAN_2DD}
+                     : std::vector{M::MOUSE, M::FLY, thirds[std::size_t(game / 2) % 4]};
         const MovementMode hidden = options[std::size_t(game / 2) % options.size()];
         ModePosterior posterior(options);
         std::vector<std::vector<double>> history;

@@ -93,8 +93,9 @@ void TestCustomDistribution::sampler()
 void TestCustomDistribution::sampler_law()
 {
     const CustomDistribution custom({{0, 0.5}, {1, 0.5}, {2, 1}, {4, 1}, {5, 0}, {6, 0}, {7, 1}, {8, 0}});
-    const std::vector<std::pair<double, double>> cdf_points{{0, 0},          {1, 0.5 / 4.75},  {2, 1.25 / 4.75},
-                                                            {4, 3.25 / 4.75}, {5, 3.75 / 4.75}, {6, 3.75 / 4.75},
+    const std::vector<std::pair<double, double>> cdf_points{{0, 0},           {1, 0.5 / 4.75},
+                                                            {2, 1.25 / 4.75}, {4, 3.25 / 4.75},
+                                                            {5, 3.75 / 4.75}, {6, 3.75 / 4.75},
                                                             {7, 4.25 / 4.75}, {8, 1}};
     const auto cdf = [&](double v) {
         if (v < 0.01) return 0.0;
@@ -181,7 +182,8 @@ void TestCustomDistribution::conversion_of_extreme_integers()
     QCOMPARE(heights.points[1].height, 0.0);
     QCOMPARE(int(convert_canvas_points({{lo, 100}, {hi, 100}, {100, 100}}, 580, 300).outcome),
              int(ConversionOutcome::TOO_FEW_POINTS));
-    QCOMPARE(int(convert_canvas_points({{100, 100}, {200, 100}}, lo, lo).outcome), int(ConversionOutcome::TOO_FEW_POINTS));
+    QCOMPARE(int(convert_canvas_points({{100, 100}, {200, 100}}, lo, lo).outcome),
+             int(ConversionOutcome::TOO_FEW_POINTS));
     const Conversion wide = convert_canvas_points({{30, 100}, {hi - 30, 100}}, hi, hi);
     QCOMPARE(int(wide.outcome), int(ConversionOutcome::SAVED));
     QCOMPARE(wide.points[1].speed, 10.0);

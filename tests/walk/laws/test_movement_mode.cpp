@@ -66,8 +66,8 @@ void TestMovementMode::traits_row_data()
     QTest::newRow("BROWNIAN_1D") << M::BROWNIAN_1D << 1 << false << false << none << own << dens;
     QTest::newRow("BROWNIAN_2D") << M::BROWNIAN_2D << 2 << false << true << none << own << dens;
     QTest::newRow("BROWNIAN_3D") << M::BROWNIAN_3D << 3 << true << true << none << own << dens;
-    QTest::newRow("BROWNIAN_8D") << M::BROWNIAN_8D << 8 << false << false
-                                 << int(FurtherGroup::PROJECTION) << own << dens;
+    QTest::newRow("BROWNIAN_8D") << M::BROWNIAN_8D << 8 << false << false << int(FurtherGroup::PROJECTION) << own
+                                 << dens;
     QTest::newRow("BROWNIAN_1DD") << M::BROWNIAN_1DD << 1 << false << false << none << own << dens;
     QTest::newRow("BROWNIAN_2DD") << M::BROWNIAN_2DD << 2 << false << true << none << own << dens;
     QTest::newRow("CUSTOM") << M::CUSTOM << 0 << false << false << int(FurtherGroup::CUSTOM)

@@ -88,7 +88,8 @@ void TestSpeedDensity::zero_far_in_the_tail()
 {
     const CustomDistribution drawn({{0.0, 1.0}, {2.0, 1.0}});
     for (MovementMode mode : all_movement_modes())
-        for (double v : {1e40, 2.5e151, 1e200, std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity()})
+        for (double v :
+             {1e40, 2.5e151, 1e200, std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity()})
             QVERIFY2(theoretical_pdf(mode, v, 1.0, drawn) == 0.0,
                      qPrintable(QStringLiteral("%1 at %2").arg(to_qstring(display_name(mode))).arg(v)));
 }
@@ -98,8 +99,8 @@ void TestSpeedDensity::total_mass_data()
     QTest::addColumn<MovementMode>("mode");
     QTest::addColumn<double>("mass");
     using M = MovementMode;
-    for (M mode : {M::BROWNIAN_1D, M::BROWNIAN_1DD, M::BROWNIAN_2D, M::BROWNIAN_2DD, M::BROWNIAN_3D,
-                   M::BROWNIAN_8D, M::CHEETAH, M::FLY})
+    for (M mode : {M::BROWNIAN_1D, M::BROWNIAN_1DD, M::BROWNIAN_2D, M::BROWNIAN_2DD, M::BROWNIAN_3D, M::BROWNIAN_8D,
+                   M::CHEETAH, M::FLY})
         QTest::newRow(qPrintable(to_qstring(display_name(mode)))) << mode << 1.0;
     // Nothing is renormalised for the cut at v < 0.
     QTest::newRow("MOUSE") << M::MOUSE << 0.85 * normal_cdf(1.0) + 0.15 * normal_cdf(3.0);
@@ -115,7 +116,8 @@ void TestSpeedDensity::total_mass()
     const double h = 1e-4;
     double sum = 0.0;
     for (int i = 0; i < 300000; ++i) sum += theoretical_pdf(mode, (i + 0.5) * h, 1.0, {});
-    QVERIFY2(std::fabs(sum * h - mass) < 1e-3, qPrintable(QStringLiteral("mass %1, expected %2").arg(sum * h).arg(mass)));
+    QVERIFY2(std::fabs(sum * h - mass) < 1e-3,
+             qPrintable(QStringLiteral("mass %1, expected %2").arg(sum * h).arg(mass)));
 }
 
 QTEST_APPLESS_MAIN(TestSpeedDensity)

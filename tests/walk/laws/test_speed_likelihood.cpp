@@ -75,7 +75,8 @@ void TestSpeedLikelihood::law_of_the_sampler_data()
     // Every law of its own, so that a new one is held here too.
     for (MovementMode mode : all_movement_modes())
         if (traits(mode).speed_source == SpeedSource::OWN_SAMPLER)
-            QTest::newRow(std::string(display_name(mode)).c_str()) << mode << (mode == MovementMode::BROWNIAN_8D ? 7.0 : 5.0);
+            QTest::newRow(std::string(display_name(mode)).c_str())
+                << mode << (mode == MovementMode::BROWNIAN_8D ? 7.0 : 5.0);
 }
 
 // Chi-square of 200 000 draws against the law's probabilities of about 100 bins, the atom at the
@@ -182,8 +183,8 @@ void TestSpeedLikelihood::exact_values_data()
     QTest::newRow("1D at 0 (|Laplace| keeps its density there)") << M::BROWNIAN_1D << 0.0 << 0.0;
     QTest::newRow("fly just above its floor: exponential part only")
         << M::FLY << 0.02 << double(std::log(0.95L * 20.0L) - 20.0L * (0.02L - 0.001L));
-    QTest::newRow("crawling fly at its cut") << M::CRAWLING_FLY << 0.6
-                                             << double(log_normal_density(0.6L, 0.5L, 0.2L) - std::log(Phi_l(0.5L)));
+    QTest::newRow("crawling fly at its cut")
+        << M::CRAWLING_FLY << 0.6 << double(log_normal_density(0.6L, 0.5L, 0.2L) - std::log(Phi_l(0.5L)));
     QTest::newRow("cheetah at its cut") << M::CHEETAH << 1.0
                                         << double(log_normal_density(1.0L, 2.0L, 0.3L) - std::log(Phi_l(10.0L / 3.0L)));
     // Densities that underflow in double: e^-9400 and e^-6800.
@@ -194,7 +195,8 @@ void TestSpeedLikelihood::exact_values_data()
     QTest::newRow("8D far out") << M::BROWNIAN_8D << 200.0
                                 << double(-std::log(48.0L) + 7.0L * std::log(200.0L) - 20000.0L);
     QTest::newRow("2D at 1") << M::BROWNIAN_2D << 1.0 << -1.0;
-    QTest::newRow("1DD at 1") << M::BROWNIAN_1DD << 1.0 << double(0.5L * (l2 - std::log(3.14159265358979323846L)) - 0.5L);
+    QTest::newRow("1DD at 1") << M::BROWNIAN_1DD << 1.0
+                              << double(0.5L * (l2 - std::log(3.14159265358979323846L)) - 0.5L);
 }
 
 void TestSpeedLikelihood::exact_values()

@@ -61,8 +61,7 @@ double sampler_cdf(MovementMode mode, double v)
         if (v < 0.01) return 0.0;
         if (v >= 0.6) return 1.0;
         return normal_cdf((v - 0.5) / 0.2) / normal_cdf(0.5);
-    case M::MOUSE:
-        return 0.85 * folded_floored_cdf(v, 0.2, 0.2) + 0.15 * folded_floored_cdf(v, 1.2, 0.4);
+    case M::MOUSE: return 0.85 * folded_floored_cdf(v, 0.2, 0.2) + 0.15 * folded_floored_cdf(v, 1.2, 0.4);
     case M::CUSTOM: return 1.0 - std::exp(-v);  // nothing drawn: exponential with mean 1
     default: return v >= 1.0 ? 1.0 : 0.0;
     }
@@ -111,8 +110,8 @@ void TestSpeedSampler::law_data()
 {
     QTest::addColumn<MovementMode>("mode");
     QTest::addColumn<double>("expected_mean");
-    QTest::addColumn<double>("lowest");         // no speed below this
-    QTest::addColumn<double>("highest");        // no speed above this
+    QTest::addColumn<double>("lowest");   // no speed below this
+    QTest::addColumn<double>("highest");  // no speed above this
     using M = MovementMode;
     const double inf = std::numeric_limits<double>::infinity();
     QTest::newRow("BROWNIAN_1D") << M::BROWNIAN_1D << 1.0 << 0.0 << inf;
@@ -158,8 +157,10 @@ void TestSpeedSampler::law()
     QVERIFY2(*hi <= highest, qPrintable(QString::number(*hi)));
     const double m = mean(speeds);
     const double error = standard_deviation(speeds) / std::sqrt(double(speeds.size()));
-    QVERIFY2(std::fabs(m - expected_mean) < 5.0 * error,
-             qPrintable(QStringLiteral("mean %1, expected %2 ± %3").arg(m, 0, 'g', 7).arg(expected_mean, 0, 'g', 7).arg(5.0 * error)));
+    QVERIFY2(std::fabs(m - expected_mean) < 5.0 * error, qPrintable(QStringLiteral("mean %1, expected %2 ± %3")
+                                                                        .arg(m, 0, 'g', 7)
+                                                                        .arg(expected_mean, 0, 'g', 7)
+                                                                        .arg(5.0 * error)));
 }
 
 void TestSpeedSampler::narrow_features_data()
@@ -170,16 +171,16 @@ void TestSpeedSampler::narrow_features_data()
     QTest::addColumn<double>("share");  // of the speeds v with lo <= v <= hi
     using M = MovementMode;
     const double inf = std::numeric_limits<double>::infinity();
-    QTest::newRow("FLY: the burst at 2, one sd each side") << M::FLY << 1.95 << 2.05
-                                                           << 0.05 * (normal_cdf(1.0) - normal_cdf(-1.0));
-    QTest::newRow("FLY: the bulk, one mean above the shift") << M::FLY << 0.001 << 0.051 << 0.95 * (1.0 - std::exp(-1.0));
-    QTest::newRow("CHEETAH: just above the cut") << M::CHEETAH << 1.0 << 1.1
-                                                 << (normal_cdf(-3.0) - normal_cdf(-10.0 / 3.0)) /
-                                                        (1.0 - normal_cdf(-10.0 / 3.0));
-    QTest::newRow("CRAWLING_FLY: the atom at 0.01") << M::CRAWLING_FLY << 0.01 << 0.01
-                                                    << normal_cdf(-2.45) / normal_cdf(0.5);
-    QTest::newRow("CRAWLING_FLY: just below the cut") << M::CRAWLING_FLY << 0.55 << 0.6
-                                                      << (normal_cdf(0.5) - normal_cdf(0.25)) / normal_cdf(0.5);
+    QTest::newRow("FLY: the burst at 2, one sd each side")
+        << M::FLY << 1.95 << 2.05 << 0.05 * (normal_cdf(1.0) - normal_cdf(-1.0));
+    QTest::newRow("FLY: the bulk, one mean above the shift")
+        << M::FLY << 0.001 << 0.051 << 0.95 * (1.0 - std::exp(-1.0));
+    QTest::newRow("CHEETAH: just above the cut")
+        << M::CHEETAH << 1.0 << 1.1 << (normal_cdf(-3.0) - normal_cdf(-10.0 / 3.0)) / (1.0 - normal_cdf(-10.0 / 3.0));
+    QTest::newRow("CRAWLING_FLY: the atom at 0.01")
+        << M::CRAWLING_FLY << 0.01 << 0.01 << normal_cdf(-2.45) / normal_cdf(0.5);
+    QTest::newRow("CRAWLING_FLY: just below the cut")
+        << M::CRAWLING_FLY << 0.55 << 0.6 << (normal_cdf(0.5) - normal_cdf(0.25)) / normal_cdf(0.5);
     QTest::newRow("MOUSE: the atom at 0.01")
         << M::MOUSE << 0.01 << 0.01
         << 0.85 * (normal_cdf(-0.95) - normal_cdf(-1.05)) + 0.15 * (normal_cdf(-2.975) - normal_cdf(-3.025));
@@ -196,7 +197,8 @@ void TestSpeedSampler::narrow_features()
     QFETCH(double, share);
     const std::vector<double> speeds = draw(mode, 20240601 + quint64(mode));
     const double n = double(speeds.size());
-    const double count = double(std::count_if(speeds.begin(), speeds.end(), [&](double v) { return lo <= v && v <= hi; }));
+    const double count =
+        double(std::count_if(speeds.begin(), speeds.end(), [&](double v) { return lo <= v && v <= hi; }));
     const double expected = n * share;
     QVERIFY2(std::fabs(count - expected) < 5.0 * std::sqrt(expected * (1.0 - share)),
              qPrintable(QStringLiteral("%1 speeds, expected %2").arg(count).arg(expected)));

@@ -28,8 +28,13 @@ int reference_bin(const Histogram& h, double v)
 std::vector<double> awkward_values(const Histogram& h)
 {
     const double inf = std::numeric_limits<double>::infinity();
-    std::vector<double> values{h.lo() - 1.0, h.hi() + 0.01, std::nextafter(h.hi(), inf),
-                               std::nextafter(h.lo(), -inf), std::nan(""), inf, -inf};
+    std::vector<double> values{h.lo() - 1.0,
+                               h.hi() + 0.01,
+                               std::nextafter(h.hi(), inf),
+                               std::nextafter(h.lo(), -inf),
+                               std::nan(""),
+                               inf,
+                               -inf};
     for (int i = 0; i <= h.bin_count(); ++i) {
         const double e = h.edge(i);
         values.insert(values.end(), {e, std::nextafter(e, -inf), std::nextafter(e, inf)});
@@ -78,8 +83,8 @@ void TestStatistics::edges_data()
     QTest::addColumn<double>("width");
     QTest::newRow("speed 0..5, 5 bins") << 0.0 << 5.0 << 5 << QList<int>{0, 1, 2, 3, 4, 5}
                                         << QList<double>{0, 1, 2, 3, 4, 5} << 1.0;
-    QTest::newRow("coordinate -10..10, 5 bins") << -10.0 << 10.0 << 5 << QList<int>{0, 1, 2, 3, 4, 5}
-                                                << QList<double>{-10, -6, -2, 2, 6, 10} << 4.0;
+    QTest::newRow("coordinate -10..10, 5 bins")
+        << -10.0 << 10.0 << 5 << QList<int>{0, 1, 2, 3, 4, 5} << QList<double>{-10, -6, -2, 2, 6, 10} << 4.0;
     QTest::newRow("coordinate -10..10, 50 bins") << -10.0 << 10.0 << 50 << QList<int>{1, 24, 25, 26, 49, 50}
                                                  << QList<double>{-9.6, -0.4, 0, 0.4, 9.6, 10} << 0.4;
     QTest::newRow("speed 0..5, 7 bins") << 0.0 << 5.0 << 7 << QList<int>{1, 3, 6, 7}

@@ -174,7 +174,8 @@ void TestWalk::directions_are_uniform()
     }
     case 2: {
         std::vector<double> angles;
-        for (int i = 0; i < 200000; ++i) walk.generate_displacement(1.0, rng, out), angles.push_back(std::atan2(out[1], out[0]));
+        for (int i = 0; i < 200000; ++i)
+            walk.generate_displacement(1.0, rng, out), angles.push_back(std::atan2(out[1], out[0]));
         QVERIFY(ks_distance(angles, uniform_angle) < 0.005);
         break;
     }
@@ -202,9 +203,7 @@ void TestWalk::directions_are_uniform()
         for (double s : sum2) QVERIFY2(std::fabs(s / n - 0.125) < 5.0 * error, qPrintable(QString::number(s / n)));
         break;
     }
-    default:
-        walk.generate_displacement(2.0, rng, out);
-        QCOMPARE(out, std::vector<double>(std::size_t(dimension), 0.0));
+    default: walk.generate_displacement(2.0, rng, out); QCOMPARE(out, std::vector<double>(std::size_t(dimension), 0.0));
     }
 }
 
@@ -307,8 +306,18 @@ void TestWalk::recorded_coordinate_data()
     QTest::addColumn<char>("axis");
     QTest::addColumn<int>("component");
     const std::array<std::tuple<int, char, int>, 12> rows{{
-        {1, 'x', 0}, {1, 'y', 0}, {1, 'z', 0}, {2, 'x', 0}, {2, 'y', 1}, {2, 'z', 0},
-        {3, 'x', 0}, {3, 'y', 1}, {3, 'z', 2}, {8, 'x', 0}, {8, 'y', 1}, {8, 'z', 2},
+        {1, 'x', 0},
+        {1, 'y', 0},
+        {1, 'z', 0},
+        {2, 'x', 0},
+        {2, 'y', 1},
+        {2, 'z', 0},
+        {3, 'x', 0},
+        {3, 'y', 1},
+        {3, 'z', 2},
+        {8, 'x', 0},
+        {8, 'y', 1},
+        {8, 'z', 2},
     }};
     for (const auto& [d, a, c] : rows) QTest::addRow("%dD, %c", d, a) << d << a << c;
 }
