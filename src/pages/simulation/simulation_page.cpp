@@ -450,48 +450,6 @@ void SimulationPage::apply_custom_distribution(CustomDistribution custom)
 }
 
 // ------------------------------------------------------------------------------------------------
-// Guessing game
-
-void SimulationPage::start_new_guessing_game()
-{
-    deal_guessing_game();
-    reset_simulation();
-}
-
-void SimulationPage::deal_guessing_game()
-{
-    game_.start(walk_, game_rng_);
-    panel_->game_group->show_options(game_.guess_options);
-    update_score_display();
-}
-
-void SimulationPage::check_guess(int index)
-{
-    // One guess per game: the options are disabled once it is judged.
-    if (!panel_->game_group->takes_guess(index)) return;
-    const std::optional<bool> right = game_.judge(walk_, index);
-    if (!right) return;
-    panel_->game_group->take_guess();
-    const QString name = to_qstring(display_name(*walk_.current_secret_mode));
-    if (*right) {
-        show_message(this, MessageKind::INFORMATION, QStringLiteral("Правильно! 🎉"),
-                     QStringLiteral("Вы угадали! Это было %1").arg(name));
-    } else {
-        show_message(this, MessageKind::INFORMATION, QStringLiteral("Неправильно 😞"),
-                     QStringLiteral("Это был %1").arg(name));
-    }
-    // The buttons stay as they were while the box is open and are disabled once it is closed.
-    update_score_display();
-    panel_->game_group->disable_guessed_options();
-}
-
-void SimulationPage::update_score_display()
-{
-    panel_->game_group->show_score(game_);
-    panel_->game_group->show_computer(game_.computer);
-}
-
-// ------------------------------------------------------------------------------------------------
 // History export
 
 QWidget* SimulationPage::export_history()
