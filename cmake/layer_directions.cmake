@@ -8,6 +8,8 @@
 #   charts  charts ui walk
 #   pages   pages charts ui walk      and a page's folder (pages/<folder>/) none of another folder
 #   app     everything
+# Inside the model, each sub-folder of walk/ uses only the sub-folders below it:
+#   files <- ensemble <- analysis, game <- particle <- laws, text
 # Run at every build before the libraries compile (see src/CMakeLists.txt) and as a ctest check.
 # SRC_DIR: the source root whose subfolders are the layers.
 set(all_layers walk ui charts pages app)
@@ -42,7 +44,37 @@ foreach(layer ${all_layers})
     endif()
   endforeach()
 endforeach()
+cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...) in script mode
+
+# The model's own floors: what each sub-folder of walk/ may include of the others.
+set(walk_floors text laws particle game analysis ensemble files)
+set(walk_uses_text text)
+set(walk_uses_laws laws text)
+set(walk_uses_particle particle laws text)
+set(walk_uses_game game particle laws text)
+set(walk_uses_analysis analysis particle laws text)
+set(walk_uses_ensemble ensemble analysis particle laws text)
+set(walk_uses_files ${walk_floors})
+file(GLOB_RECURSE model_files ${SRC_DIR}/walk/*.h ${SRC_DIR}/walk/*.cpp)
+foreach(model_file ${model_files})
+  if(NOT model_file MATCHES "/walk/([^/]+)/[^/]+$")
+    string(APPEND problems "\n  ${model_file} lies in walk/ itself; every file of the model belongs to a sub-folder")
+    continue()
+  endif()
+  set(floor ${CMAKE_MATCH_1})
+  if(NOT floor IN_LIST walk_floors)
+    string(APPEND problems "\n  ${model_file}: walk/${floor}/ is not one of the model's sub-folders (${walk_floors})")
+    continue()
+  endif()
+  file(STRINGS ${model_file} includes REGEX "#[ \t]*include[ \t]*\"walk/[^/\"]+/")
+  foreach(line ${includes})
+    if(line MATCHES "\"walk/([^/\"]+)/" AND NOT CMAKE_MATCH_1 IN_LIST walk_uses_${floor})
+      string(APPEND problems "\n  ${model_file} (walk/${floor}) includes a sub-folder above it: ${line}")
+    endif()
+  endforeach()
+endforeach()
+
 if(problems)
   message(FATAL_ERROR "Includes against the layers' rules (walk and ui <- charts <- pages <- app; "
-                      "page folders apart):${problems}")
+                      "page folders apart; the model's sub-folders in order):${problems}")
 endif()

@@ -24,7 +24,7 @@ walk_distribution)
   max_len=32768
   ;;
 lesson_file)
-  sources=(src/walk/files/lesson_file.cpp src/walk/files/lesson.cpp src/walk/files/number_format.cpp
+  sources=(src/walk/files/lesson_file.cpp src/walk/files/lesson.cpp src/walk/text/number_format.cpp
            src/walk/ensemble/condition_table.cpp src/walk/ensemble/ensemble_conditions.cpp
            src/walk/laws/movement_mode.cpp)
   corpus="$out/lesson_corpus"

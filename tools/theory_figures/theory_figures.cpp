@@ -13,7 +13,7 @@
 #include "walk/ensemble/ensemble_theory.h"
 #include "walk/game/guessing_game.h"
 #include "walk/particle/line_fit.h"
-#include "walk/files/number_format.h"
+#include "walk/text/number_format.h"
 #include "walk/laws/speed_density.h"
 #include "walk/laws/speed_likelihood.h"
 #include "walk/particle/walk.h"

@@ -7,7 +7,7 @@
 #include "charts/kit/chart_style.h"
 #include "ui/text.h"
 #include "walk/ensemble/ensemble_statistics.h"
-#include "walk/files/number_format.h"
+#include "walk/text/number_format.h"
 
 #include <cmath>
 #include <numbers>

@@ -8,7 +8,7 @@
 #include "charts/kit/rounded_text_item.h"
 #include "charts/kit/series_line.h"
 #include "ui/text.h"
-#include "walk/files/number_format.h"
+#include "walk/text/number_format.h"
 #include "walk/particle/walk.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 #include "ui/fonts.h"
 #include "ui/screen.h"
 #include "walk/particle/walk.h"
-#include "walk/files/number_format.h"
+#include "walk/text/number_format.h"
 #include "ui/text.h"
 
 #include <QHBoxLayout>

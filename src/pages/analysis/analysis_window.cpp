@@ -12,7 +12,7 @@
 #include "ui/text.h"
 #include "walk/analysis/analysis_result_text.h"
 #include "walk/files/analysis_tables.h"
-#include "walk/files/number_format.h"
+#include "walk/text/number_format.h"
 #include "walk/laws/speed_moments.h"
 #include "walk/particle/walk.h"
 

@@ -7,7 +7,7 @@
 #include "ui/dialogs.h"
 #include "ui/panel_widgets.h"
 #include "ui/text.h"
-#include "walk/files/number_format.h"
+#include "walk/text/number_format.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -13,6 +13,7 @@
 #include "walk/files/byte_sink.h"
 #include "walk/files/csv_writer.h"
 #include "walk/files/ensemble_tables.h"
+#include "walk/ensemble/kept_time_averages.h"
 
 QString EnsembleExports::refusal() const
 {

@@ -24,7 +24,8 @@
 #include "walk/ensemble/prediction.h"
 #include "walk/ensemble/result_text.h"
 #include "walk/files/ensemble_tables.h"
-#include "walk/files/number_format.h"
+#include "walk/text/number_format.h"
+#include "walk/ensemble/kept_time_averages.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -15,6 +15,7 @@
 #include "walk/ensemble/ensemble_theory.h"
 #include "walk/files/lesson.h"
 #include "walk/analysis/trajectory_analysis.h"
+#include "walk/ensemble/kept_time_averages.h"
 
 #include <QWidget>
 

@@ -9,7 +9,8 @@
 #include "ui/text.h"
 #include "walk/ensemble/ensemble_theory.h"
 #include "walk/ensemble/msd_series.h"
-#include "walk/files/number_format.h"
+#include "walk/text/number_format.h"
+#include "walk/ensemble/kept_time_averages.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -10,6 +10,7 @@
 #include "walk/analysis/trajectory_analysis.h"
 #include "walk/ensemble/ensemble_settings.h"
 #include "walk/ensemble/ensemble_statistics.h"
+#include "walk/ensemble/kept_time_averages.h"
 
 #include <QObject>
 

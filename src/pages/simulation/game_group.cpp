@@ -9,7 +9,7 @@
 #include "ui/text.h"
 #include "walk/game/computer_player.h"
 #include "walk/game/guessing_game.h"
-#include "walk/files/number_format.h"
+#include "walk/text/number_format.h"
 
 #include <QFrame>
 #include <QGroupBox>

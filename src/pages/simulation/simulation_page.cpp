@@ -21,7 +21,7 @@
 #include "ui/text.h"
 #include "walk/files/chart_tables.h"
 #include "walk/files/history_file.h"
-#include "walk/files/number_format.h"
+#include "walk/text/number_format.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>

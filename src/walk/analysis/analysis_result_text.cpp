@@ -4,7 +4,7 @@
 
 #include "walk/analysis/analysis_result_text.h"
 
-#include "walk/files/number_format.h"
+#include "walk/text/number_format.h"
 #include "walk/particle/walk.h"
 
 #include <algorithm>

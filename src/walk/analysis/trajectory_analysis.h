@@ -75,20 +75,6 @@ inline constexpr std::size_t velocity_lags = 10;
 
 TrajectoryAnalysis analyse_trajectory(std::span<const double> flat, int dimension, double dt, int threads = 0);
 
-// The time averages of an ensemble's kept walkers (EnsembleStatistics::paths, the first ones by
-// index): δ²(τ) of each walker finished so far at the log-spaced lags of its steps, and their mean.
-struct KeptTimeAverages {
-    std::vector<std::size_t> lags;                // log_spaced_lags(steps)
-    std::vector<std::vector<double>> walker_msd;  // per finished kept walker, δ² at each lag
-    std::vector<double> mean;                     // per lag, over those walkers (empty without any)
-
-    // Every walker's δ² at lag number j, for ergodicity_breaking.
-    std::vector<double> at_lag(std::size_t j) const;
-};
-
-class EnsembleStatistics;
-KeptTimeAverages kept_time_averages(const EnsembleStatistics& statistics);
-
 // The page's fit (least squares of the squared distance against time over the records from
 // `first` on, the same LineFit the page uses) with the interval that assumes independent
 // residuals: slope ± t(m - 2) · √(SSR / (m - 2) / Sxx). Needs 3 records from `first` on.

@@ -5,7 +5,7 @@
 #include "walk/ensemble/ensemble_conditions.h"
 
 #include "walk/ensemble/condition_table.h"
-#include "walk/files/number_format.h"
+#include "walk/text/number_format.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "walk/ensemble/ensemble_statistics.h"
 #include "walk/ensemble/ensemble_theory.h"
 #include "walk/ensemble/prediction.h"
-#include "walk/files/number_format.h"
+#include "walk/text/number_format.h"
 
 #include <algorithm>
 #include <cmath>

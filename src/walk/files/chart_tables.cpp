@@ -6,7 +6,7 @@
 
 #include "walk/files/csv_writer.h"
 #include "walk/particle/histogram.h"
-#include "walk/files/number_format.h"
+#include "walk/text/number_format.h"
 #include "walk/particle/walk.h"
 
 #include <string>

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "walk/files/number_format.h"
+#include "walk/text/number_format.h"
 
 #include <charconv>
 #include <cstring>

@@ -10,7 +10,7 @@
 #include "walk/ensemble/ensemble_statistics.h"
 #include "walk/ensemble/ensemble_theory.h"
 #include "walk/ensemble/msd_series.h"
-#include "walk/files/number_format.h"
+#include "walk/text/number_format.h"
 
 #include <algorithm>
 #include <cmath>

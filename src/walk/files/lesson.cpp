@@ -4,7 +4,7 @@
 
 #include "walk/files/lesson.h"
 
-#include "walk/files/number_format.h"
+#include "walk/text/number_format.h"
 
 #include <cmath>
 #include <utility>

@@ -5,7 +5,7 @@
 #include "walk/particle/walk.h"
 
 #include "walk/particle/step_direction.h"
-#include "walk/files/number_format.h"
+#include "walk/text/number_format.h"
 #include "walk/laws/speed_sampler.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "charts/kit/series_line.h"
 #include "charts/statistics/statistics_panel.h"
 
-#include "walk/files/number_format.h"
+#include "walk/text/number_format.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -10,7 +10,7 @@
 #include "charts/kit/chart_style.h"
 #include "pages/analysis/analysis_window.h"
 #include "support/page_fixture.h"
-#include "walk/files/number_format.h"
+#include "walk/text/number_format.h"
 #include "walk/laws/random_source.h"
 
 #include <QFile>

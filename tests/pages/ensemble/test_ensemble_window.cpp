@@ -18,6 +18,7 @@
 #include "pages/simulation/drawing_canvas.h"
 #include "support/movement_mode_metatype.h"
 #include "walk/laws/speed_moments.h"
+#include "walk/ensemble/kept_time_averages.h"
 
 #include <QCheckBox>
 #include <QFile>

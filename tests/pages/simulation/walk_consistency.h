@@ -15,7 +15,7 @@
 #include "charts/trajectory/trajectory_chart.h"
 #include "pages/simulation/control_panel.h"
 #include "pages/simulation/simulation_page.h"
-#include "walk/files/number_format.h"
+#include "walk/text/number_format.h"
 #include "walk/particle/walk.h"
 
 #include <QComboBox>

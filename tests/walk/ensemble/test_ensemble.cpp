@@ -22,6 +22,7 @@
 #include "walk/particle/line_fit.h"
 #include "walk/laws/speed_moments.h"
 #include "walk/laws/speed_sampler.h"
+#include "walk/ensemble/kept_time_averages.h"
 #include "support/walk_test_support.h"
 
 #include <QDeadlineTimer>

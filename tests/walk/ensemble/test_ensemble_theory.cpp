@@ -11,6 +11,7 @@
 #include "walk/files/ensemble_tables.h"
 #include "walk/ensemble/ensemble_theory.h"
 #include "walk/analysis/trajectory_analysis.h"
+#include "walk/ensemble/kept_time_averages.h"
 
 #include <QtTest>
 

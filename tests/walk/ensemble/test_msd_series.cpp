@@ -10,6 +10,7 @@
 #include "walk/ensemble/msd_series.h"
 #include "walk/analysis/trajectory_analysis.h"
 #include "walk/laws/speed_moments.h"
+#include "walk/ensemble/kept_time_averages.h"
 
 #include <QtTest>
 

@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Numbers as the user reads them: printf's fixed notation in the C locale, exact halves to even.
-#include "walk/files/number_format.h"
+#include "walk/text/number_format.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "walk/files/number_format.h"
+#include "walk/text/number_format.h"
 
 #include <algorithm>
 #include <charconv>
