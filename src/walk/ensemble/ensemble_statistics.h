@@ -14,6 +14,7 @@
 #pragma once
 
 #include "walk/ensemble/ensemble_conditions.h"
+#include "walk/particle/line_fit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,10 +39,6 @@ struct SlopeEstimate {
     double half_width_95;   // Student's t quantile with n - 1 degrees of freedom times the error
     std::uint64_t walkers;
 };
-
-// The two-sided 95 % quantile of Student's t with `degrees` (>= 1) degrees of freedom (tabled for
-// 1 to 4, a Cornish-Fisher expansion beyond, within 1e-3 of the table from 5 on).
-double student_t_95(double degrees);
 
 class EnsembleStatistics {
 public:

@@ -27,3 +27,7 @@ private:
     double m2_t_ = 0.0, c_ts_ = 0.0;  // sums of squared / cross deviations from the means
     double first_t_ = 0.0, last_t_ = 0.0;
 };
+
+// The two-sided 95 % quantile of Student's t with `degrees` (>= 1) degrees of freedom (tabled for
+// 1 to 4, a Cornish-Fisher expansion beyond, within 1e-3 of the table from 5 on).
+double student_t_95(double degrees);
